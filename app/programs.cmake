@@ -1,0 +1,27 @@
+# The programs: `velith` (the game; `--headless` runs it without a window) and
+# `velith_demo` (the platform layer's example scene).
+
+set(VELITH_APP_LIBS velith_backend_native velith_backend_headless)
+if(TARGET velith_game)
+  list(APPEND VELITH_APP_LIBS velith_game)
+endif()
+
+set(VELITH_WEB_LINK_FLAGS
+  -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -lopenal -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall,cwrap -sENVIRONMENT=web)
+
+add_library(velith_demo_scene STATIC ${CMAKE_SOURCE_DIR}/app/demo_scene.cpp)
+target_link_libraries(velith_demo_scene PUBLIC velith_platform)
+
+add_executable(velith ${CMAKE_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(velith PRIVATE ${VELITH_APP_LIBS} velith_demo_scene)
+
+add_executable(velith_demo ${CMAKE_SOURCE_DIR}/app/demo_main.cpp)
+target_link_libraries(velith_demo PRIVATE velith_backend_native velith_demo_scene)
+
+if(VELITH_WEB)
+  set_target_properties(velith PROPERTIES OUTPUT_NAME index SUFFIX ".js")
+  target_link_options(velith PRIVATE ${VELITH_WEB_LINK_FLAGS})
+  set_target_properties(velith_demo PROPERTIES SUFFIX ".js")
+  target_link_options(velith_demo PRIVATE ${VELITH_WEB_LINK_FLAGS})
+endif()

@@ -1,0 +1,186 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+
+#include "platform/display.h"
+#include "platform/scene_tree.h"
+
+namespace plat {
+
+// --- CanvasItem -------------------------------------------------------------------
+
+bool CanvasItem::is_visible_in_tree() const {
+  for (const Node* n = this; n; n = n->parent()) {
+    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
+      if (!ci->visible_) return false;
+    } else if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) {
+      return layer->is_visible();
+    }
+  }
+  return true;
+}
+
+Color CanvasItem::inherited_modulate() const {
+  Color c = modulate_;
+  for (const Node* n = parent(); n; n = n->parent()) {
+    if (dynamic_cast<const CanvasLayer*>(n)) break;
+    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) c = ci->modulate_ * c;
+  }
+  return c;
+}
+
+int CanvasItem::effective_z() const {
+  int z = z_index_;
+  if (!z_as_relative_) return z;
+  for (const Node* n = parent(); n; n = n->parent()) {
+    if (dynamic_cast<const CanvasLayer*>(n)) break;
+    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
+      z += ci->z_index_;
+      if (!ci->z_as_relative_) break;
+    }
+  }
+  return z;
+}
+
+Transform2D CanvasItem::global_transform() const {
+  Transform2D xf = local_transform();
+  for (const Node* n = parent(); n; n = n->parent()) {
+    if (dynamic_cast<const CanvasLayer*>(n)) break;
+    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) xf = ci->local_transform() * xf;
+  }
+  return xf;
+}
+
+const Mesh& CanvasItem::mesh() {
+  if (dirty_) {
+    mesh_.clear();
+    draw(mesh_);
+    if (draw_callback_) draw_callback_(mesh_);
+    dirty_ = false;
+  }
+  return mesh_;
+}
+
+void Node2D::set_global_position(Vec2 p) {
+  Transform2D parent_xf;
+  for (const Node* n = parent(); n; n = n->parent()) {
+    if (dynamic_cast<const CanvasLayer*>(n)) break;
+    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
+      parent_xf = ci->global_transform();
+      break;
+    }
+  }
+  set_position(parent_xf.affine_inverse().xform(p));
+}
+
+Transform2D Camera2D::view_transform() const {
+  const Vec2 center = global_position() + offset_;
+  const Vec2 half = display().view_size * 0.5f;
+  // screen = (world - center) * zoom + half
+  Transform2D t;
+  t.x = {zoom_.x, 0.0f};
+  t.y = {0.0f, zoom_.y};
+  t.origin = {half.x - center.x * zoom_.x, half.y - center.y * zoom_.y};
+  return t;
+}
+
+// --- Draw list ------------------------------------------------------------------------
+
+namespace {
+
+struct DrawEntry {
+  int layer;
+  int z;
+  std::uint32_t order;
+  CanvasItem* item;
+  Transform2D xf;  // item to screen
+  Color tint;
+  ClipRect clip;
+};
+
+struct WalkContext {
+  int layer = 0;
+  Transform2D canvas_to_screen;
+  Transform2D to_canvas;  // parent's transform within its canvas
+  Color modulate{1, 1, 1, 1};
+  int z = 0;
+  ClipRect clip;
+};
+
+Rect2 bounds_of(const Transform2D& xf, const Rect2& r) {
+  const Vec2 corners[4] = {xf.xform(r.position), xf.xform({r.position.x + r.size.x, r.position.y}),
+                           xf.xform(r.position + r.size), xf.xform({r.position.x, r.position.y + r.size.y})};
+  Vec2 lo = corners[0], hi = corners[0];
+  for (const Vec2& c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  return {lo, hi - lo};
+}
+
+ClipRect intersect(const ClipRect& a, const Rect2& b) {
+  if (!a.enabled) return {b, true};
+  const float x0 = std::max(a.rect.position.x, b.position.x);
+  const float y0 = std::max(a.rect.position.y, b.position.y);
+  const float x1 = std::min(a.rect.position.x + a.rect.size.x, b.position.x + b.size.x);
+  const float y1 = std::min(a.rect.position.y + a.rect.size.y, b.position.y + b.size.y);
+  return {{{x0, y0}, {std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)}}, true};
+}
+
+void walk(Node* node, const WalkContext& ctx, std::vector<DrawEntry>& out, std::uint32_t& order) {
+  if (auto* layer = dynamic_cast<CanvasLayer*>(node)) {
+    if (!layer->is_visible()) return;
+    WalkContext inner;
+    inner.layer = layer->layer();
+    inner.canvas_to_screen = Transform2D::translation(layer->offset());
+    for (const auto& c : node->children()) walk(c.get(), inner, out, order);
+    return;
+  }
+  auto* item = dynamic_cast<CanvasItem*>(node);
+  if (!item) {
+    for (const auto& c : node->children()) walk(c.get(), ctx, out, order);
+    return;
+  }
+  if (!item->is_visible()) return;
+  WalkContext inner = ctx;
+  inner.to_canvas = ctx.to_canvas * item->local_transform();
+  inner.modulate = ctx.modulate * item->modulate();
+  inner.z = item->z_as_relative() ? ctx.z + item->z_index() : item->z_index();
+  const Transform2D screen = ctx.canvas_to_screen * inner.to_canvas;
+  out.push_back({ctx.layer, inner.z, order++, item, screen, inner.modulate * item->self_modulate(), ctx.clip});
+  if (item->clips_children()) inner.clip = intersect(ctx.clip, bounds_of(screen, item->clip_rect_local()));
+  for (const auto& c : node->children()) walk(c.get(), inner, out, order);
+}
+
+Camera2D* find_world_camera(Node* node) {
+  if (dynamic_cast<CanvasLayer*>(node)) return nullptr;
+  if (auto* cam = dynamic_cast<Camera2D*>(node); cam && cam->is_current()) return cam;
+  for (const auto& c : node->children())
+    if (Camera2D* cam = find_world_camera(c.get())) return cam;
+  return nullptr;
+}
+
+}  // namespace
+
+void SceneTree::build_draw_list(DrawList& list) {
+  list.clear();
+  list.clear_color = clear_color;
+  static thread_local std::vector<DrawEntry> entries;
+  entries.clear();
+  WalkContext world;
+  if (Camera2D* cam = find_world_camera(root_.get())) world.canvas_to_screen = cam->view_transform();
+  std::uint32_t order = 0;
+  walk(root_.get(), world, entries, order);
+  std::stable_sort(entries.begin(), entries.end(), [](const DrawEntry& a, const DrawEntry& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.z != b.z) return a.z < b.z;
+    return a.order < b.order;
+  });
+  for (const DrawEntry& e : entries) {
+    const Mesh& m = e.item->mesh();
+    if (!m.empty() && e.tint.a > 0.0f) list.append(m, e.xf, e.tint, e.clip);
+  }
+  for (auto& s : services_) s->draw_overlay(*this, list);
+}
+
+}  // namespace plat

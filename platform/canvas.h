@@ -1,0 +1,235 @@
+// Things that draw: canvas items, 2D nodes, screen-space layers and the camera.
+//
+// A CanvasItem records its drawing into a cached Mesh in local coordinates
+// (virtual draw(), or a draw callback for custom passes) and records again only
+// after queue_redraw(). Tint (modulate) multiplies down the tree; self_modulate
+// tints only the item itself. Draw order within a layer: by z (relative to the
+// parent's z unless z_as_relative is off), then tree order.
+//
+// Items outside any CanvasLayer are the world: they are seen through the
+// current Camera2D. CanvasLayers draw in screen space by their layer index; the
+// world counts as layer 0, so the HUD (layer 1 and up) is on top and a
+// background layer (negative index) below.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/node.h"
+
+namespace plat {
+
+class CanvasItem : public Node {
+ public:
+  explicit CanvasItem(std::string name = "CanvasItem") : Node(std::move(name)) {}
+  const char* type_name() const override { return "CanvasItem"; }
+
+  void set_visible(bool v) { visible_ = v; }
+  bool is_visible() const { return visible_; }
+  void show() { visible_ = true; }
+  void hide() { visible_ = false; }
+  // Visible and every canvas ancestor visible (a hidden CanvasLayer hides its items).
+  bool is_visible_in_tree() const;
+
+  void set_modulate(Color c) { modulate_ = c; }
+  Color modulate() const { return modulate_; }
+  void set_self_modulate(Color c) { self_modulate_ = c; }
+  Color self_modulate() const { return self_modulate_; }
+  // Product of every ancestor's modulate and this one's (self_modulate excluded).
+  Color inherited_modulate() const;
+
+  void set_z_index(int z) { z_index_ = z; }
+  int z_index() const { return z_index_; }
+  void set_z_as_relative(bool r) { z_as_relative_ = r; }
+  bool z_as_relative() const { return z_as_relative_; }
+  int effective_z() const;
+
+  // The item's transform relative to its parent canvas item.
+  virtual Transform2D local_transform() const { return {}; }
+  // Up to the canvas (world or layer) the item belongs to.
+  Transform2D global_transform() const;
+
+  void queue_redraw() { dirty_ = true; }
+  bool needs_redraw() const { return dirty_; }
+  // Custom drawing without subclassing: recorded after draw().
+  void set_draw_callback(std::function<void(Mesh&)> fn) {
+    draw_callback_ = std::move(fn);
+    dirty_ = true;
+  }
+  // Re-records when needed and answers the cached mesh.
+  const Mesh& mesh();
+
+  // Children are clipped to this item's clip rectangle (in its local space).
+  virtual bool clips_children() const { return false; }
+  virtual Rect2 clip_rect_local() const { return {}; }
+
+ protected:
+  virtual void draw(Mesh& /*mesh*/) {}
+
+ private:
+  Mesh mesh_;
+  std::function<void(Mesh&)> draw_callback_;
+  Color modulate_{1, 1, 1, 1};
+  Color self_modulate_{1, 1, 1, 1};
+  int z_index_ = 0;
+  bool z_as_relative_ = true;
+  bool visible_ = true;
+  bool dirty_ = true;
+};
+
+class Node2D : public CanvasItem {
+ public:
+  explicit Node2D(std::string name = "Node2D") : CanvasItem(std::move(name)) {}
+  const char* type_name() const override { return "Node2D"; }
+
+  Vec2 position() const { return position_; }
+  void set_position(Vec2 p) { position_ = p; }
+  float rotation() const { return rotation_; }  // radians
+  void set_rotation(float r) { rotation_ = r; }
+  Vec2 scale() const { return scale_; }
+  void set_scale(Vec2 s) { scale_ = s; }
+
+  Transform2D local_transform() const override { return Transform2D::make(position_, rotation_, scale_); }
+  Vec2 global_position() const { return global_transform().origin; }
+  void set_global_position(Vec2 p);
+
+ private:
+  Vec2 position_;
+  float rotation_ = 0.0f;
+  Vec2 scale_{1.0f, 1.0f};
+};
+
+// A screen-space layer: its items ignore the camera.
+class CanvasLayer : public Node {
+ public:
+  explicit CanvasLayer(std::string name = "CanvasLayer", int layer = 1) : Node(std::move(name)), layer_(layer) {}
+  const char* type_name() const override { return "CanvasLayer"; }
+  int layer() const { return layer_; }
+  void set_layer(int l) { layer_ = l; }
+  bool is_visible() const { return visible_; }
+  void set_visible(bool v) { visible_ = v; }
+  Vec2 offset() const { return offset_; }
+  void set_offset(Vec2 o) { offset_ = o; }
+
+ private:
+  int layer_;
+  bool visible_ = true;
+  Vec2 offset_;
+};
+
+// The world's view: screen = (world - (position + offset)) * zoom + view / 2.
+class Camera2D : public Node2D {
+ public:
+  explicit Camera2D(std::string name = "Camera2D") : Node2D(std::move(name)) {}
+  const char* type_name() const override { return "Camera2D"; }
+  Vec2 zoom() const { return zoom_; }
+  void set_zoom(Vec2 z) { zoom_ = z; }
+  Vec2 offset() const { return offset_; }
+  void set_offset(Vec2 o) { offset_ = o; }
+  bool is_current() const { return current_; }
+  void make_current() { current_ = true; }
+  void set_current(bool c) { current_ = c; }
+  // World to screen (reference view) for this camera.
+  Transform2D view_transform() const;
+
+ private:
+  Vec2 zoom_{1.0f, 1.0f};
+  Vec2 offset_;
+  bool current_ = true;
+};
+
+// A filled polygon; concave and self-intersecting outlines fill correctly.
+class Polygon2D : public Node2D {
+ public:
+  explicit Polygon2D(std::string name = "Polygon2D") : Node2D(std::move(name)) {}
+  const char* type_name() const override { return "Polygon2D"; }
+  const std::vector<Vec2>& polygon() const { return polygon_; }
+  void set_polygon(std::vector<Vec2> points) { polygon_ = std::move(points); queue_redraw(); }
+  Color color() const { return color_; }
+  void set_color(Color c) { color_ = c; queue_redraw(); }
+  void set_vertex_colors(std::vector<Color> colors) { vertex_colors_ = std::move(colors); queue_redraw(); }
+  const Material& material() const { return material_; }
+  void set_material(const Material& m) { material_ = m; queue_redraw(); }
+  // Only the parameter: cheap to change every frame.
+  void set_material_param(float a, float b, float c, float d) {
+    material_.param[0] = a; material_.param[1] = b; material_.param[2] = c; material_.param[3] = d;
+    queue_redraw();
+  }
+  void set_texture(TextureId t) { texture_ = t; queue_redraw(); }
+
+ protected:
+  void draw(Mesh& mesh) override;
+
+ private:
+  std::vector<Vec2> polygon_;
+  std::vector<Color> vertex_colors_;
+  Color color_{1, 1, 1, 1};
+  Material material_;
+  TextureId texture_ = kWhiteTexture;
+};
+
+// A polyline with width, optional closing, antialiasing and a colour gradient.
+class Line2D : public Node2D {
+ public:
+  explicit Line2D(std::string name = "Line2D") : Node2D(std::move(name)) {}
+  const char* type_name() const override { return "Line2D"; }
+  const std::vector<Vec2>& points() const { return points_; }
+  void set_points(std::vector<Vec2> p) { points_ = std::move(p); queue_redraw(); }
+  void add_point(Vec2 p) { points_.push_back(p); queue_redraw(); }
+  void clear_points() { points_.clear(); queue_redraw(); }
+  float width() const { return width_; }
+  void set_width(float w) { width_ = w; queue_redraw(); }
+  Color default_color() const { return color_; }
+  void set_default_color(Color c) { color_ = c; queue_redraw(); }
+  // One colour per point (a gradient along the line); empty = default colour.
+  void set_gradient(std::vector<Color> colors) { gradient_ = std::move(colors); queue_redraw(); }
+  void set_closed(bool c) { closed_ = c; queue_redraw(); }
+  bool closed() const { return closed_; }
+  void set_antialiased(bool a) { antialiased_ = a; queue_redraw(); }
+
+ protected:
+  void draw(Mesh& mesh) override;
+
+ private:
+  std::vector<Vec2> points_;
+  std::vector<Color> gradient_;
+  Color color_{1, 1, 1, 1};
+  float width_ = 2.0f;
+  bool closed_ = false;
+  bool antialiased_ = false;
+};
+
+// A world-space text label; `position` is its top-left (or centre when centred).
+class Label2D : public Node2D {
+ public:
+  explicit Label2D(std::string name = "Label2D", std::string text = {})
+      : Node2D(std::move(name)), text_(std::move(text)) {}
+  const char* type_name() const override { return "Label2D"; }
+  const std::string& text() const { return text_; }
+  void set_text(std::string t) {
+    if (t != text_) { text_ = std::move(t); queue_redraw(); }
+  }
+  int font_size() const { return font_size_; }
+  void set_font_size(int s) { font_size_ = s; queue_redraw(); }
+  Color color() const { return color_; }
+  void set_color(Color c) { color_ = c; queue_redraw(); }
+  void set_centered(bool c) { centered_ = c; queue_redraw(); }
+  void set_bold(bool b) { bold_ = b; queue_redraw(); }
+  void set_outline(Color c, float size) { outline_color_ = c; outline_size_ = size; queue_redraw(); }
+
+ protected:
+  void draw(Mesh& mesh) override;
+
+ private:
+  std::string text_;
+  Color color_{1, 1, 1, 1};
+  Color outline_color_{0, 0, 0, 0};
+  float outline_size_ = 0.0f;
+  int font_size_ = 16;
+  bool centered_ = false;
+  bool bold_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,56 @@
+// JSON on nlohmann-json, used without exceptions.
+//
+// The web build turns exceptions off (JSON_NOEXCEPTION), where a throwing
+// call aborts the page. So parsing reports errors as values, and the typed
+// getters check the type before reading: a missing key or a wrong type gives
+// the fallback, never an abort. Objects keep their key order (ordered_json),
+// so a file read and written back keeps its layout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace plat {
+
+using Json = nlohmann::ordered_json;
+
+enum class JsonError {
+  None,
+  Malformed,  // not JSON at all (or trailing garbage)
+  NotObject,  // valid JSON, but the top level is not an object
+};
+
+struct JsonParseResult {
+  bool ok = false;
+  Json value;         // discarded (null) unless ok
+  JsonError error_kind = JsonError::None;
+  std::string error;  // readable reason, empty when ok
+};
+
+JsonParseResult parse_json(std::string_view text);
+// As parse_json, and the top level must be an object.
+JsonParseResult parse_json_object(std::string_view text);
+
+// Deterministic text: keys in insertion order, control characters escaped,
+// UTF-8 kept as is (invalid UTF-8 is replaced by U+FFFD rather than thrown
+// on), reals printed so they read back to the same double. indent < 0 gives
+// one line.
+std::string dump_json(const Json& value, int indent = -1);
+
+// Typed getters on an object: `fallback` when `object` is not an object, the
+// key is missing, or the value has another type. json_number accepts any
+// number; json_int accepts integers, and reals that are whole and in range.
+double json_number(const Json& object, std::string_view key, double fallback);
+std::int64_t json_int(const Json& object, std::string_view key, std::int64_t fallback);
+bool json_bool(const Json& object, std::string_view key, bool fallback);
+std::string json_string(const Json& object, std::string_view key, std::string_view fallback);
+// The object under `key`, or nullptr.
+const Json* json_object(const Json& object, std::string_view key);
+Json* json_object(Json& object, std::string_view key);
+// The array under `key`, or nullptr.
+const Json* json_array(const Json& object, std::string_view key);
+
+}  // namespace plat

@@ -1,0 +1,171 @@
+#include "platform/scene_tree.h"
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+
+void collect_group(Node* node, std::string_view group, std::vector<Node*>& out) {
+  if (node->is_in_group(group) && !node->is_queued_for_deletion()) out.push_back(node);
+  for (const auto& c : node->children()) collect_group(c.get(), group, out);
+}
+
+Node* find_first_in_group(Node* node, std::string_view group) {
+  if (node->is_in_group(group) && !node->is_queued_for_deletion()) return node;
+  for (const auto& c : node->children())
+    if (Node* f = find_first_in_group(c.get(), group)) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
+  root_->propagate_enter(this);
+  root_->propagate_ready();
+}
+
+SceneTree::~SceneTree() {
+  // Nodes leave the tree before services go, so exit handlers still see them.
+  root_->propagate_exit();
+  root_.reset();
+  services_.clear();
+}
+
+// --- Loop ----------------------------------------------------------------------
+
+void SceneTree::collect_processing(Node* node, bool physics, std::vector<NodeId>& out) const {
+  if (physics ? node->physics_process_ : node->process_) out.push_back(node->id());
+  for (const auto& c : node->children_) collect_processing(c.get(), physics, out);
+}
+
+void SceneTree::physics_step() {
+  in_physics_ = true;
+  std::vector<NodeId> ids;
+  collect_processing(root_.get(), true, ids);
+  for (NodeId id : ids) {
+    Node* n = node_from_id(id);
+    if (!n || n->tree_ != this || n->queued_for_deletion_ || !n->physics_process_ || !n->can_process()) continue;
+    n->physics_process(kPhysicsDelta);
+  }
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->after_physics_step(*this);
+  flush_deferred();
+  in_physics_ = false;
+  ++physics_frames_;
+}
+
+void SceneTree::process_frame(double delta) {
+  std::vector<NodeId> ids;
+  collect_processing(root_.get(), false, ids);
+  for (NodeId id : ids) {
+    Node* n = node_from_id(id);
+    if (!n || n->tree_ != this || n->queued_for_deletion_ || !n->process_ || !n->can_process()) continue;
+    n->process(delta);
+  }
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->after_process(*this, delta);
+  flush_deferred();
+  flush_free_queue();
+  ++process_frames_;
+}
+
+// --- Deferred ------------------------------------------------------------------
+
+void SceneTree::call_deferred(std::function<void()> fn) {
+  if (fn) deferred_.emplace_back(0, std::move(fn));
+}
+
+void SceneTree::call_deferred(Node* node, std::function<void()> fn) {
+  if (node && fn) deferred_.emplace_back(node->id(), std::move(fn));
+}
+
+void SceneTree::flush_deferred() {
+  // Calls queued by deferred calls run in the same flush; the bound keeps a
+  // call that always re-queues itself from hanging the frame.
+  for (int round = 0; round < 64 && !deferred_.empty(); ++round) {
+    auto batch = std::move(deferred_);
+    deferred_.clear();
+    for (auto& [id, fn] : batch) {
+      if (id != 0 && !node_alive(id)) continue;
+      fn();
+    }
+  }
+}
+
+void SceneTree::queue_delete(Node* node) { free_queue_.push_back(node->id()); }
+
+void SceneTree::flush_free_queue() {
+  auto queue = std::move(free_queue_);
+  free_queue_.clear();
+  for (NodeId id : queue)
+    if (Node* n = node_from_id(id)) Node::destroy(n);
+}
+
+// --- Groups --------------------------------------------------------------------
+
+std::vector<Node*> SceneTree::group_members(std::string_view group) const {
+  std::vector<Node*> out;
+  collect_group(root_.get(), group, out);
+  return out;
+}
+
+Node* SceneTree::first_in_group(std::string_view group) const { return find_first_in_group(root_.get(), group); }
+
+// --- Input ---------------------------------------------------------------------
+
+namespace {
+void collect_input(Node* node, bool unhandled, std::vector<NodeId>& out) {
+  if (unhandled ? node->is_processing_unhandled_input() : node->is_processing_input()) out.push_back(node->id());
+  for (const auto& c : node->children()) collect_input(c.get(), unhandled, out);
+}
+}  // namespace
+
+void SceneTree::route_phase(Node* node, InputEvent& event, bool unhandled) {
+  // Later nodes in tree order (drawn on top) hear an event first.
+  std::vector<NodeId> ids;
+  collect_input(node, unhandled, ids);
+  for (auto it = ids.rbegin(); it != ids.rend() && !event.handled; ++it) {
+    Node* n = node_from_id(*it);
+    if (!n || n->tree_ != this || n->queued_for_deletion_ || !n->can_process()) continue;
+    if (unhandled) {
+      if (n->is_processing_unhandled_input()) n->unhandled_input(event);
+    } else if (n->is_processing_input()) {
+      n->input(event);
+    }
+  }
+}
+
+void SceneTree::dispatch_input(InputEvent event) {
+  keys_.apply(event);
+  event.handled = false;
+  route_phase(root_.get(), event, false);
+  if (event.handled) return;
+  for (std::size_t i = 0; i < services_.size() && !event.handled; ++i)
+    if (services_[i]->route_input(*this, event)) event.handled = true;
+  if (event.handled) return;
+  route_phase(root_.get(), event, true);
+}
+
+void SceneTree::notify(Notification what) {
+  if (what == Notification::FocusLost || what == Notification::PageHidden) keys_.clear();
+  root_->propagate_notification(what);
+  notified.emit(what);
+  if (what == Notification::PageHidden) page_visibility_changed.emit(true);
+  if (what == Notification::PageVisible) page_visibility_changed.emit(false);
+}
+
+// --- Services ------------------------------------------------------------------
+
+void SceneTree::add_service(std::unique_ptr<TreeService> service) {
+  services_.push_back(std::move(service));
+  std::stable_sort(services_.begin(), services_.end(),
+                   [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+void SceneTree::node_entered(Node* node) { node_added.emit(node); }
+
+void SceneTree::node_exiting(Node* node) {
+  for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->node_exiting(node);
+  node_removed.emit(node);
+}
+
+}  // namespace plat

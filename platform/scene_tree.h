@@ -1,0 +1,149 @@
+// The scene tree: owns the root node and runs the game's clock.
+//
+// A frame of the program, whichever backend drives it, is:
+//   dispatch_input(event)...   routed early input -> controls -> unhandled
+//   physics_step()             0..n times, each exactly 1/60 s:
+//                                nodes' physics_process in tree order,
+//                                then services (overlap detection and delivery),
+//                                then deferred calls and sets
+//   process_frame(delta)       nodes' process, tweens, deferred calls, frees
+//   build_draw_list(list)      what the renderer draws
+//
+// Overlap events are found after every node's step has run and are delivered
+// in a fixed order before the next step, so a handler never lands in the middle
+// of another node's work. Deferred calls queued during a step run at the end of
+// that step; those queued during a frame run at the end of the frame.
+//
+// Index
+//   [Loop]      physics_step, process_frame, pause
+//   [Deferred]  call_deferred, set_deferred
+//   [Groups]    members in tree order
+//   [Input]     dispatch_input, held keys, control router hook
+//   [Services]  physics, interface, tweens register here
+//   [Drawing]   build_draw_list
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/node.h"
+
+namespace plat {
+
+inline constexpr double kPhysicsDelta = 1.0 / 60.0;
+
+// A subsystem that runs as part of the tree's step or frame (physics overlap,
+// the interface's router, tweens). Lower order runs first.
+class TreeService {
+ public:
+  virtual ~TreeService() = default;
+  virtual int order() const { return 0; }
+  virtual void after_physics_step(SceneTree& /*tree*/) {}
+  virtual void after_process(SceneTree& /*tree*/, double /*delta*/) {}
+  // Interface phase of input routing; return true when consumed.
+  virtual bool route_input(SceneTree& /*tree*/, InputEvent& /*event*/) { return false; }
+  virtual void node_exiting(Node* /*node*/) {}
+  // Drawing hook for services that draw above everything (popups, tooltips).
+  virtual void draw_overlay(SceneTree& /*tree*/, DrawList& /*list*/) {}
+};
+
+class SceneTree {
+ public:
+  SceneTree();
+  ~SceneTree();
+  SceneTree(const SceneTree&) = delete;
+  SceneTree& operator=(const SceneTree&) = delete;
+
+  Node* root() const { return root_.get(); }
+
+  // [Loop]
+  void physics_step();
+  void process_frame(double delta);
+  std::uint64_t physics_frames() const { return physics_frames_; }
+  std::uint64_t process_frames() const { return process_frames_; }
+  bool in_physics_step() const { return in_physics_; }
+
+  void set_paused(bool paused) { paused_ = paused; }
+  bool is_paused() const { return paused_; }
+
+  // [Deferred] Runs at the end of the current step (or frame); the node
+  // variant is skipped when its node has been freed meanwhile.
+  void call_deferred(std::function<void()> fn);
+  void call_deferred(Node* node, std::function<void()> fn);
+  void flush_deferred();
+
+  // [Groups] Live members (not queued for deletion) in tree order.
+  std::vector<Node*> group_members(std::string_view group) const;
+  Node* first_in_group(std::string_view group) const;
+  bool has_group(std::string_view group) const { return !group_members(group).empty(); }
+  template <class Fn>
+  void for_each_in_group(std::string_view group, Fn&& fn) const {
+    for (Node* n : group_members(group))
+      if (node_alive(n->id()) && !n->is_queued_for_deletion()) fn(n);
+  }
+
+  // [Input]
+  void dispatch_input(InputEvent event);
+  bool is_key_pressed(Key key) const { return keys_.is_pressed(key); }
+  const KeyState& keys() const { return keys_; }
+  void clear_held_keys() { keys_.clear(); }
+
+  // Platform notifications go to every node, root first. FocusLost and
+  // PageHidden also clear the held keys.
+  void notify(Notification what);
+  Signal<bool> page_visibility_changed;  // hidden
+  Signal<Notification> notified;
+
+  // [Services]
+  template <class T>
+  T& service() {
+    for (auto& s : services_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    add_service(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* find_service() const {
+    for (auto& s : services_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  void add_service(std::unique_ptr<TreeService> service);
+
+  // [Drawing]
+  void build_draw_list(DrawList& list);
+  Color clear_color{0.05f, 0.05f, 0.08f, 1.0f};
+
+  // Signals of the tree.
+  Signal<Node*> node_added;     // any node entering the tree
+  Signal<Node*> node_removed;   // any node exiting the tree
+
+  // Internal, for Node.
+  void node_entered(Node* node);
+  void node_exiting(Node* node);
+  void queue_delete(Node* node);
+
+ private:
+  void flush_free_queue();
+  void collect_processing(Node* node, bool physics, std::vector<NodeId>& out) const;
+  void route_phase(Node* node, InputEvent& event, bool unhandled);
+
+  std::unique_ptr<Node> root_;
+  std::vector<std::unique_ptr<TreeService>> services_;
+  std::vector<std::pair<NodeId, std::function<void()>>> deferred_;
+  std::vector<NodeId> free_queue_;
+  KeyState keys_;
+  std::uint64_t physics_frames_ = 0;
+  std::uint64_t process_frames_ = 0;
+  bool paused_ = false;
+  bool in_physics_ = false;
+};
+
+}  // namespace plat

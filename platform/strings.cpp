@@ -1,0 +1,416 @@
+#include "platform/strings.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace plat {
+
+// --- UTF-8 ---------------------------------------------------------------------
+
+namespace {
+
+struct Unit {
+  std::size_t end;  // byte just past this code point
+  char32_t cp;      // kReplacementChar for a malformed run
+};
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Decodes the code point at `pos` (< text.size()). A malformed sequence is
+// consumed as its maximal valid prefix (at least one byte), as WHATWG and
+// Unicode recommend, so "\xE2\x82" is one replacement, not two.
+Unit next_unit(std::string_view text, std::size_t pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char b0 = byte(pos);
+  if (b0 < 0x80) return {pos + 1, b0};
+  int need = 0;
+  char32_t cp = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;  // no overlongs
+    if (b0 == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;  // no overlongs
+    if (b0 == 0xF4) hi = 0x8F;  // nothing past U+10FFFF
+  } else {
+    return {pos + 1, kReplacementChar};
+  }
+  std::size_t i = pos + 1;
+  for (int k = 0; k < need; ++k, ++i) {
+    if (i >= text.size()) return {i, kReplacementChar};
+    const unsigned char b = byte(i);
+    const unsigned char min = k == 0 ? lo : 0x80;
+    const unsigned char max = k == 0 ? hi : 0xBF;
+    if (b < min || b > max) return {i, kReplacementChar};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {i, cp};
+}
+
+std::size_t byte_offset_of(std::string_view text, std::size_t cp_index) {
+  std::size_t pos = 0;
+  for (std::size_t n = 0; n < cp_index && pos < text.size(); ++n) pos = next_unit(text, pos).end;
+  return pos;
+}
+
+}  // namespace
+
+std::size_t utf8_length(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos = next_unit(text, pos).end) ++n;
+  return n;
+}
+
+std::string utf8_substr(std::string_view text, std::size_t first_cp, std::size_t count_cp) {
+  const std::size_t begin = byte_offset_of(text, first_cp);
+  std::size_t end = begin;
+  for (std::size_t n = 0; n < count_cp && end < text.size(); ++n) end = next_unit(text, end).end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::vector<char32_t> utf8_decode(std::string_view text) {
+  std::vector<char32_t> out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Unit u = next_unit(text, pos);
+    out.push_back(u.cp);
+    pos = u.end;
+  }
+  return out;
+}
+
+std::string utf8_encode(char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementChar;
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::string utf8_encode(const std::vector<char32_t>& cps) {
+  std::string out;
+  for (char32_t cp : cps) out += utf8_encode(cp);
+  return out;
+}
+
+bool utf8_pop_back(std::string& text) {
+  if (text.empty()) return false;
+  // The last code point starts at most 4 bytes back; take the nearest start
+  // whose unit runs exactly to the end, else drop the stray last byte.
+  const std::string_view view(text);
+  const std::size_t size = text.size();
+  for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+    const std::size_t start = size - back;
+    if (is_continuation(static_cast<unsigned char>(text[start]))) continue;
+    if (next_unit(view, start).end == size) {
+      text.resize(start);
+      return true;
+    }
+    break;
+  }
+  text.pop_back();
+  return true;
+}
+
+// --- Small string tools ----------------------------------------------------------
+
+namespace {
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+}  // namespace
+
+std::string_view trim(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && is_space(text[b])) ++b;
+  while (e > b && is_space(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      out.emplace_back(text.substr(start));
+      return out;
+    }
+    out.emplace_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i) out += separator;
+    out += pieces[i];
+  }
+  return out;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(from, start);
+    if (at == std::string_view::npos) break;
+    out += text.substr(start, at - start);
+    out += to;
+    start = at + from.size();
+  }
+  out += text.substr(start);
+  return out;
+}
+
+std::string to_lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string format_thousands(std::int64_t value) {
+  // Work on the magnitude as unsigned so INT64_MIN has no overflow.
+  const bool negative = value < 0;
+  std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::string digits = std::to_string(mag);
+  std::string out;
+  if (negative) out += '-';
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// --- Formatting --------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kMaxSpecLength = 24;    // longer flag runs are malformed
+constexpr std::size_t kMaxFieldSize = 4096;    // widths and precisions past this are malformed
+
+// Value of a digit run, or kMaxFieldSize + 1 when it is larger than that.
+std::size_t field_size(std::string_view digits) {
+  std::size_t v = 0;
+  for (char d : digits) {
+    v = v * 10 + static_cast<std::size_t>(d - '0');
+    if (v > kMaxFieldSize) return kMaxFieldSize + 1;
+  }
+  return v;
+}
+
+// Runs snprintf on one conversion, growing the buffer when needed.
+template <typename V>
+void append_printf(std::string& out, const char* spec, V value) {
+  char small[128];
+  const int n = std::snprintf(small, sizeof small, spec, value);
+  if (n < 0) return;
+  if (static_cast<std::size_t>(n) < sizeof small) {
+    out.append(small, static_cast<std::size_t>(n));
+    return;
+  }
+  std::string big(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(big.data(), big.size(), spec, value);
+  out.append(big.data(), static_cast<std::size_t>(n));
+}
+
+// Pads text to a field width in bytes, as C does for %s. Done here rather
+// than by snprintf, which would stop at a NUL.
+void append_padded(std::string& out, const std::string& flags, std::size_t field, std::string_view text) {
+  const std::size_t pad = field > text.size() ? field - text.size() : 0;
+  const bool left = flags.find('-') != std::string::npos;
+  if (!left) out.append(pad, ' ');
+  out += text;
+  if (left) out.append(pad, ' ');
+}
+
+const char* kind_name(FormatArg::Kind kind) {
+  switch (kind) {
+    case FormatArg::Kind::Signed: return "int";
+    case FormatArg::Kind::Unsigned: return "uint";
+    case FormatArg::Kind::Real: return "real";
+    case FormatArg::Kind::Text: return "string";
+  }
+  return "?";
+}
+
+void append_plain(std::string& out, const FormatArg& a) {
+  switch (a.kind) {
+    case FormatArg::Kind::Signed: out += std::to_string(a.i); break;
+    case FormatArg::Kind::Unsigned: out += std::to_string(a.u); break;
+    case FormatArg::Kind::Real: append_printf(out, "%g", a.d); break;
+    case FormatArg::Kind::Text: out += a.s; break;
+  }
+}
+
+void append_bad_type(std::string& out, char conv, const FormatArg& a) {
+  out += "%!";
+  out += conv;
+  out += '(';
+  out += kind_name(a.kind);
+  out += '=';
+  append_plain(out, a);
+  out += ')';
+}
+
+}  // namespace
+
+std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t count) {
+  std::string out;
+  out.reserve(fmt.size() + 16 * count);
+  std::size_t next = 0;  // next argument to use
+  std::size_t i = 0;
+  while (i < fmt.size()) {
+    const char c = fmt[i];
+    if (c != '%') {
+      out += c;
+      ++i;
+      continue;
+    }
+    const std::size_t start = i++;
+    // flags, width, precision
+    std::string flags;
+    while (i < fmt.size() && std::strchr("-+ 0#", fmt[i]) && fmt[i] != '\0') flags += fmt[i++];
+    std::string width;
+    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') width += fmt[i++];
+    std::string precision;
+    bool has_precision = false;
+    if (i < fmt.size() && fmt[i] == '.') {
+      has_precision = true;
+      ++i;
+      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') precision += fmt[i++];
+    }
+    // length modifiers are implied by the argument's type
+    while (i < fmt.size() && std::strchr("hlLjzt", fmt[i]) && fmt[i] != '\0') ++i;
+    if (i >= fmt.size()) {
+      out += fmt.substr(start);  // a dangling "%" stays as written
+      break;
+    }
+    const char conv = fmt[i++];
+    if (conv == '%') {
+      out += '%';
+      continue;
+    }
+    const bool known = std::strchr("diuxXcfFeEgGs", conv) && conv != '\0';
+    if (!known) {
+      out += "%!";
+      out += conv;
+      out += "(unknown)";
+      continue;
+    }
+    if (next >= count) {
+      out += "%!";
+      out += conv;
+      out += "(missing)";
+      continue;
+    }
+    const FormatArg& a = args[next++];
+    const std::string head = "%" + flags + width + (has_precision ? "." + precision : std::string());
+    if (head.size() > kMaxSpecLength || field_size(width) > kMaxFieldSize ||
+        field_size(precision) > kMaxFieldSize) {
+      out += "%!";
+      out += conv;
+      out += "(bad width)";
+      continue;
+    }
+    const bool is_int = a.kind == FormatArg::Kind::Signed || a.kind == FormatArg::Kind::Unsigned;
+    switch (conv) {
+      case 'd':
+      case 'i':
+        if (a.kind == FormatArg::Kind::Signed)
+          append_printf(out, (head + "lld").c_str(), static_cast<long long>(a.i));
+        else if (a.kind == FormatArg::Kind::Unsigned)
+          append_printf(out, (head + "llu").c_str(), static_cast<unsigned long long>(a.u));
+        else
+          append_bad_type(out, conv, a);
+        break;
+      case 'u':
+      case 'x':
+      case 'X':
+        if (is_int) {
+          const auto v = a.kind == FormatArg::Kind::Signed ? static_cast<unsigned long long>(a.i)
+                                                           : static_cast<unsigned long long>(a.u);
+          append_printf(out, (head + "ll" + conv).c_str(), v);
+        } else {
+          append_bad_type(out, conv, a);
+        }
+        break;
+      case 'c':
+        if (is_int) {
+          const std::uint64_t v = a.kind == FormatArg::Kind::Signed ? static_cast<std::uint64_t>(a.i) : a.u;
+          if (v < 0x80) {
+            append_printf(out, (head + "c").c_str(), static_cast<int>(v));
+          } else {
+            // Beyond ASCII, print the code point as UTF-8 (C would print one byte).
+            const char32_t cp = v > 0x10FFFF ? kReplacementChar : static_cast<char32_t>(v);
+            append_padded(out, flags, field_size(width), utf8_encode(cp));
+          }
+        } else {
+          append_bad_type(out, conv, a);
+        }
+        break;
+      case 's':
+        if (a.kind == FormatArg::Kind::Text) {
+          // Precision limits bytes, as in C.
+          std::string_view text = a.s;
+          if (has_precision) {
+            const std::size_t limit = field_size(precision);
+            if (text.size() > limit) text = text.substr(0, limit);
+          }
+          append_padded(out, flags, field_size(width), text);
+        } else {
+          append_bad_type(out, conv, a);
+        }
+        break;
+      default: {  // f F e E g G
+        if (a.kind == FormatArg::Kind::Text) {
+          append_bad_type(out, conv, a);
+          break;
+        }
+        const double v = a.kind == FormatArg::Kind::Real       ? a.d
+                         : a.kind == FormatArg::Kind::Signed ? static_cast<double>(a.i)
+                                                             : static_cast<double>(a.u);
+        append_printf(out, (head + conv).c_str(), v);
+        break;
+      }
+    }
+  }
+  if (next < count) {
+    out += "%!(extra ";
+    out += std::to_string(count - next);
+    out += ')';
+  }
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,407 @@
+// The scene tree's contract: lifetime and handles, names and paths, groups,
+// deferred work, signals, processing under pause, input phases, draw order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/scene_tree.h"
+#include "platform/tween.h"
+
+using namespace plat;
+
+namespace {
+
+// A node that logs its callbacks into a shared journal.
+struct Probe : Node {
+  explicit Probe(std::string n, std::vector<std::string>* log = nullptr) : Node(std::move(n)), log_(log) {}
+  void physics_process(double) override { note("step"); ++steps; }
+  void process(double) override { note("frame"); ++frames; }
+  void input(InputEvent& e) override {
+    note("input");
+    if (consume_input) e.handled = true;
+  }
+  void unhandled_input(InputEvent&) override { note("unhandled"); }
+  void on_enter_tree() override { note("enter"); }
+  void on_ready() override { note("ready"); }
+  void on_exit_tree() override { note("exit"); }
+  void note(const std::string& what) {
+    if (log_) log_->push_back(name() + ":" + what);
+  }
+  std::vector<std::string>* log_;
+  int steps = 0;
+  int frames = 0;
+  bool consume_input = false;
+};
+
+void run_frame(SceneTree& tree) {
+  tree.physics_step();
+  tree.process_frame(kPhysicsDelta);
+}
+
+}  // namespace
+
+// --- Lifetime and handles ---------------------------------------------------
+
+TEST(SceneTreeLifetime, HandleAnswersGoneAfterQueueFreeAtEndOfFrame) {
+  SceneTree tree;
+  auto* n = tree.root()->make_child<Node2D>("Ship");
+  NodeRef<Node2D> ref(n);
+  n->queue_free();
+  EXPECT_TRUE(n->is_queued_for_deletion());
+  EXPECT_EQ(ref.get(), n) << "queue_free frees at the end of the frame, not now";
+  tree.physics_step();
+  EXPECT_TRUE(ref) << "the step does not free";
+  tree.process_frame(kPhysicsDelta);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(tree.root()->find_child("Ship"), nullptr);
+}
+
+TEST(SceneTreeLifetime, DestroyFreesSubtreeNowAndIdsAreNeverReused) {
+  SceneTree tree;
+  auto* parent = tree.root()->make_child<Node>("Parent");
+  auto* kid = parent->make_child<Node>("Kid");
+  const NodeId parent_id = parent->id(), kid_id = kid->id();
+  Node::destroy(parent);
+  EXPECT_FALSE(node_alive(parent_id));
+  EXPECT_FALSE(node_alive(kid_id));
+  auto* fresh = tree.root()->make_child<Node>("Parent");
+  EXPECT_GT(fresh->id(), kid_id);
+  EXPECT_NE(fresh->id(), parent_id);
+  EXPECT_FALSE(node_alive(parent_id)) << "an old handle must not see the new node";
+}
+
+TEST(SceneTreeLifetime, EnterReadyExitOrder) {
+  std::vector<std::string> log;
+  SceneTree tree;
+  auto a = std::make_unique<Probe>("A", &log);
+  a->make_child<Probe>("B", &log);
+  Node* raw = tree.root()->add_child(std::move(a));
+  EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "B:enter", "B:ready", "A:ready"}));
+  log.clear();
+  Node::destroy(raw);
+  EXPECT_EQ(log, (std::vector<std::string>{"B:exit", "A:exit"}));
+}
+
+// --- Names and paths ------------------------------------------------------------
+
+TEST(SceneTreeNames, SiblingNamesMadeUniqueTheSameWayEveryTime) {
+  SceneTree tree;
+  Node* root = tree.root();
+  EXPECT_EQ(root->make_child<Node>("Shard")->name(), "Shard");
+  EXPECT_EQ(root->make_child<Node>("Shard")->name(), "Shard2");
+  EXPECT_EQ(root->make_child<Node>("Shard")->name(), "Shard3");
+  Node::destroy(root->find_child("Shard2"));
+  EXPECT_EQ(root->make_child<Node>("Shard")->name(), "Shard2") << "first free number from 2";
+  Node* other = root->make_child<Node>("Other");
+  other->set_name("Shard");
+  EXPECT_EQ(other->name(), "Shard4");
+}
+
+TEST(SceneTreeNames, PathsAddAfterAndReparent) {
+  SceneTree tree;
+  Node* hud = tree.root()->make_child<Node>("HUD");
+  Node* panel = hud->make_child<Node>("UpgradePanel");
+  panel->make_child<Node>("UpgradeTitle");
+  Node* first = hud->make_child<Node>("First");
+  Node* last = hud->make_child<Node>("Last");
+  static std::vector<std::string> log;  // outlives the tree, which logs exits as it goes
+  EXPECT_EQ(tree.root()->get_node("HUD/UpgradePanel/UpgradeTitle")->path(), "HUD/UpgradePanel/UpgradeTitle");
+  EXPECT_EQ(panel->get_node("../First"), first);
+  EXPECT_EQ(panel->get_node("/HUD/Last"), last);
+  EXPECT_EQ(tree.root()->get_node("HUD/Missing/UpgradeTitle"), nullptr);
+
+  Node* mid = hud->add_child_after(first, std::make_unique<Node>("Mid"));
+  EXPECT_EQ(mid->index_in_parent(), first->index_in_parent() + 1);
+
+  log.clear();
+  auto* p = panel->make_child<Probe>("Mover", &log);
+  NodeRef<Probe> ref(p);
+  p->reparent(last);
+  EXPECT_TRUE(ref) << "reparent keeps the node alive";
+  EXPECT_EQ(p->path(), "HUD/Last/Mover");
+  EXPECT_EQ(log, (std::vector<std::string>{"Mover:enter", "Mover:ready", "Mover:exit", "Mover:enter"}));
+}
+
+// --- Groups and tags ----------------------------------------------------------------
+
+TEST(SceneTreeGroups, LiveMembersInTreeOrder) {
+  SceneTree tree;
+  Node* a = tree.root()->make_child<Node>("A");
+  Node* b = tree.root()->make_child<Node>("B");
+  Node* a1 = a->make_child<Node>("A1");
+  for (Node* n : {b, a1, a}) n->add_to_group("world_speed_scaled");
+  EXPECT_EQ(tree.group_members("world_speed_scaled"), (std::vector<Node*>{a, a1, b}));
+  a1->queue_free();
+  EXPECT_EQ(tree.group_members("world_speed_scaled"), (std::vector<Node*>{a, b}))
+      << "a node queued for deletion is no longer a live member";
+  tree.process_frame(kPhysicsDelta);
+  b->remove_from_group("world_speed_scaled");
+  EXPECT_EQ(tree.group_members("world_speed_scaled"), (std::vector<Node*>{a}));
+}
+
+TEST(SceneTreeGroups, TagsKeepTheirKinds) {
+  Node n("N");
+  n.set_tag("lane", 2.0);
+  n.set_tag("kind", std::string("shard"));
+  n.set_tag("hot", true);
+  n.set_tag("tint", Color{1, 0, 0, 1});
+  EXPECT_EQ(n.tag_number("lane"), 2.0);
+  EXPECT_EQ(n.tag_string("kind"), "shard");
+  EXPECT_TRUE(n.tag_bool("hot"));
+  EXPECT_EQ(n.tag_color("tint").r, 1.0f);
+  EXPECT_EQ(n.tag_number("kind", -1.0), -1.0) << "a tag of another kind gives the fallback";
+  n.set_tag("lane", 3.0);
+  EXPECT_EQ(n.tag_number("lane"), 3.0);
+  n.remove_tag("lane");
+  EXPECT_FALSE(n.has_tag("lane"));
+}
+
+// --- Deferred work ------------------------------------------------------------------
+
+TEST(SceneTreeDeferred, SetsApplyAtTheEndOfTheStepAndSkipFreedNodes) {
+  SceneTree tree;
+  struct Setter : Node {
+    using Node::Node;
+    Node2D* target = nullptr;
+    bool seen_before_flush = false;
+    void physics_process(double) override {
+      tree()->call_deferred(target, [t = target] { t->set_visible(false); });
+      seen_before_flush = target->is_visible();
+    }
+  };
+  auto* item = tree.root()->make_child<Node2D>("Item");
+  auto* setter = tree.root()->make_child<Setter>("Setter");
+  setter->target = item;
+  setter->set_physics_process(true);
+  tree.physics_step();
+  EXPECT_TRUE(setter->seen_before_flush);
+  EXPECT_FALSE(item->is_visible()) << "applied when the step ended";
+
+  bool ran = false;
+  auto* doomed = tree.root()->make_child<Node>("Doomed");
+  tree.call_deferred(doomed, [&] { ran = true; });
+  Node::destroy(doomed);
+  tree.flush_deferred();
+  EXPECT_FALSE(ran);
+}
+
+// --- Signals ---------------------------------------------------------------------------
+
+TEST(Signals, BoundArgumentsFollowTheSignalsOwn) {
+  Signal<int> hit;
+  Node target("T");
+  std::vector<std::pair<int, std::string>> got;
+  hit.connect_bound(&target, "on_hit", [&](int v, std::string tag) { got.emplace_back(v, tag); }, std::string("ammo"));
+  hit.emit(3);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], (std::pair<int, std::string>{3, "ammo"}));
+  EXPECT_TRUE(hit.is_connected(&target, "on_hit"));
+}
+
+TEST(Signals, ReentrantEmissionAndDisconnectMidEmission) {
+  Signal<int> s;
+  std::vector<int> seen;
+  ConnectionId second = 0;
+  s.connect([&](int depth) {
+    seen.push_back(depth);
+    if (depth == 0) {
+      s.emit(1);           // re-entrant
+      s.disconnect(second);  // ends the later handler for the outer emission too
+      s.connect([&](int d) { seen.push_back(100 + d); });  // not called by this emission
+    }
+  });
+  second = s.connect([&](int depth) { seen.push_back(10 + depth); });
+  s.emit(0);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 11}));
+  seen.clear();
+  s.emit(5);
+  EXPECT_EQ(seen, (std::vector<int>{5, 105}));
+}
+
+TEST(Signals, ConnectionEndsWhenTargetFreedEvenDuringEmission) {
+  Signal<> s;
+  int calls = 0;
+  auto* victim = new Node("Victim");
+  s.connect([&] { delete victim; victim = nullptr; });
+  s.connect(victim, "v", [&] { ++calls; });
+  s.emit();
+  EXPECT_EQ(calls, 0) << "the target was freed by an earlier handler";
+  EXPECT_EQ(s.connection_count(), 1u);
+}
+
+TEST(Signals, EmitterFreedInsideItsOwnHandler) {
+  SceneTree tree;
+  auto* emitter = tree.root()->make_child<Node>("Emitter");
+  int after = 0;
+  emitter->tree_exiting.connect([&] { ++after; });
+  emitter->child_added.connect([&](Node*) { Node::destroy(emitter); });
+  emitter->make_child<Node>("Kid");  // handler destroys the emitter mid-add
+  EXPECT_EQ(tree.root()->find_child("Emitter"), nullptr);
+  EXPECT_EQ(after, 1);
+}
+
+// --- Processing and pause ----------------------------------------------------------------
+
+TEST(SceneTreePause, ModesGateStepAndFrame) {
+  struct Row {
+    ProcessMode mode;
+    bool runs_unpaused;
+    bool runs_paused;
+  };
+  const Row rows[] = {
+      {ProcessMode::Inherit, true, false},
+      {ProcessMode::Pausable, true, false},
+      {ProcessMode::WhenPaused, false, true},
+      {ProcessMode::Always, true, true},
+      {ProcessMode::Disabled, false, false},
+  };
+  for (const Row& row : rows) {
+    SceneTree tree;
+    auto* p = tree.root()->make_child<Probe>("P");
+    p->set_process_mode(row.mode);
+    p->set_physics_process(true);
+    p->set_process(true);
+    run_frame(tree);
+    EXPECT_EQ(p->steps, row.runs_unpaused ? 1 : 0) << static_cast<int>(row.mode);
+    EXPECT_EQ(p->frames, row.runs_unpaused ? 1 : 0);
+    tree.set_paused(true);
+    run_frame(tree);
+    EXPECT_EQ(p->steps, (row.runs_unpaused ? 1 : 0) + (row.runs_paused ? 1 : 0)) << static_cast<int>(row.mode);
+    EXPECT_EQ(p->frames, (row.runs_unpaused ? 1 : 0) + (row.runs_paused ? 1 : 0));
+  }
+}
+
+TEST(SceneTreePause, ChildInheritsTheNearestSetMode) {
+  SceneTree tree;
+  auto* panel = tree.root()->make_child<Node>("PausePanel");
+  panel->set_process_mode(ProcessMode::WhenPaused);
+  auto* button = panel->make_child<Probe>("Resume");
+  EXPECT_FALSE(button->can_process());
+  tree.set_paused(true);
+  EXPECT_TRUE(button->can_process());
+}
+
+// --- Input phases --------------------------------------------------------------------------
+
+TEST(SceneTreeInput, EarlyPhaseConsumesBeforeUnhandled) {
+  std::vector<std::string> log;
+  SceneTree tree;
+  auto* a = tree.root()->make_child<Probe>("A", &log);
+  auto* b = tree.root()->make_child<Probe>("B", &log);
+  for (Probe* p : {a, b}) {
+    p->set_process_input(true);
+    p->set_process_unhandled_input(true);
+  }
+  log.clear();
+  tree.dispatch_input(InputEvent::key_event(Key::P, true));
+  EXPECT_EQ(log, (std::vector<std::string>{"B:input", "A:input", "B:unhandled", "A:unhandled"}))
+      << "later nodes hear an event first in each phase";
+  log.clear();
+  b->consume_input = true;
+  tree.dispatch_input(InputEvent::key_event(Key::P, true));
+  EXPECT_EQ(log, (std::vector<std::string>{"B:input"}));
+}
+
+TEST(SceneTreeInput, HeldKeysClearedOnFocusLossAndPageHide) {
+  for (Notification what : {Notification::FocusLost, Notification::PageHidden}) {
+    SceneTree tree;
+    tree.dispatch_input(InputEvent::key_event(Key::W, true));
+    EXPECT_TRUE(tree.is_key_pressed(Key::W));
+    tree.notify(what);
+    EXPECT_FALSE(tree.is_key_pressed(Key::W));
+  }
+}
+
+TEST(SceneTreeInput, KeyNamesRoundTrip) {
+  for (Key k : {Key::W, Key::Num0, Key::Kp0, Key::KpEnter, Key::Enter, Key::F12, Key::Shift, Key::Escape})
+    EXPECT_EQ(key_from_name(key_name(k)), k) << key_name(k);
+  EXPECT_EQ(key_from_name("0"), Key::Num0);
+  EXPECT_EQ(key_from_name("NOPE"), Key::None);
+}
+
+// --- Drawing --------------------------------------------------------------------------------
+
+namespace {
+Node2D* quad(Node* parent, const std::string& name, Color c) {
+  auto* n = parent->make_child<Node2D>(name);
+  n->set_draw_callback([c](Mesh& m) {
+    m.begin(kWhiteTexture);
+    auto a = m.add_vertex({0, 0}, c), b = m.add_vertex({10, 0}, c), d = m.add_vertex({10, 10}, c);
+    m.add_triangle(a, b, d);
+  });
+  return n;
+}
+}  // namespace
+
+TEST(SceneTreeDrawing, LayersZAndTreeOrderAndTint) {
+  SceneTree tree;
+  auto* hud = tree.root()->make_child<CanvasLayer>("HUD", 1);
+  quad(hud, "HudQuad", {0, 0, 1, 1});
+  auto* world = quad(tree.root(), "World", {1, 0, 0, 1});
+  auto* top = quad(tree.root(), "Top", {0, 1, 0, 1});
+  top->set_z_index(-1);  // drawn below World despite coming later
+  world->set_modulate({1, 1, 1, 0.5f});
+  auto* hidden = quad(world, "Hidden", {1, 1, 1, 1});
+  hidden->hide();
+  DrawList list;
+  tree.build_draw_list(list);
+  ASSERT_EQ(list.vertices.size(), 9u);
+  EXPECT_EQ(unpack_color(list.vertices[0].rgba).g, 1.0f) << "z -1 first";
+  EXPECT_NEAR(unpack_color(list.vertices[3].rgba).a, 0.5f, 0.01f) << "tint multiplies";
+  EXPECT_EQ(unpack_color(list.vertices[6].rgba).b, 1.0f) << "HUD layer on top of the world";
+}
+
+TEST(SceneTreeDrawing, CameraMapsWorldToView) {
+  SceneTree tree;
+  auto* cam = tree.root()->make_child<Camera2D>("Camera");
+  cam->set_position({1000, 360});
+  auto* q = quad(tree.root(), "Q", {1, 1, 1, 1});
+  q->set_position({1000, 360});
+  DrawList list;
+  tree.build_draw_list(list);
+  ASSERT_FALSE(list.vertices.empty());
+  EXPECT_FLOAT_EQ(list.vertices[0].x, 640.0f);
+  EXPECT_FLOAT_EQ(list.vertices[0].y, 360.0f);
+}
+
+TEST(SceneTreeDrawing, RedrawOnlyOnRequest) {
+  SceneTree tree;
+  int records = 0;
+  auto* n = tree.root()->make_child<Node2D>("N");
+  n->set_draw_callback([&](Mesh&) { ++records; });
+  DrawList list;
+  tree.build_draw_list(list);
+  tree.build_draw_list(list);
+  EXPECT_EQ(records, 1);
+  n->queue_redraw();
+  tree.build_draw_list(list);
+  EXPECT_EQ(records, 2);
+}
+
+// --- Tweens --------------------------------------------------------------------------------------
+
+TEST(Tweens, ScaleAndAlphaTogetherThenCallback) {
+  SceneTree tree;
+  auto* n = tree.root()->make_child<Node2D>("Pop");
+  int done = 0;
+  tween_scale_alpha(n, {2, 2}, 0.0f, 0.5, [&] { ++done; }, Ease::Linear);
+  for (int i = 0; i < 15; ++i) tree.process_frame(1.0 / 60.0);
+  EXPECT_NEAR(n->scale().x, 1.5f, 0.01f);
+  EXPECT_NEAR(n->modulate().a, 0.5f, 0.01f);
+  for (int i = 0; i < 20; ++i) tree.process_frame(1.0 / 60.0);
+  EXPECT_EQ(done, 1);
+  EXPECT_FLOAT_EQ(n->scale().x, 2.0f);
+}
+
+TEST(Tweens, EndsWithItsNodeWithoutCallback) {
+  SceneTree tree;
+  auto* n = tree.root()->make_child<Node2D>("Pop");
+  int done = 0;
+  tween_scale_alpha(n, {2, 2}, 0.0f, 0.1, [&] { ++done; });
+  Node::destroy(n);
+  for (int i = 0; i < 20; ++i) tree.process_frame(1.0 / 60.0);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(tree.service<TweenService>().running_count(), 0u);
+}
