@@ -38,7 +38,6 @@ Color unpack_color(std::uint32_t rgba) {
 void DrawList::append(const Mesh& mesh, const Transform2D& xf, const Color& tint, const ClipRect& clip) {
   if (mesh.empty()) return;
   const auto base = static_cast<std::uint32_t>(vertices.size());
-  vertices.reserve(vertices.size() + mesh.vertices.size());
   const bool plain_tint = tint == Color{};
   for (const MeshVertex& v : mesh.vertices) {
     const Vec2 p = xf.xform(v.pos);
