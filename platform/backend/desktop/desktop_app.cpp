@@ -1,0 +1,309 @@
+// The desktop program: a GLFW window with an OpenGL ES 2 context, OpenAL sound.
+//
+// The loop steps the tree at a fixed 60 Hz from the real time that passed
+// (at most kMaxStepsPerFrame steps a frame, so a stall never snowballs into a
+// spiral of catch-up steps), then runs one frame, builds the draw list,
+// renders and swaps. GLFW callbacks turn window events into InputEvents and
+// notifications between frames, never in the middle of a step.
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/app.h"
+#include "platform/backend/desktop/desktop_audio.h"
+#include "platform/backend/desktop/desktop_capture.h"
+#include "platform/backend/desktop/desktop_input.h"
+#include "platform/backend/gles2/renderer.h"
+#include "platform/display.h"
+#include "platform/log.h"
+#include "platform/text.h"
+
+namespace plat {
+
+namespace {
+
+constexpr int kMaxStepsPerFrame = 5;   // fixed steps one frame may run at most
+constexpr double kMaxFrameDelta = 0.25;  // seconds; longer gaps (a debugger, a drag) count as this
+
+const char* const kNoDisplayMessage =
+    "No display found: the desktop window cannot open here. Serve the web build instead: see README "
+    "(python3 -m http.server 8080 -d build-web, then open http://127.0.0.1:8080).";
+
+std::string& last_glfw_error() {
+  static std::string text;
+  return text;
+}
+
+void on_glfw_error(int code, const char* description) {
+  last_glfw_error() = std::to_string(code) + ": " + (description != nullptr ? description : "?");
+}
+
+// Everything the callbacks need, reached through the window's user pointer.
+struct DesktopApp {
+  GLFWwindow* window = nullptr;
+  SceneTree* tree = nullptr;
+  std::uint32_t buttons = 0;  // mouse buttons held
+  Vec2 mouse_view;            // last pointer position in view coordinates
+  bool have_mouse = false;
+
+  // Null once the loop has ended: late callbacks are then ignored.
+  static DesktopApp* of(GLFWwindow* w) { return static_cast<DesktopApp*>(glfwGetWindowUserPointer(w)); }
+
+  // Window coordinates (screen units) to reference-view coordinates.
+  Vec2 to_view(double wx, double wy) const {
+    int ww = 0, wh = 0, fw = 0, fh = 0;
+    glfwGetWindowSize(window, &ww, &wh);
+    glfwGetFramebufferSize(window, &fw, &fh);
+    const double sx = ww > 0 ? static_cast<double>(fw) / ww : 1.0;
+    const double sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
+    const Letterbox lb = letterbox({static_cast<float>(fw), static_cast<float>(fh)});
+    return lb.window_to_view({static_cast<float>(wx * sx), static_cast<float>(wy * sy)});
+  }
+
+  void update_display(int fb_width, int fb_height) const {
+    DisplayInfo info = display();
+    info.window_size = {static_cast<float>(fb_width), static_cast<float>(fb_height)};
+    info.screen_size = info.window_size;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+      if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
+        info.screen_size = {static_cast<float>(mode->width), static_cast<float>(mode->height)};
+      }
+    }
+    info.safe_area = {{0.0f, 0.0f}, info.screen_size};
+    info.touchscreen = false;
+    set_display(info);
+  }
+};
+
+void on_key(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
+  const Key k = key_from_glfw(key);
+  if (k == Key::None) return;
+  const bool down = action != GLFW_RELEASE;
+  if (DesktopApp* app = DesktopApp::of(w)) app->tree->dispatch_input(InputEvent::key_event(k, down, action == GLFW_REPEAT));
+}
+
+void on_char(GLFWwindow* w, unsigned int codepoint) {
+  if (DesktopApp* app = DesktopApp::of(w)) app->tree->dispatch_input(InputEvent::text(codepoint));
+}
+
+void on_mouse_button(GLFWwindow* w, int glfw_button, int action, int /*mods*/) {
+  DesktopApp* found = DesktopApp::of(w);
+  if (found == nullptr) return;
+  DesktopApp& app = *found;
+  const MouseButton button = button_from_glfw(glfw_button);
+  if (button == MouseButton::None) return;
+  double x = 0.0, y = 0.0;
+  glfwGetCursorPos(w, &x, &y);
+  const Vec2 pos = app.to_view(x, y);
+  const bool down = action == GLFW_PRESS;
+  if (down) {
+    app.buttons |= button_mask(button);
+  } else {
+    app.buttons &= ~button_mask(button);
+  }
+  app.tree->dispatch_input(InputEvent::mouse_button(button, down, pos));
+}
+
+void on_cursor(GLFWwindow* w, double x, double y) {
+  DesktopApp* found = DesktopApp::of(w);
+  if (found == nullptr) return;
+  DesktopApp& app = *found;
+  const Vec2 pos = app.to_view(x, y);
+  const Vec2 rel = app.have_mouse ? Vec2{pos.x - app.mouse_view.x, pos.y - app.mouse_view.y} : Vec2{};
+  app.mouse_view = pos;
+  app.have_mouse = true;
+  app.tree->dispatch_input(InputEvent::mouse_motion(pos, rel, app.buttons));
+}
+
+void on_scroll(GLFWwindow* w, double dx, double dy) {
+  DesktopApp* found = DesktopApp::of(w);
+  if (found == nullptr) return;
+  DesktopApp& app = *found;
+  double x = 0.0, y = 0.0;
+  glfwGetCursorPos(w, &x, &y);
+  InputEvent e;
+  e.type = InputEvent::Type::MouseWheel;
+  e.position = app.to_view(x, y);
+  e.relative = {static_cast<float>(dx), static_cast<float>(dy)};
+  e.button_mask = app.buttons;
+  app.tree->dispatch_input(e);
+}
+
+void on_focus(GLFWwindow* w, int focused) {
+  DesktopApp* found = DesktopApp::of(w);
+  if (found == nullptr) return;
+  DesktopApp& app = *found;
+  if (!focused) app.buttons = 0;  // releases happen elsewhere while unfocused
+  app.tree->notify(focused ? Notification::FocusGained : Notification::FocusLost);
+}
+
+void on_iconify(GLFWwindow* w, int iconified) {
+  if (DesktopApp* app = DesktopApp::of(w)) app->tree->notify(iconified ? Notification::AppPaused : Notification::AppResumed);
+}
+
+void on_framebuffer_size(GLFWwindow* w, int width, int height) {
+  DesktopApp* found = DesktopApp::of(w);
+  if (found == nullptr) return;
+  DesktopApp& app = *found;
+  app.update_display(width, height);
+  app.tree->notify(Notification::SizeChanged);
+}
+
+// An ES 2.0 context: the native API first, EGL when that fails (Mesa under Xvfb).
+GLFWwindow* open_window(const AppConfig& config) {
+  const int width = config.width > 0 ? config.width : static_cast<int>(kViewWidth);
+  const int height = config.height > 0 ? config.height : static_cast<int>(kViewHeight);
+  const int apis[] = {GLFW_NATIVE_CONTEXT_API, GLFW_EGL_CONTEXT_API};
+  for (int api : apis) {
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, api);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    if (GLFWwindow* w = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr)) return w;
+  }
+  return nullptr;
+}
+
+// The capture path as given on the command line, made absolute.
+std::string absolute_capture_path(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  return ec ? path : abs.string();
+}
+
+int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start) {
+  Gles2Renderer renderer;
+  if (!renderer.init()) {
+    std::fprintf(stderr, "velith: the OpenGL ES 2 renderer cannot start (see the warning above).\n");
+    return 1;
+  }
+  DrawList list;
+  int fb_width = 0, fb_height = 0;
+  int shown_width = 0, shown_height = 0;  // size of the last frame actually drawn
+  // A capture redraws the last list into the back buffer and reads it back,
+  // so it works whenever the game asks, not only right after a render.
+  install_desktop_capture([&](std::vector<std::uint8_t>& rgba, int& w, int& h) {
+    if (shown_width <= 0 || shown_height <= 0) return false;
+    renderer.render(list, shown_width, shown_height);
+    return renderer.read_pixels(rgba, w, h);
+  });
+
+  SceneTree tree;
+  DesktopApp app;
+  app.window = window;
+  app.tree = &tree;
+  glfwSetWindowUserPointer(window, &app);
+  glfwGetFramebufferSize(window, &fb_width, &fb_height);
+  app.update_display(fb_width, fb_height);
+
+  int status = 0;
+  if (!start(tree)) {
+    std::fprintf(stderr, "velith: the game could not start.\n");
+    status = 1;
+  } else {
+    glfwSetKeyCallback(window, on_key);
+    glfwSetCharCallback(window, on_char);
+    glfwSetMouseButtonCallback(window, on_mouse_button);
+    glfwSetCursorPosCallback(window, on_cursor);
+    glfwSetScrollCallback(window, on_scroll);
+    glfwSetWindowFocusCallback(window, on_focus);
+    glfwSetWindowIconifyCallback(window, on_iconify);
+    glfwSetFramebufferSizeCallback(window, on_framebuffer_size);
+
+    double previous = glfwGetTime();
+    double backlog = 0.0;
+    int frames = 0;
+    while (!glfwWindowShouldClose(window)) {
+      glfwPollEvents();
+      const double now = glfwGetTime();
+      double frame_delta = now - previous;
+      previous = now;
+      if (frame_delta < 0.0) frame_delta = 0.0;
+      if (frame_delta > kMaxFrameDelta) frame_delta = kMaxFrameDelta;
+
+      backlog += frame_delta;
+      int steps = 0;
+      while (backlog >= kPhysicsDelta && steps < kMaxStepsPerFrame) {
+        tree.physics_step();
+        backlog -= kPhysicsDelta;
+        ++steps;
+      }
+      if (backlog >= kPhysicsDelta) backlog = 0.0;  // too far behind: let the rest go
+      tree.process_frame(frame_delta);
+
+      tree.build_draw_list(list);
+      glfwGetFramebufferSize(window, &fb_width, &fb_height);
+      renderer.render(list, fb_width, fb_height);
+      if (fb_width > 0 && fb_height > 0) {  // a minimised window keeps its last picture
+        shown_width = fb_width;
+        shown_height = fb_height;
+      }
+      ++frames;
+
+      if (config.exit_after_frames > 0 && frames >= config.exit_after_frames) {
+        if (!config.capture_path.empty()) {
+          const std::string path = absolute_capture_path(config.capture_path);
+          const CaptureResult result = capture_frame_png(path);
+          if (result.ok) {
+            log_line("Captured frame " + std::to_string(frames) + " to " + path);
+          } else {
+            std::fprintf(stderr, "velith: capture to %s failed: %s\n", path.c_str(), result.reason.c_str());
+            status = 1;
+          }
+        }
+        break;
+      }
+      glfwSwapBuffers(window);
+    }
+  }
+
+  // Unhook the callbacks and the capture before the tree and the renderer go away.
+  glfwSetWindowUserPointer(window, nullptr);
+  uninstall_desktop_capture();
+  renderer.shutdown();
+  return status;
+}
+
+}  // namespace
+
+bool native_display_available() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+int run_native(const AppConfig& config, StartFn start) {
+  glfwSetErrorCallback(on_glfw_error);
+  if (!native_display_available() || glfwInit() != GLFW_TRUE) {
+    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+    if (!last_glfw_error().empty()) std::fprintf(stderr, "(GLFW %s)\n", last_glfw_error().c_str());
+    return 3;
+  }
+  GLFWwindow* window = open_window(config);
+  if (window == nullptr) {
+    std::fprintf(stderr,
+                 "velith: cannot open an OpenGL ES 2 window (%s). Serve the web build instead: see README.\n",
+                 last_glfw_error().c_str());
+    glfwTerminate();
+    return 1;
+  }
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+  install_desktop_audio();
+  set_text_mode(TextMode::Baked);  // real glyphs on screen; stays Fixed (with a warning) without the font
+
+  const int status = run_window(window, config, start);
+
+  uninstall_desktop_audio();
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return status;
+}
+
+}  // namespace plat

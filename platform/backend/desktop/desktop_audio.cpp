@@ -1,0 +1,128 @@
+#include "platform/backend/desktop/desktop_audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/log.h"
+
+namespace plat {
+
+namespace {
+
+// Opening the default device probes every sound system in turn, and the ALSA
+// library prints several lines for each card it cannot find. A machine without
+// sound deserves one line from us, not a page from them: keep stderr closed
+// for the probe.
+ALCdevice* open_default_device_quietly() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);  // a value the user set stays
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (saved >= 0 && null_fd >= 0) dup2(saved, STDERR_FILENO);
+  if (null_fd >= 0) close(null_fd);
+  if (saved >= 0) close(saved);
+  return device;
+}
+
+class OpenAlPlayer : public AudioPlayer {
+ public:
+  // nullptr (with `why` filled) when no device or context can be had.
+  static std::unique_ptr<OpenAlPlayer> open(std::string& why) {
+    ALCdevice* device = open_default_device_quietly();
+    if (device == nullptr) {
+      why = "no audio device";
+      return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+      if (context != nullptr) alcDestroyContext(context);
+      alcCloseDevice(device);
+      why = "cannot create an audio context";
+      return nullptr;
+    }
+    alGetError();
+    auto player = std::unique_ptr<OpenAlPlayer>(new OpenAlPlayer(device, context));
+    alGenSources(1, &player->source_);
+    alGenBuffers(1, &player->buffer_);
+    if (alGetError() != AL_NO_ERROR) {
+      why = "cannot create an audio source";
+      return nullptr;  // the destructor releases what was made
+    }
+    return player;
+  }
+
+  ~OpenAlPlayer() override {
+    if (source_ != 0) {
+      alSourceStop(source_);
+      alSourcei(source_, AL_BUFFER, 0);
+      alDeleteSources(1, &source_);
+    }
+    if (buffer_ != 0) alDeleteBuffers(1, &buffer_);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
+    alcCloseDevice(device_);
+  }
+
+  void set_stream(std::vector<std::int16_t> samples) override {
+    // A buffer attached to a source cannot be refilled: stop and detach first.
+    alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, 0);
+    has_stream_ = false;
+    if (samples.empty()) return;
+    alBufferData(buffer_, AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), kAudioSampleRate);
+    alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
+    has_stream_ = alGetError() == AL_NO_ERROR;
+  }
+
+  void play() override {
+    if (has_stream_) alSourcePlay(source_);  // restarts from the start when playing
+  }
+
+  void stop() override { alSourceStop(source_); }
+
+  bool is_playing() const override {
+    ALint state = AL_STOPPED;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+  }
+
+  bool has_device() const override { return true; }
+
+ private:
+  OpenAlPlayer(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
+
+  ALCdevice* device_;
+  ALCcontext* context_;
+  ALuint source_ = 0;
+  ALuint buffer_ = 0;
+  bool has_stream_ = false;
+};
+
+}  // namespace
+
+bool install_desktop_audio() {
+  std::string why;
+  std::unique_ptr<OpenAlPlayer> player = OpenAlPlayer::open(why);
+  if (!player) {
+    log_line("Sound is off: " + why + ".");
+    return false;
+  }
+  install_audio(std::move(player));
+  return true;
+}
+
+void uninstall_desktop_audio() { install_audio(nullptr); }
+
+}  // namespace plat
