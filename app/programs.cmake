@@ -8,7 +8,10 @@ endif()
 
 set(VELITH_WEB_LINK_FLAGS
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -lopenal -lidbfs.js
-  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=ccall,cwrap -sENVIRONMENT=web)
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  # The browser has no /usr/share/fonts: the fonts travel inside the program's data.
+  "SHELL:--embed-file ${VELITH_FONT_PATH}@${VELITH_FONT_PATH}"
+  "SHELL:--embed-file ${VELITH_FONT_BOLD_PATH}@${VELITH_FONT_BOLD_PATH}")
 
 add_library(velith_demo_scene STATIC ${CMAKE_SOURCE_DIR}/app/demo_scene.cpp)
 target_link_libraries(velith_demo_scene PUBLIC velith_platform)

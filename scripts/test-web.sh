@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the web version with emscripten, runs the unit tests built as
+# WebAssembly (under node), then checks the page in headless Chromium
+# (tests/browser/browser_test.mjs): the game starts, draws, and takes keys,
+# clicks and taps. Leaves a screenshot in BUILD_DIR/browser-test.png.
+# usage: scripts/test-web.sh [BUILD_DIR]     (default: build-web)
+# env:   VELITH_WERROR=OFF to build without -Werror, CHROMIUM=/path/to/chromium
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${1:-build-web}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # Debian's emscripten needs its node modules
+jobs="$(nproc 2>/dev/null || echo 4)"
+
+emcmake cmake -S . -B "$build_dir" -DVELITH_WERROR="${VELITH_WERROR:-ON}"
+cmake --build "$build_dir" -j"$jobs"
+ctest --test-dir "$build_dir" --output-on-failure
+
+# The browser driver comes from the committed lock file; an existing install is
+# kept, so the test also runs without the network.
+wanted="$(node -p "require('./tests/browser/package.json').dependencies['playwright-core']")"
+have="$(node -p "try { require('./tests/browser/node_modules/playwright-core/package.json').version } catch (e) { '' }")"
+if [ "$have" != "$wanted" ]; then
+  (cd tests/browser && npm ci --no-audit --no-fund)
+fi
+
+node tests/browser/browser_test.mjs "$build_dir"

@@ -1,0 +1,289 @@
+// Loads the web build in headless Chromium and checks that the game runs:
+// the page starts the program, the saved-data folder loads, frames keep
+// coming, the canvas shows a picture (not one flat colour), and a key press
+// reaches the program, and mouse and touch presses land where they were made
+// in the game's 1280 x 720 view although the window is not 16:9 (the page
+// letterboxes the canvas). Saves a screenshot as <build>/browser-test.png.
+//
+// usage: node browser_test.mjs [BUILD_DIR]     (default: ../../build-web)
+// env:   CHROMIUM=/path/to/chromium            (default: chromium on PATH)
+//        VELITH_BROWSER_TIMEOUT_MS=30000       (per wait)
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import process from "node:process";
+import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const buildDir = path.resolve(process.argv[2] || path.join(here, "..", "..", "build-web"));
+const timeoutMs = Number(process.env.VELITH_BROWSER_TIMEOUT_MS) || 30000;
+const screenshotPath = path.join(buildDir, "browser-test.png");
+
+let passed = 0;
+let failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) {
+    passed += 1;
+    console.log(`ok   ${what}`);
+  } else {
+    failed += 1;
+    console.log(`FAIL ${what}${detail ? ": " + detail : ""}`);
+  }
+  return ok;
+}
+
+// --- Static server ------------------------------------------------------------------
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".png": "image/png",
+  ".json": "application/json",
+  ".data": "application/octet-stream",
+};
+
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    let rel;
+    try {
+      rel = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (rel.endsWith("/")) rel += "index.html";
+    const file = path.resolve(root, "." + rel);
+    if (file !== root && !file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (err, body) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, {
+        "Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
+        "Cache-Control": "no-store",
+      });
+      res.end(body);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => resolve(server));
+  });
+}
+
+// --- Chromium ---------------------------------------------------------------------------
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  const names = ["chromium", "chromium-browser", "google-chrome", "google-chrome-stable"];
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+// --- PNG decoding (8-bit RGB / RGBA, as Chromium writes them) ---------------------------------
+
+function decodePng(buffer) {
+  const signature = Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]);
+  if (buffer.length < 8 || !buffer.subarray(0, 8).equals(signature)) throw new Error("not a PNG");
+  let offset = 8;
+  let width = 0, height = 0, depth = 0, colorType = 0, interlace = 0;
+  const idat = [];
+  while (offset + 8 <= buffer.length) {
+    const length = buffer.readUInt32BE(offset);
+    const type = buffer.toString("latin1", offset + 4, offset + 8);
+    const data = buffer.subarray(offset + 8, offset + 8 + length);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      depth = data[8];
+      colorType = data[9];
+      interlace = data[12];
+    } else if (type === "IDAT") {
+      idat.push(data);
+    } else if (type === "IEND") {
+      break;
+    }
+    offset += 12 + length;
+  }
+  const channels = { 2: 3, 6: 4 }[colorType];
+  if (depth !== 8 || !channels || interlace !== 0) {
+    throw new Error(`unsupported PNG (depth ${depth}, colour type ${colorType}, interlace ${interlace})`);
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = pixels.subarray(y * stride, (y + 1) * stride);
+    const prev = y > 0 ? pixels.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? out[x - channels] : 0;
+      const b = prev[x];
+      const c = x >= channels ? prev[x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      } else if (filter !== 0) {
+        throw new Error(`bad PNG filter ${filter}`);
+      }
+      out[x] = v & 0xff;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+
+// How many distinct RGB colours, and the share of the most common one.
+function colourStats(image) {
+  const counts = new Map();
+  const { pixels, channels } = image;
+  for (let i = 0; i < pixels.length; i += channels) {
+    const key = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+    counts.set(key, (counts.get(key) || 0) + 1);
+  }
+  let top = 0;
+  for (const n of counts.values()) top = Math.max(top, n);
+  const total = pixels.length / channels;
+  return { distinct: counts.size, topShare: total > 0 ? top / total : 1 };
+}
+
+// --- The test -----------------------------------------------------------------------------------
+
+async function main() {
+  for (const name of ["index.html", "index.js", "index.wasm"]) {
+    if (!fs.existsSync(path.join(buildDir, name))) {
+      console.log(`FAIL ${path.join(buildDir, name)} is missing: build the web version first (scripts/test-web.sh)`);
+      return 1;
+    }
+  }
+  const executablePath = findChromium();
+  if (!executablePath) {
+    console.log("FAIL no Chromium found: install Debian's chromium or set CHROMIUM");
+    return 1;
+  }
+
+  const server = await serve(buildDir);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const args = [
+    "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader",
+    "--ignore-gpu-blocklist",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+    "--disable-quic",
+    "--autoplay-policy=user-gesture-required",
+  ];
+  if (typeof process.getuid === "function" && process.getuid() === 0) args.push("--no-sandbox");
+
+  let browser;
+  const pageErrors = [];
+  const consoleLines = [];
+  try {
+    browser = await chromium.launch({ executablePath, headless: true, args, timeout: timeoutMs });
+    // Taller than 16:9, so the canvas is letterboxed; two device pixels per
+    // CSS pixel, as on a phone.
+    const page = await browser.newPage({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 2, hasTouch: true });
+    page.on("console", (msg) => consoleLines.push(`[${msg.type()}] ${msg.text()}`));
+    page.on("pageerror", (err) => pageErrors.push(String(err)));
+
+    await page.goto(url, { waitUntil: "load", timeout: timeoutMs });
+    const state = await page
+      .waitForFunction(
+        () => (window.Module && (window.Module.velithRunning === true || window.Module.velithFailed)) || null,
+        null,
+        { timeout: timeoutMs },
+      )
+      .then(() => page.evaluate(() => ({ running: Module.velithRunning === true, failed: Module.velithFailed || "" })))
+      .catch((err) => ({ running: false, failed: "timed out: " + err.message.split("\n")[0] }));
+    if (!check(state.running, "the program starts", state.failed)) throw new Error("not running");
+
+    const storage = await page.evaluate(() => (Module.velithStorage ? Module.velithStorage.state : -1));
+    check(storage === 1, "the saved-data folder loads from IndexedDB", `state ${storage}`);
+
+    const framesBefore = await page.evaluate(() => Module.velithFrames | 0);
+    const moreFrames = await page
+      .waitForFunction((n) => (Module.velithFrames | 0) >= n + 30, framesBefore, { timeout: timeoutMs })
+      .then(() => true, () => false);
+    check(moreFrames, "frames keep coming", `stuck at ${await page.evaluate(() => Module.velithFrames | 0)}`);
+
+    const canvasBox = await page.locator("#canvas").boundingBox();
+    const centred = canvasBox && Math.abs(canvasBox.y + canvasBox.height / 2 - 400) <= 1;
+    check(canvasBox && Math.abs(canvasBox.width / canvasBox.height - 16 / 9) < 0.01 && centred,
+          "the canvas is 16:9 and centred", JSON.stringify(canvasBox));
+    const pixels = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(Math.abs(pixels[0] - canvasBox.width * 2) <= 1 && Math.abs(pixels[1] - canvasBox.height * 2) <= 1,
+          "the canvas has a pixel per device pixel", `${pixels[0]} x ${pixels[1]}`);
+    const shot = decodePng(await page.locator("#canvas").screenshot());
+    const stats = colourStats(shot);
+    check(stats.distinct >= 2 && stats.topShare < 0.995, "the canvas shows a picture",
+          `${stats.distinct} colours, the commonest covers ${(stats.topShare * 100).toFixed(1)}%`);
+
+    const keysBefore = await page.evaluate(() => Module.velithKeyCount | 0);
+    await page.keyboard.press("Space");
+    const keyArrived = await page
+      .waitForFunction((n) => (Module.velithKeyCount | 0) > n, keysBefore, { timeout: timeoutMs })
+      .then(() => true, () => false);
+    const lastKey = await page.evaluate(() => Module.velithLastKey || "");
+    check(keyArrived && lastKey === "SPACE", "a key press reaches the program", `last key "${lastKey}"`);
+
+    await page.keyboard.press("NumpadEnter");
+    await page.waitForFunction((n) => (Module.velithKeyCount | 0) > n + 1, keysBefore, { timeout: timeoutMs })
+      .catch(() => {});
+    const keypadKey = await page.evaluate(() => Module.velithLastKey || "");
+    check(keypadKey === "KP_ENTER", "keypad Enter is told from Enter", `last key "${keypadKey}"`);
+
+    // Presses at known points of the canvas, expected in view coordinates.
+    const at = (fx, fy) => [canvasBox.x + canvasBox.width * fx, canvasBox.y + canvasBox.height * fy];
+    const near = (press, kind, x, y) => press && press.kind === kind && Math.abs(press.x - x) <= 3 && Math.abs(press.y - y) <= 3;
+    await page.mouse.click(...at(0.25, 0.75));
+    const click = await page.evaluate(() => Module.velithLastPress || null);
+    check(near(click, "mouse", 320, 540), "a click lands at its view position", JSON.stringify(click));
+    await page.touchscreen.tap(...at(0.9, 0.1));
+    await page.waitForFunction(() => Module.velithLastPress && Module.velithLastPress.kind === "touch", null,
+                               { timeout: timeoutMs }).catch(() => {});
+    const tap = await page.evaluate(() => Module.velithLastPress || null);
+    check(near(tap, "touch", 1152, 72), "a tap lands at its view position", JSON.stringify(tap));
+
+    await page.screenshot({ path: screenshotPath });
+    console.log(`screenshot: ${screenshotPath}`);
+    check(pageErrors.length === 0, "no script errors on the page", pageErrors.join(" | "));
+  } catch (err) {
+    if (err.message !== "not running") check(false, "the browser test ran to the end", err.message.split("\n")[0]);
+  } finally {
+    if (browser) await browser.close().catch(() => {});
+    server.close();
+  }
+  if (failed > 0 && consoleLines.length > 0) {
+    console.log("page console:");
+    for (const line of consoleLines.slice(-40)) console.log("  " + line);
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed === 0 ? 0 : 1;
+}
+
+process.exitCode = await main();

@@ -1,0 +1,46 @@
+# The web build's page and checks (included by the top-level CMakeLists.txt
+# when building with emscripten).
+#
+# The page shell is our own (web/index.html), copied beside index.js and
+# index.wasm so the build folder can be served as it is:
+#   scripts/serve-web.sh build-web   then open http://127.0.0.1:8080
+# The browser test (scripts/test-web.sh) loads that folder in headless Chromium.
+
+configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+
+# --- Unit tests in WebAssembly ---------------------------------------------------
+# The web build must compute what the desktop computes (JSON, hashes, random
+# numbers, geometry, strings). These tests are the desktop's own, built into
+# one self-contained script and run under node:
+#   ctest --test-dir build-web      or   node build-web/velith_wasm_tests.js
+option(VELITH_WEB_UNIT_TESTS "Build some unit tests as WebAssembly, run under node" ON)
+set(VELITH_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest package)")
+if(VELITH_WEB_UNIT_TESTS AND EXISTS ${VELITH_GTEST_SOURCE_DIR}/CMakeLists.txt)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${VELITH_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # GoogleTest is not ours to keep warning-free.
+  foreach(t gtest gtest_main)
+    target_compile_options(${t} PRIVATE -w -Wno-error)
+  endforeach()
+
+  set(VELITH_WASM_TEST_NAMES json random sha256 strings geometry)
+  set(VELITH_WASM_TEST_SOURCES)
+  foreach(name ${VELITH_WASM_TEST_NAMES})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/tests/test_${name}.cpp)
+      list(APPEND VELITH_WASM_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/test_${name}.cpp)
+    endif()
+  endforeach()
+
+  if(VELITH_WASM_TEST_SOURCES)
+    add_executable(velith_wasm_tests ${VELITH_WASM_TEST_SOURCES})
+    target_link_libraries(velith_wasm_tests PRIVATE velith_backend_headless gtest gtest_main)
+    set_target_properties(velith_wasm_tests PROPERTIES SUFFIX ".js")
+    target_link_options(velith_wasm_tests PRIVATE
+      -sSINGLE_FILE=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+    enable_testing()
+    # Left out: cases that run another program (no processes in WebAssembly).
+    add_test(NAME wasm_unit_tests COMMAND node $<TARGET_FILE:velith_wasm_tests>
+      --gtest_filter=-Sha256.MatchesSha256sumOnSeveralMegabytes)
+  endif()
+endif()
