@@ -46,6 +46,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/page_bridge.h"
+#include "platform/text.h"
 
 namespace plat {
 
@@ -521,6 +522,7 @@ int run_native(const AppConfig& config, StartFn start) {
   if (!app->renderer.init()) return fail_before_start("the WebGL renderer cannot start (see the warning above)");
   g_app = app;
 
+  set_text_mode(TextMode::Baked);  // the fonts are embedded in the program's data
   install_web_audio();
   install_page_bridge([](std::string_view expression) { return web::eval_expression(expression); });
   // A capture redraws the last list and reads it back at once: the browser
