@@ -89,9 +89,7 @@ Transform2D Camera2D::view_transform() const {
 namespace {
 
 struct DrawEntry {
-  int layer;
-  int z;
-  std::uint32_t order;
+  std::uint64_t key;  // layer, z, then tree order: unique, so a plain sort is stable
   CanvasItem* item;
   Transform2D xf;  // item to screen
   Color tint;
@@ -127,8 +125,15 @@ ClipRect intersect(const ClipRect& a, const Rect2& b) {
   return {{{x0, y0}, {std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)}}, true};
 }
 
+std::uint64_t sort_key(int layer, int z, std::uint32_t order) {
+  // Layers and z fit in 16 bits each (biased to sort negatives first); the
+  // low 32 bits keep tree order.
+  const auto bias = [](int v) { return static_cast<std::uint64_t>(std::clamp(v, -32768, 32767) + 32768); };
+  return (bias(layer) << 48) | (bias(z) << 32) | order;
+}
+
 void walk(Node* node, const WalkContext& ctx, std::vector<DrawEntry>& out, std::uint32_t& order) {
-  if (auto* layer = dynamic_cast<CanvasLayer*>(node)) {
+  if (auto* layer = node->as_canvas_layer()) {
     if (!layer->is_visible()) return;
     WalkContext inner;
     inner.layer = layer->layer();
@@ -136,7 +141,7 @@ void walk(Node* node, const WalkContext& ctx, std::vector<DrawEntry>& out, std::
     for (const auto& c : node->children()) walk(c.get(), inner, out, order);
     return;
   }
-  auto* item = dynamic_cast<CanvasItem*>(node);
+  auto* item = node->as_canvas_item();
   if (!item) {
     for (const auto& c : node->children()) walk(c.get(), ctx, out, order);
     return;
@@ -147,7 +152,7 @@ void walk(Node* node, const WalkContext& ctx, std::vector<DrawEntry>& out, std::
   inner.modulate = ctx.modulate * item->modulate();
   inner.z = item->z_as_relative() ? ctx.z + item->z_index() : item->z_index();
   const Transform2D screen = ctx.canvas_to_screen * inner.to_canvas;
-  out.push_back({ctx.layer, inner.z, order++, item, screen, inner.modulate * item->self_modulate(), ctx.clip});
+  out.push_back({sort_key(ctx.layer, inner.z, order++), item, screen, inner.modulate * item->self_modulate(), ctx.clip});
   if (item->clips_children()) inner.clip = intersect(ctx.clip, bounds_of(screen, item->clip_rect_local()));
   for (const auto& c : node->children()) walk(c.get(), inner, out, order);
 }
@@ -171,12 +176,40 @@ void SceneTree::build_draw_list(DrawList& list) {
   if (Camera2D* cam = find_world_camera(root_.get())) world.canvas_to_screen = cam->view_transform();
   std::uint32_t order = 0;
   walk(root_.get(), world, entries, order);
-  std::stable_sort(entries.begin(), entries.end(), [](const DrawEntry& a, const DrawEntry& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.z != b.z) return a.z < b.z;
-    return a.order < b.order;
-  });
-  for (const DrawEntry& e : entries) {
+  // Entries are in tree order already; only (layer, z) may reorder them, and a
+  // scene uses few distinct values: a stable counting sort over those.
+  static thread_local std::vector<std::uint32_t> draw_order;
+  static thread_local std::vector<std::uint32_t> slot;
+  static thread_local std::vector<std::uint32_t> bucket_start;
+  static thread_local std::vector<std::uint32_t> bucket_of;
+  static thread_local std::vector<std::uint32_t> levels;
+  levels.clear();
+  bool sorted = true;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto level = static_cast<std::uint32_t>(entries[i].key >> 32);
+    if (i > 0 && entries[i].key < entries[i - 1].key) sorted = false;
+    if (levels.empty() || levels.back() != level) levels.push_back(level);
+  }
+  draw_order.resize(entries.size());
+  if (sorted) {
+    for (std::size_t i = 0; i < entries.size(); ++i) draw_order[i] = static_cast<std::uint32_t>(i);
+  } else {
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    bucket_start.assign(levels.size() + 1, 0);
+    bucket_of.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const auto level = static_cast<std::uint32_t>(entries[i].key >> 32);
+      const auto b = static_cast<std::uint32_t>(std::lower_bound(levels.begin(), levels.end(), level) - levels.begin());
+      bucket_of[i] = b;
+      ++bucket_start[b + 1];
+    }
+    for (std::size_t b = 1; b < bucket_start.size(); ++b) bucket_start[b] += bucket_start[b - 1];
+    slot.assign(bucket_start.begin(), bucket_start.end() - 1);
+    for (std::size_t i = 0; i < entries.size(); ++i) draw_order[slot[bucket_of[i]]++] = static_cast<std::uint32_t>(i);
+  }
+  for (std::uint32_t index : draw_order) {
+    const DrawEntry& e = entries[index];
     const Mesh& m = e.item->mesh();
     if (!m.empty() && e.tint.a > 0.0f) list.append(m, e.xf, e.tint, e.clip);
   }

@@ -25,6 +25,7 @@ class CanvasItem : public Node {
  public:
   explicit CanvasItem(std::string name = "CanvasItem") : Node(std::move(name)) {}
   const char* type_name() const override { return "CanvasItem"; }
+  CanvasItem* as_canvas_item() override { return this; }
 
   void set_visible(bool v) { visible_ = v; }
   bool is_visible() const { return visible_; }
@@ -85,13 +86,20 @@ class Node2D : public CanvasItem {
   const char* type_name() const override { return "Node2D"; }
 
   Vec2 position() const { return position_; }
-  void set_position(Vec2 p) { position_ = p; }
+  void set_position(Vec2 p) { position_ = p; xf_dirty_ = true; }
   float rotation() const { return rotation_; }  // radians
-  void set_rotation(float r) { rotation_ = r; }
+  void set_rotation(float r) { rotation_ = r; xf_dirty_ = true; }
   Vec2 scale() const { return scale_; }
-  void set_scale(Vec2 s) { scale_ = s; }
+  void set_scale(Vec2 s) { scale_ = s; xf_dirty_ = true; }
 
-  Transform2D local_transform() const override { return Transform2D::make(position_, rotation_, scale_); }
+  // Cached: the sine and cosine are taken only after a change.
+  Transform2D local_transform() const override {
+    if (xf_dirty_) {
+      xf_ = Transform2D::make(position_, rotation_, scale_);
+      xf_dirty_ = false;
+    }
+    return xf_;
+  }
   Vec2 global_position() const { return global_transform().origin; }
   void set_global_position(Vec2 p);
 
@@ -99,6 +107,8 @@ class Node2D : public CanvasItem {
   Vec2 position_;
   float rotation_ = 0.0f;
   Vec2 scale_{1.0f, 1.0f};
+  mutable Transform2D xf_;
+  mutable bool xf_dirty_ = true;
 };
 
 // A screen-space layer: its items ignore the camera.
@@ -106,6 +116,7 @@ class CanvasLayer : public Node {
  public:
   explicit CanvasLayer(std::string name = "CanvasLayer", int layer = 1) : Node(std::move(name)), layer_(layer) {}
   const char* type_name() const override { return "CanvasLayer"; }
+  CanvasLayer* as_canvas_layer() override { return this; }
   int layer() const { return layer_; }
   void set_layer(int l) { layer_ = l; }
   bool is_visible() const { return visible_; }

@@ -39,14 +39,26 @@ void DrawList::append(const Mesh& mesh, const Transform2D& xf, const Color& tint
   if (mesh.empty()) return;
   const auto base = static_cast<std::uint32_t>(vertices.size());
   const bool plain_tint = tint == Color{};
+  // Meshes are mostly one colour: pack each run of equal colours once.
+  Color last_color{-1.0f, -1.0f, -1.0f, -1.0f};
+  std::uint32_t last_packed = 0;
+  vertices.resize(base + mesh.vertices.size());
+  DrawVertex* out = vertices.data() + base;
   for (const MeshVertex& v : mesh.vertices) {
+    if (!(v.color == last_color)) {
+      last_color = v.color;
+      last_packed = pack_color(plain_tint ? v.color : v.color * tint);
+    }
     const Vec2 p = xf.xform(v.pos);
-    vertices.push_back({p.x, p.y, v.uv.x, v.uv.y, pack_color(plain_tint ? v.color : v.color * tint)});
+    *out++ = {p.x, p.y, v.uv.x, v.uv.y, last_packed};
   }
   for (const MeshSegment& seg : mesh.segments) {
     if (seg.index_count == 0) continue;
     const auto first = static_cast<std::uint32_t>(indices.size());
-    for (std::uint32_t i = 0; i < seg.index_count; ++i) indices.push_back(base + mesh.indices[seg.first_index + i]);
+    indices.resize(first + seg.index_count);
+    std::uint32_t* dst = indices.data() + first;
+    const std::uint32_t* src = mesh.indices.data() + seg.first_index;
+    for (std::uint32_t i = 0; i < seg.index_count; ++i) dst[i] = base + src[i];
     if (!batches.empty()) {
       DrawBatch& last = batches.back();
       if (last.texture == seg.texture && last.material == seg.material && last.clip == clip &&

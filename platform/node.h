@@ -87,6 +87,9 @@ class Node {
   void set_name(std::string name);
   // A short type name for debugging and the script driver ("Node", "Area2D", ...).
   virtual const char* type_name() const { return "Node"; }
+  // Cheap kind tests for the per-frame tree walks (no dynamic_cast there).
+  virtual class CanvasItem* as_canvas_item() { return nullptr; }
+  virtual class CanvasLayer* as_canvas_layer() { return nullptr; }
 
   // [Hierarchy]
   Node* parent() const { return parent_; }
