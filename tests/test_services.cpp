@@ -1,0 +1,86 @@
+// Backend-installed services: the page bridge's literal quoting, capture
+// paths, letterboxing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/capture.h"
+#include "platform/display.h"
+#include "platform/page_bridge.h"
+
+using namespace plat;
+
+TEST(PageBridge, LiteralsCannotEndTheStringOrTheScript) {
+  struct Row {
+    const char* text;
+    const char* literal;
+  };
+  const Row rows[] = {
+      {"YOU", "\"YOU\""},
+      {"a\"b", "\"a\\\"b\""},
+      {"a\\", "\"a\\\\\""},
+      {"');alert(1);//", "\"\\u0027);alert(1);//\""},
+      {"</script><b>", "\"\\u003C/script\\u003E\\u003Cb\\u003E\""},
+      {"line\nbreak\t", "\"line\\nbreak\\t\""},
+      {"\x01", "\"\\u0001\""},
+      {"\xE2\x80\xA8", "\"\\u2028\""},
+      {"`${x}`", "\"\\u0060${x}\\u0060\""},
+      {"Zoé", "\"Zoé\""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(js_string_literal(row.text), row.literal) << row.text;
+}
+
+TEST(PageBridge, AbsentOutsideTheWebUntilInstalled) {
+  install_page_bridge({});
+  EXPECT_FALSE(page_bridge_available());
+  EXPECT_EQ(page_eval("1+1"), std::nullopt);
+  std::string seen;
+  install_page_bridge([&](std::string_view e) -> std::optional<std::string> {
+    seen = std::string(e);
+    return "2";
+  });
+  EXPECT_EQ(page_eval("1+1"), "2");
+  EXPECT_EQ(seen, "1+1");
+  install_page_bridge({});
+}
+
+TEST(Capture, RefusesRelativePathsAndMakesFolders) {
+  install_capture({});
+  EXPECT_FALSE(capture_frame_png("shots/a.png").ok);
+  const auto dir = std::filesystem::temp_directory_path() / "velith_capture_test" / "deep";
+  std::filesystem::remove_all(dir.parent_path());
+  EXPECT_EQ(capture_frame_png((dir / "a.png").string()).reason, "no renderer in this backend");
+  std::string got;
+  install_capture([&](const std::string& p) {
+    got = p;
+    return CaptureResult{true, {}};
+  });
+  EXPECT_TRUE(capture_frame_png((dir / "a.png").string()).ok);
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  EXPECT_EQ(got, (dir / "a.png").string());
+  install_capture({});
+  std::filesystem::remove_all(dir.parent_path());
+}
+
+TEST(Display, LetterboxKeepsSixteenByNine) {
+  struct Row {
+    Vec2 window;
+    float scale;
+    Vec2 offset;
+  };
+  const Row rows[] = {
+      {{1280, 720}, 1.0f, {0, 0}},
+      {{1920, 1080}, 1.5f, {0, 0}},
+      {{1000, 800}, 1000.0f / 1280.0f, {0, (800 - 562.5f) / 2}},
+      {{2000, 720}, 1.0f, {360, 0}},
+      {{0, 0}, 1.0f, {0, 0}},
+  };
+  for (const Row& r : rows) {
+    const Letterbox lb = letterbox(r.window);
+    EXPECT_FLOAT_EQ(lb.scale, r.scale);
+    EXPECT_FLOAT_EQ(lb.offset.x, r.offset.x);
+    EXPECT_FLOAT_EQ(lb.offset.y, r.offset.y);
+  }
+  const Letterbox lb = letterbox({2000, 720});
+  EXPECT_FLOAT_EQ(lb.window_to_view({360, 0}).x, 0.0f);
+}
