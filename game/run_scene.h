@@ -11,7 +11,9 @@
 // developer feature, and the kit and tier mastery records start fresh.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,10 @@ struct FieldInfo {
 
 std::string_view field_kind_name(FieldKind kind);  // "bool", "int", "real", ...
 std::string_view field_life_name(FieldLife life);  // "program", "run", "countdown", "boss_start"
+
+// The run seed from the microsecond clock, the runs settled since start-up and
+// a rolling draw: modulo 2147483647, or 1337 + the run count when not above 0.
+std::int64_t next_run_seed(std::int64_t clock_usec, std::int64_t session_runs, std::uint32_t rolling_draw);
 
 class RunScene : public plat::Node2D {
  public:
@@ -52,10 +58,135 @@ class RunScene : public plat::Node2D {
   // Every field in table order.
   static const std::vector<FieldInfo>& field_table();
 
+  // ==== Operations ===========================================================
+  // Grouped by the companion unit that defines them. Entry points have plain
+  // names; the scene's internal operations start with an underscore.
+
+  // -- run_scene_tree.cpp: the scene's own nodes (what a scene file would hold)
+  // Builds the node tree under this scene and binds the node fields. Called
+  // once, before start_up; building twice creates nothing new.
+  void build_scene_tree();
+  void bind_scene_nodes();
+
+  // -- run_scene_startup.cpp: start-up, in its fixed order
+  void start_up();
+  void _setup_web_focus_pause();
+  void _on_web_visibility_changed(bool hidden);
+  void _pause_active_run_for_focus_loss();
+  void _ensure_run_pause_ui_contract();
+
+  // -- run_scene_lifecycle.cpp: the run's life seen from outside the step
+  void start_run();
+  void restart_run();
+  void extract_run();
+  void _return_to_menu_after_run();
+  void _toggle_pause();
+  void _acquire_run_pause();
+  void _release_run_pause();
+  void _start_run_from_main_menu();
+  void _reset_world();
+
+  // -- run_scene_handlers.cpp: course reports
+  void _on_shard_collected();
+  void _on_hazard_hit();
+  void _on_ammo_collected(std::int64_t amount);
+  void _on_health_pack_collected(std::int64_t amount);
+  void _on_target_destroyed();
+  void _on_target_hit();
+  void _on_hazard_gate_passed();
+  void _on_negative_artifact_collected(const std::string& artifact_id);
+
+  // -- run_scene_upgrades.cpp: the upgrade offer and results (run side)
+  void _select_upgrade_from_slot(std::int64_t slot);
+  void _continue_without_upgrade();
+  void _toggle_results_details();
+
+  // -- run_scene_meta.cpp: kits, tiers, modifiers, Holvar Board
+  bool _holvar_node_unlocked(std::string_view node_id) const;
+  void _on_starter_kit_selected(std::int64_t index);
+  void _on_difficulty_tier_selected(std::int64_t index);
+  void _populate_starter_kit_selector();
+  void _populate_difficulty_tier_selector();
+  void _update_starter_kit_summary();
+  void _update_difficulty_tier_summary();
+  void _apply_selected_starter_kit_to_run();
+  void _apply_selected_difficulty_tier_to_run();
+  void _choose_run_modifier_for_run();
+  void _open_holvar_board();
+  void _close_holvar_board();
+  void _unlock_ember_node();
+  void _unlock_anchor_node();
+  void _unlock_wayfinder_node();
+  void _ensure_holvar_tree_extra_ui();
+  void _update_holvar_board_ui();
+
+  // -- run_scene_save.cpp: progress load and save
+  void _load_progress();
+  bool _save_progress();
+  void _show_save_recovery_notice();
+
+  // -- run_scene_surfaces.cpp: surfaces built in code (idempotent builders)
+  void _ensure_build_identity_ui();
+  void _ensure_style_index_ui();
+  void _ensure_local_stats_ui();
+  void _ensure_main_menu_leaderboard_ui();
+  void _ensure_arcade_name_ui();
+  void _ensure_boss_stage_ui();
+  void _ensure_encounter_layer_ui();
+  void _ensure_upgrade_skip_ui();
+  void _ensure_bank_window_ui();
+  void _ensure_reset_confirmation_ui();
+  void _ensure_feedback_settings_buttons();
+  void _ensure_mobile_controls_ui(bool force_preview = false);
+  void _ensure_pause_settings_buttons();
+  void _ensure_instruction_scroll_surfaces();
+  bool _mobile_controls_enabled() const;
+
+  // -- run_scene_interface.cpp: HUD lines, panels, feedback settings, hints
+  void _update_hud(const std::string& status_text);
+  static std::string _compact_status_text(std::string_view text);
+  void _apply_surface_ownership(std::string_view surface);
+  void _setup_generated_feedback_audio();
+  void _update_feedback_controls_ui();
+  void _update_build_identity_labels();
+  void _update_style_index_ui();
+  void _update_main_menu_leaderboard_ui();
+  void _toggle_feedback_sound();
+  void _toggle_flash_feedback();
+  void _open_controls_panel();
+  void _close_controls_panel();
+  void _configure_controls_panel(bool paused_mode);
+  void _request_progress_reset(const std::string& save_path, const std::string& legacy_path);
+  void _dismiss_tutorial_hint();
+  void _hide_tutorial_hint();
+  void _remember_tutorial_topic(const std::string& topic);
+  void _show_tutorial_hint(const std::string& topic, const std::string& title, const std::string& body,
+                           double duration, bool force);
+
+  // -- run_scene_dev.cpp: developer tools (developer builds only)
+  void _ensure_dev_sandbox_overlay_ui();
+  void _ensure_developer_panel_ui();
+
+  // -- run_scene_operations.cpp: operations by name, for the script driver
+  enum class CallStatus { Ok, UnknownOperation, BadArguments };
+  // Runs the named operation with text arguments (numbers are parsed);
+  // `error` says why when the status is not Ok.
+  CallStatus call_operation(std::string_view name, const std::vector<std::string>& args, std::string* error);
+  static std::vector<std::string_view> operation_names();
+
+  // The entry points and handlers that ran, oldest first (the last 64): what
+  // tests and the script driver read to see that a wiring reached its handler.
+  std::vector<std::string> operation_trace;
+  void note_operation(std::string_view name);
+
   // The fields, in the table's order and sections.
 #define VELITH_DECLARE_FIELD(section, kind, type, name, start, life) type name = start;
   VELITH_RUN_SCENE_FIELDS(VELITH_DECLARE_FIELD)
 #undef VELITH_DECLARE_FIELD
+
+ protected:
+  // Focus loss and the application-paused notice pause a live run.
+  void on_notification(plat::Notification what) override;
 };
 
 }  // namespace game

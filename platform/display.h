@@ -5,6 +5,9 @@
 // and map pointer positions back into view coordinates.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "platform/math.h"
 
 namespace plat {
@@ -22,6 +25,12 @@ struct DisplayInfo {
 
 const DisplayInfo& display();
 void set_display(const DisplayInfo& info);  // backends, and tests
+
+// The program window's title (the page title on the web). Backends apply a
+// change on their next frame.
+void set_window_title(const std::string& title);
+const std::string& window_title_text();
+std::uint64_t window_title_version();  // bumped by every set
 
 // Where the view lands inside a window: uniform scale and the bar offset.
 struct Letterbox {

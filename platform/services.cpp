@@ -110,6 +110,24 @@ DisplayInfo& display_slot() {
 }  // namespace
 
 const DisplayInfo& display() { return display_slot(); }
+
+namespace {
+struct TitleSlot {
+  std::string text;
+  std::uint64_t version = 0;
+};
+TitleSlot& title_slot() {
+  static TitleSlot slot;
+  return slot;
+}
+}  // namespace
+
+void set_window_title(const std::string& title) {
+  title_slot().text = title;
+  ++title_slot().version;
+}
+const std::string& window_title_text() { return title_slot().text; }
+std::uint64_t window_title_version() { return title_slot().version; }
 void set_display(const DisplayInfo& info) { display_slot() = info; }
 
 Letterbox letterbox(Vec2 window_size, Vec2 view_size) {

@@ -219,8 +219,13 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
     double previous = glfwGetTime();
     double backlog = 0.0;
     int frames = 0;
+    std::uint64_t title_version = 0;
     while (!glfwWindowShouldClose(window)) {
       glfwPollEvents();
+      if (window_title_version() != title_version) {  // the game names its window
+        title_version = window_title_version();
+        glfwSetWindowTitle(window, window_title_text().c_str());
+      }
       const double now = glfwGetTime();
       double frame_delta = now - previous;
       previous = now;

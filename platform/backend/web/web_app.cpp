@@ -481,6 +481,11 @@ void frame(void* data) {
   WebApp& app = *static_cast<WebApp*>(data);
   if (app.phase == Phase::LoadingData && !app.try_start()) return;
   if (app.phase != Phase::Running) return;
+  static std::uint64_t title_version = 0;
+  if (window_title_version() != title_version) {  // the game names its page
+    title_version = window_title_version();
+    EM_ASM({ document.title = UTF8ToString($0); }, window_title_text().c_str());
+  }
   app.run_frame();
 }
 

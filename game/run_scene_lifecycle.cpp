@@ -1,0 +1,286 @@
+// The run's life seen from outside the step: the world reset and its seeds,
+// starting, restarting, leaving to the menu, pausing (with the owned
+// whole-scene pause), and banking.
+#include <algorithm>
+
+#include "game/difficulty_tiers.h"
+#include "game/player_controller.h"
+#include "game/procedural_spawner.h"
+#include "game/run_scene.h"
+#include "game/run_scene_constants.h"
+#include "game/shard.h"
+#include "game/starter_kits.h"
+#include "game/velith_portal_stage.h"
+#include "game/velith_tier_mastery.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/strings.h"
+#include "platform/scene_tree.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::int64_t RUN_SEED_MODULUS = 2147483647;
+constexpr std::int64_t RUN_SEED_FALLBACK = 1337;
+constexpr std::int64_t RUN_SEED_SESSION_FACTOR = 7919;
+
+void show_control(plat::Control* c, bool v) {
+  if (c) c->set_visible(v);
+}
+
+int stage_boss_health(std::string_view tier_id) {
+  if (tier_id == "beginner") return 2;
+  if (tier_id == "easy" || tier_id == "normal") return 3;
+  if (tier_id == "hard" || tier_id == "expert") return 4;
+  if (tier_id == "master") return 5;
+  if (tier_id == "impossible") return 6;
+  return 3;
+}
+
+// Stage 1's band; the stage table lives with the stage clock.
+constexpr double STAGE1_MIN_Y = 245.0;
+constexpr double STAGE1_MAX_Y = 475.0;
+
+}  // namespace
+
+// The run seed: the microsecond clock, the settled runs and a rolling draw
+// from the modifier stream, in 64-bit arithmetic so seed + 303 cannot wrap.
+std::int64_t next_run_seed(std::int64_t clock_usec, std::int64_t session_runs, std::uint32_t rolling_draw) {
+  const std::int64_t rolling = static_cast<std::int64_t>(rolling_draw) % RUN_SEED_MODULUS;
+  const std::int64_t seed = (clock_usec + session_runs * RUN_SEED_SESSION_FACTOR + rolling) % RUN_SEED_MODULUS;
+  return seed > 0 ? seed : RUN_SEED_FALLBACK + session_runs;
+}
+
+void RunScene::_reset_world() {
+  note_operation("_reset_world");
+  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->reset_run();
+  _release_run_pause();
+  _configure_controls_panel(false);
+
+  // Seeds.
+  current_run_seed = next_run_seed(plat::ticks_usec(), session_run_number, run_modifier_rng.randi());
+  upgrade_rng.seed(static_cast<std::uint64_t>(current_run_seed + 101));
+  run_modifier_rng.seed(static_cast<std::uint64_t>(current_run_seed + 202));
+  _apply_selected_starter_kit_to_run();
+  _apply_selected_difficulty_tier_to_run();
+
+  // Mastery identity: every reset uses up one serial.
+  mastery_starting_tier = active_difficulty_tier_id;
+  mastery_run_serial = VelithTierMastery::register_run(tier_mastery);
+  mastery_run_id = plat::secure_random_hex16();
+  mastery_bank_validated = false;
+  mastery_bank_offered = false;
+  last_mastery_notice.clear();
+  _choose_run_modifier_for_run();
+
+  // Run fields back to their start values, then those that follow the kit,
+  // the tier and the board.
+  const auto kept_kit_and_tier = std::make_tuple(
+      active_starter_kit_id, active_starter_kit_name, starter_kit_starting_shards, starter_kit_starting_ammo_bonus,
+      starter_kit_max_ammo_bonus, starter_kit_shield_charges, starter_kit_dash_cooldown_reduction,
+      active_difficulty_tier_id, active_encounter_tier_id, difficulty_pressure_multiplier,
+      difficulty_base_speed_scale, difficulty_upgrade_shard_bonus, difficulty_upgrade_gate_bonus,
+      current_run_modifier_pressure_multiplier);
+  const std::int64_t serial = mastery_run_serial;
+  const std::string run_id = mastery_run_id, starting_tier = mastery_starting_tier;
+  const std::int64_t seed = current_run_seed;
+  reset_run_fields();
+  std::tie(active_starter_kit_id, active_starter_kit_name, starter_kit_starting_shards,
+           starter_kit_starting_ammo_bonus, starter_kit_max_ammo_bonus, starter_kit_shield_charges,
+           starter_kit_dash_cooldown_reduction, active_difficulty_tier_id, active_encounter_tier_id,
+           difficulty_pressure_multiplier, difficulty_base_speed_scale, difficulty_upgrade_shard_bonus,
+           difficulty_upgrade_gate_bonus, current_run_modifier_pressure_multiplier) = kept_kit_and_tier;
+  mastery_run_serial = serial;
+  mastery_run_id = run_id;
+  mastery_starting_tier = starting_tier;
+  current_run_seed = seed;
+
+  auto unlocked = [this](std::string_view id) { return _holvar_node_unlocked(id) ? 1 : 0; };
+  shard_count = unlocked("ember_node") + unlocked("shard_bloom") + unlocked("spark_surge") + starter_kit_starting_shards;
+  upgrade_cycle_shards = shard_count;
+  stone_skin_hits_remaining = starter_kit_shield_charges + unlocked("reinforced_core") + unlocked("bulwark_plate");
+  max_ammo = DEFAULT_MAX_AMMO + starter_kit_max_ammo_bonus + unlocked("ammo_cache") + unlocked("first_magazine") +
+             unlocked("tactical_reserve");
+  current_ammo = std::min<std::int64_t>(
+      STARTING_AMMO + starter_kit_starting_ammo_bonus + unlocked("ammo_cache") + unlocked("first_magazine"), max_ammo);
+  boss_next_stage = active_difficulty_tier_id == "beginner" ? 6 : BOSS_STAGE_TRIGGER_STAGE;
+  boss_route_start_x = 120.0;
+  boss_health = stage_boss_health(active_difficulty_tier_id);
+  boss_encounter_tier_id = active_difficulty_tier_id;
+  current_arena_min_y = STAGE1_MIN_Y;
+  current_arena_max_y = STAGE1_MAX_Y;
+
+  // Objects.
+  if (auto* craft = dynamic_cast<PlayerController*>(player.get())) {
+    craft->reset_run_stats();
+    craft->reset_to(PLAYER_START);
+    craft->min_y = current_arena_min_y;
+    craft->max_y = current_arena_max_y;
+  }
+  touch_target_y = std::clamp(touch_target_y, current_arena_min_y, current_arena_max_y);
+  if (auto* s = dynamic_cast<Shard*>(shard.get())) s->reset_shard(SHARD_START);
+  if (hazard) hazard->set_position(HAZARD_START);
+  if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
+  camera_base_position = {640.0f, static_cast<float>(CAMERA_BASE_Y)};
+  if (camera) camera->set_position(camera_base_position);
+  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
+    course->reset_spawner();
+    course->set_run_seed(current_run_seed + 303);
+    course->set_run_distance(0);
+    course->set_stage(1);
+  }
+
+  // Surfaces: the menu.
+  show_control(main_menu_panel.get(), true);
+  show_control(starter_kit_panel.get(), true);
+  for (plat::Control* c : {static_cast<plat::Control*>(controls_panel.get()), static_cast<plat::Control*>(start_button.get()),
+                           static_cast<plat::Control*>(extract_button.get()), static_cast<plat::Control*>(pause_button.get()),
+                           static_cast<plat::Control*>(restart_button.get()), static_cast<plat::Control*>(upgrade_panel.get()),
+                           static_cast<plat::Control*>(results_panel.get()), static_cast<plat::Control*>(holvar_board_panel.get()),
+                           static_cast<plat::Control*>(arcade_name_panel.get()), static_cast<plat::Control*>(extract_hint_label.get())})
+    show_control(c, false);
+  if (extract_button) extract_button->set_self_modulate({1, 1, 1, 1});
+  if (pause_button) pause_button->set_text("Pause (P)");
+  _hide_tutorial_hint();
+  _update_holvar_board_ui();
+  _update_starter_kit_summary();
+  _update_difficulty_tier_summary();
+  _update_feedback_controls_ui();
+  _update_hud("Ready. Press Start Run or Space.");
+}
+
+void RunScene::start_run() {
+  note_operation("start_run");
+  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->enabled = true;
+  _reset_world();
+  running = true;
+  failed = false;
+  paused = false;
+  touch_active = false;
+  show_control(main_menu_panel.get(), false);
+  show_control(starter_kit_panel.get(), false);
+  show_control(controls_panel.get(), false);
+  _apply_surface_ownership("active_run");
+  for (plat::Control* c : {static_cast<plat::Control*>(style_index_panel.get()), static_cast<plat::Control*>(local_stats_panel.get()),
+                           static_cast<plat::Control*>(main_menu_leaderboard_panel.get()), static_cast<plat::Control*>(start_button.get()),
+                           static_cast<plat::Control*>(restart_button.get())})
+    show_control(c, false);
+  if (pause_button) {
+    pause_button->show();
+    pause_button->set_text("Pause (P)");
+  }
+  _update_hud(plat::format("%s | %s. Dodge, collect, pass gates, then bank at Holvar Gates.", active_starter_kit_name,
+                           difficulty_and_modifier_line(active_difficulty_tier_name, current_run_modifier_name)));
+  _show_tutorial_hint("move_start", "Move To Survive",
+                      "W/S or Up/Down moves. Dodge red triangles and purple hazards. Collect yellow Run Sparks. Blue "
+                      "capsules are ammo. Shoot teal blockers and cracked movers. Bank at Holvar Gates.",
+                      TUTORIAL_HINT_LONG_DURATION, false);
+}
+
+void RunScene::restart_run() {
+  note_operation("restart_run");
+  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->enabled = true;
+  _reset_world();
+  running = true;
+  failed = false;
+  paused = false;
+  touch_active = false;
+  show_control(main_menu_panel.get(), false);
+  show_control(starter_kit_panel.get(), false);
+  show_control(controls_panel.get(), false);
+  _apply_surface_ownership("active_run");
+  if (pause_button) {
+    pause_button->show();
+    pause_button->set_text("Pause (P)");
+  }
+  _update_hud("Run restarted. Bank Holvar Fragments at stage-end Holvar Gates.");
+  _show_tutorial_hint("restart_reset", "Fresh Run",
+                      "Run-only items and stats reset. Holvar Board progress and local bests persist.",
+                      TUTORIAL_HINT_DEFAULT_DURATION, false);
+}
+
+void RunScene::extract_run() {
+  note_operation("extract_run");
+  const bool can_extract = running && !failed && !paused && !upgrade_choice_active && !boss_stage_active &&
+                           extraction_gate_available;
+  if (!can_extract) return;
+  // The bank window opens with the stage clock; until then no run can bank.
+}
+
+void RunScene::_return_to_menu_after_run() {
+  note_operation("_return_to_menu_after_run");
+  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) {
+    stage->active = false;
+    stage->enabled = false;
+  }
+  _release_run_pause();
+  _configure_controls_panel(false);
+  running = failed = paused = upgrade_choice_active = touch_active = false;
+  boss_stage_active = false;
+  for (plat::Control* c : {static_cast<plat::Control*>(results_panel.get()), static_cast<plat::Control*>(holvar_board_panel.get()),
+                           static_cast<plat::Control*>(style_index_panel.get()), static_cast<plat::Control*>(local_stats_panel.get()),
+                           static_cast<plat::Control*>(main_menu_leaderboard_panel.get()), static_cast<plat::Control*>(controls_panel.get()),
+                           static_cast<plat::Control*>(start_button.get()), static_cast<plat::Control*>(extract_button.get()),
+                           static_cast<plat::Control*>(pause_button.get()), static_cast<plat::Control*>(restart_button.get())})
+    show_control(c, false);
+  show_control(main_menu_panel.get(), true);
+  show_control(starter_kit_panel.get(), true);
+  _apply_surface_ownership("main_menu");
+  _hide_tutorial_hint();
+  _update_hud("Next Run: choose another kit or difficulty; the modifier rolls automatically. Local progress stays on this machine.");
+}
+
+void RunScene::_toggle_pause() {
+  note_operation("_toggle_pause");
+  if (!running || failed || upgrade_choice_active) return;
+  paused = !paused;
+  touch_active = false;
+  mobile_movement_touch_index = -1;
+  mobile_action_touch_owners = plat::Json::object();
+  if (pause_button) pause_button->set_text(paused ? "Resume (P)" : "Pause (P)");
+  if (paused) {
+    _configure_controls_panel(true);
+    show_control(controls_panel.get(), true);
+    _apply_surface_ownership("pause");
+    _hide_tutorial_hint();
+    _update_hud("Paused. Resume, restart, or review controls.");
+    _acquire_run_pause();
+  } else {
+    _release_run_pause();
+    show_control(controls_panel.get(), false);
+    _configure_controls_panel(false);
+    _apply_surface_ownership("active_run");
+    _hide_tutorial_hint();
+    _update_hud("Run resumed. Push to the next Holvar Gate or continue deeper.");
+  }
+}
+
+void RunScene::_acquire_run_pause() {
+  if (run_pause_owned || !tree()) return;
+  plat::audio().stop();
+  run_pause_previous_state = tree()->is_paused();
+  run_pause_owned = !run_pause_previous_state;
+  if (run_pause_owned) tree()->set_paused(true);
+}
+
+void RunScene::_release_run_pause() {
+  if (run_pause_owned && tree()) tree()->set_paused(run_pause_previous_state);
+  run_pause_owned = false;
+  run_pause_previous_state = false;
+}
+
+void RunScene::_start_run_from_main_menu() {
+  note_operation("_start_run_from_main_menu");
+  const bool blocking = (controls_panel && controls_panel->is_visible()) ||
+                        (reset_confirmation_panel && reset_confirmation_panel->is_visible()) ||
+                        (style_index_panel && style_index_panel->is_visible()) ||
+                        (local_stats_panel && local_stats_panel->is_visible()) ||
+                        (main_menu_leaderboard_panel && main_menu_leaderboard_panel->is_visible());
+  const bool open = !running && !failed && !upgrade_choice_active && main_menu_panel &&
+                    main_menu_panel->is_visible() && !blocking;
+  if (open) start_run();
+}
+
+}  // namespace game

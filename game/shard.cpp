@@ -1,0 +1,40 @@
+#include "game/shard.h"
+
+#include "platform/scene_tree.h"
+
+namespace game {
+
+namespace {
+bool is_player(const plat::Node* body) { return body && body->is_in_group("player"); }
+}  // namespace
+
+Shard::Shard(std::string name) : plat::Area2D(std::move(name)) {
+  body_entered.connect(this, "collect", [this](plat::Node* body) { on_body_entered(body); });
+}
+
+void Shard::on_body_entered(plat::Node* body) {
+  if (collected || !is_player(body)) return;
+  collected = true;
+  set_monitoring(false);
+  hide();
+  if (plat::SceneTree* t = tree()) t->call_deferred(this, [this] { set_monitorable(false); });
+  else set_monitorable(false);
+  shard_collected.emit();
+}
+
+void Shard::reset_shard(plat::Vec2 start_position) {
+  set_position(start_position);
+  collected = false;
+  show();
+  set_monitoring(true);
+  if (plat::SceneTree* t = tree()) t->call_deferred(this, [this] { set_monitorable(true); });
+  else set_monitorable(true);
+}
+
+Hazard::Hazard(std::string name) : plat::Area2D(std::move(name)) {
+  body_entered.connect(this, "hit", [this](plat::Node* body) {
+    if (is_player(body)) player_hit.emit();
+  });
+}
+
+}  // namespace game

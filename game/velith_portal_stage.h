@@ -1,0 +1,26 @@
+// The portal stage: the boss stage's pseudo-3D chase view of the same world.
+// Start-up creates it last and hands it the run scene; it builds its view
+// layer and hidden notice there.
+#pragma once
+
+#include "platform/canvas.h"
+
+namespace game {
+
+class RunScene;
+
+class VelithPortalStage : public plat::Node {
+ public:
+  explicit VelithPortalStage(std::string name = "PortalStage") : plat::Node(std::move(name)) {}
+  const char* type_name() const override { return "VelithPortalStage"; }
+
+  void configure(RunScene* scene);
+  void reset_run() { active = false; }
+
+  bool enabled = false;
+  bool active = false;
+  plat::NodeRef<plat::Node> scene;
+  plat::NodeRef<plat::CanvasLayer> view_layer;
+};
+
+}  // namespace game
