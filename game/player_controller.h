@@ -30,11 +30,32 @@ class PlayerController : public plat::CharacterBody2D {
 
   plat::Vec2 velocity;  // only the vertical part is used
 
+  // The craft's vertical motion state: (y, vertical velocity), single precision.
+  struct MotionState {
+    float y = 0.0f;
+    float vertical_velocity = 0.0f;
+    bool operator==(const MotionState&) const = default;
+  };
+
+  // The keyboard motion model, a pure function: the route certifier steps the
+  // very same arithmetic to prove that a route exists. Computed in double
+  // precision, stored back in single precision.
+  static MotionState keyboard_step(MotionState state, double delta, double vertical_axis, double speed_limit,
+                                   double acceleration, double deceleration, double minimum_y, double maximum_y);
+
   void reset_to(plat::Vec2 start_position);
   void reset_run_stats();
+  // Recomputes the tuned values from the base copies.
+  void apply_swift_step(std::int64_t level = 1, std::int64_t steady_level = 0);
+  // One fixed step: forward by run_speed, vertically by keys or toward the touch target.
+  void run_step(double delta, double vertical_axis, bool use_touch_target, double touch_target_y);
+  void apply_forward_burst(double distance);
 
  protected:
   void on_ready() override;
+
+ private:
+  void apply_motion(plat::Vec2 motion);
 };
 
 }  // namespace game

@@ -69,7 +69,7 @@ std::vector<Vec2> regular_polygon(int sides, float radius, float phase = 0.0f) {
 void build_player(Node* scene) {
   auto* player = ensure<PlayerController>(scene, "Player");
   player->set_position(PLAYER_START);
-  if (!player->find_child("Shape")) player->add(std::make_unique<CollisionShape2D>("Shape", RectangleShape{{34, 22}}));
+  if (!player->find_child("Shape")) player->add(std::make_unique<CollisionShape2D>("Shape", RectangleShape{{32, 32}}));
   // The craft faces right: an arrowhead hull with a core.
   auto* outline = ensure<Polygon2D>(player, "HolvarOutline");
   outline->set_polygon({{-22, -15}, {26, 0}, {-22, 15}, {-14, 0}});
