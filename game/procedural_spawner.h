@@ -37,6 +37,16 @@ class ProceduralSpawner : public plat::Node2D {
   void set_lanes(std::vector<double> lane_ys) { lanes = std::move(lane_ys); }
   void set_stage(std::int64_t value) { stage = value < 1 ? 1 : value; }
   void set_run_seed(std::int64_t seed);
+  void set_difficulty(double value) { difficulty = value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value); }
+  // Streams the course ahead of the craft (nothing is laid yet).
+  void update_spawner() {}
+  // True once when the craft has stayed in one lane too long; an ineligible
+  // step restarts the measurement.
+  bool update_stationary_pressure(double /*delta*/, bool eligible) {
+    if (!eligible) stationary_seconds = 0.0;
+    return false;
+  }
+  void reset_stationary_pressure() { stationary_seconds = 0.0; }
 
   // Reports relayed to the run scene.
   plat::Signal<> shard_collected;
@@ -58,6 +68,8 @@ class ProceduralSpawner : public plat::Node2D {
   std::int64_t spawn_index = 0;
   double next_spawn_x = 0.0;
   double shard_pickup_radius = 20.0;
+  double difficulty = 0.0;
+  double stationary_seconds = 0.0;
 
  private:
   std::vector<ReservedFootprint> reserved_footprints_;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +86,37 @@ class RunScene : public plat::Node2D {
   void _release_run_pause();
   void _start_run_from_main_menu();
   void _reset_world();
+
+  // -- run_scene_step.cpp: the fixed-rate run step and the per-frame update
+  void physics_process(double delta) override;
+  void process(double delta) override;
+  double _keyboard_vertical_axis() const;
+  bool _artifact_traversal_clock_active() const;
+
+  // -- run_scene_speed.cpp: speed, difficulty, world speed and the stage clock
+  std::int64_t _scored_distance_from_player_position() const;
+  double _horizontal_run_speed_for_state() const;
+  static double _difficulty_speed_cap(std::string_view tier_id);
+  double _current_distance_speed_scale() const;
+  double _current_speed_control_scale() const;
+  double _current_effective_vertical_speed() const;
+  double _current_certified_vertical_speed() const;
+  double _high_speed_space_progress() const;
+  double _current_camera_zoom_scale() const;
+  double _current_dash_speed_scale() const;
+  double _current_effective_run_speed_scale() const;
+  double _current_world_speed_multiplier() const;
+  void _apply_world_speed_to_active_entities(double multiplier);
+  double _build_pressure_modifier() const;
+  void _update_difficulty();
+  static std::int64_t _stage_for_run_time(double elapsed_seconds);
+  void _update_stage();
+  static std::string _stage_name_for(std::int64_t stage);
+  static std::pair<double, double> _stage_bounds_for(std::int64_t stage);
+  static std::vector<double> _stage_lanes_for(std::int64_t stage);
+  static std::int64_t _stage_part_count_for(std::int64_t stage);
+  static std::string _stage_climb_note(std::int64_t stage);
+  void _apply_stage_band();
 
   // -- run_scene_handlers.cpp: course reports
   void _on_shard_collected();

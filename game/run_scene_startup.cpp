@@ -38,6 +38,10 @@ void wire_selection(plat::OptionButton* option, RunScene* scene, const char* han
 }  // namespace
 
 void RunScene::start_up() {
+  // The fixed-rate step and the per-frame update stop with the scene's pause.
+  set_physics_process(true);
+  set_process(true);
+
   // 1. Window title.
   plat::set_window_title("Velith Yvark - Quendar 20");
 

@@ -17,7 +17,11 @@ class VelithPortalStage : public plat::Node {
   void configure(RunScene* scene);
   void reset_run() { active = false; }
 
+  // True while the corridor before the boss stands; run time holds still then.
+  bool corridor_active() const { return corridor_standing; }
+
   bool enabled = false;
+  bool corridor_standing = false;
   bool active = false;
   plat::NodeRef<plat::Node> scene;
   plat::NodeRef<plat::CanvasLayer> view_layer;
