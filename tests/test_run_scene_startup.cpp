@@ -1,6 +1,7 @@
 // Start-up turns the static scene into the main menu of a working game.
 #include <gtest/gtest.h>
 
+#include "game/player_controller.h"
 #include "game/procedural_spawner.h"
 #include "game/run_scene.h"
 #include "game/shard.h"
@@ -18,7 +19,8 @@ struct StartedScene {
   explicit StartedScene(std::vector<std::string> features = {}, std::int64_t lifetime_runs = 0) {
     clear_runtime_features();
     for (const auto& f : features) set_feature(f, true);
-    scene = app.tree().root()->make_child<RunScene>("RunScene");
+    scene = app.tree().root()->make_child<RunScene>();
+    scene->set_name("RunScene");
     scene->build_scene_tree();
     scene->lifetime_total_runs = lifetime_runs;  // as a loaded save would leave it
     scene->start_up();
@@ -146,7 +148,7 @@ TEST(RunSceneStartup, EveryCourseReportReachesItsHandler) {
   ASSERT_EQ(course->reserved_footprints().size(), 1u);
   EXPECT_DOUBLE_EQ(course->reserved_footprints()[0].center_x, 1260.0);
   EXPECT_DOUBLE_EQ(course->reserved_footprints()[0].half_width, 230.0);
-  EXPECT_EQ(course->player.get(), r->player.get());
+  EXPECT_EQ(static_cast<plat::Node*>(course->player.get()), static_cast<plat::Node*>(r->player.get()));
 }
 
 TEST(RunSceneStartup, WiringIsNotDoubledByASecondStartUp) {

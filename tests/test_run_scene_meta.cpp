@@ -1,0 +1,536 @@
+// The run scene's meta operations: the kit and tier selectors and their
+// choices, the copy of the chosen rows into a run, the run modifier draw, the
+// Holvar Board's unlock question, purchase roll-back and screen, and the
+// save entry points as they stand before the save store writes files.
+// Expected texts and numbers are typed from the game's tables, not read from
+// the code.
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/run_scene.h"
+#include "game/run_scene_constants.h"
+#include "platform/backend/headless/headless_app.h"
+#include "platform/random.h"
+
+namespace {
+
+using game::RunScene;
+
+class RunSceneMetaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene = app.tree().root()->make_child<RunScene>();
+    scene->build_scene_tree();
+  }
+
+  void own_kits(std::initializer_list<const char*> ids) {
+    for (const char* id : ids) scene->kit_progress.owned[id] = true;
+  }
+  std::string status() const { return scene->status_label ? scene->status_label->text() : std::string(); }
+  bool traced(std::string_view op) const {
+    for (const std::string& name : scene->operation_trace)
+      if (name == op) return true;
+    return false;
+  }
+  plat::Button* card(const std::string& id) const {
+    auto it = scene->holvar_tree_node_buttons.find(id);
+    return it == scene->holvar_tree_node_buttons.end() ? nullptr : dynamic_cast<plat::Button*>(it->second.get());
+  }
+
+  plat::HeadlessApp app;
+  RunScene* scene = nullptr;
+};
+
+// -- Selectors -------------------------------------------------------------------
+
+TEST_F(RunSceneMetaTest, KitSelectorListsFiveKitsWithPricesOfUnownedOnes) {
+  own_kits({"bulwark"});
+  scene->_populate_starter_kit_selector();
+  plat::OptionButton* option = scene->starter_kit_option.get();
+  ASSERT_NE(option, nullptr);
+  const std::array<const char*, 5> expected = {"Balanced Runner", "Shard Seeker (Buy · 12F)", "Bulwark",
+                                               "Gunner (Buy · 40F)", "Blinkstep (Buy · 60F)"};
+  ASSERT_EQ(option->item_count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(option->item_text(i), expected[static_cast<std::size_t>(i)]) << i;
+    EXPECT_FALSE(option->is_item_disabled(i)) << "unowned kits stay choosable: " << i;
+    EXPECT_FALSE(option->item_tooltip(i).empty()) << i;
+  }
+  EXPECT_NE(option->item_tooltip(2).find("OWNED"), std::string::npos);
+  EXPECT_NE(option->item_tooltip(1).find("NEEDED"), std::string::npos);
+}
+
+TEST_F(RunSceneMetaTest, KitSelectorFallsBackToTheDefaultKitWhenTheSelectionIsNotOwned) {
+  struct Case {
+    const char* selected;
+    bool own_it;
+    int expected_index;
+    const char* expected_id;
+  };
+  const Case cases[] = {
+      {"gunner", false, 0, "balanced_runner"},
+      {"gunner", true, 3, "gunner"},
+      {"no_such_kit", false, 0, "balanced_runner"},
+      {"blinkstep", true, 4, "blinkstep"},
+  };
+  for (const Case& c : cases) {
+    scene->kit_progress = game::VelithKitProgress::fresh();
+    if (c.own_it) scene->kit_progress.owned[c.selected] = true;
+    scene->selected_starter_kit_id = c.selected;
+    scene->_populate_starter_kit_selector();
+    EXPECT_EQ(scene->starter_kit_option->selected(), c.expected_index) << c.selected;
+    EXPECT_EQ(scene->selected_starter_kit_id, c.expected_id) << c.selected;
+  }
+}
+
+TEST_F(RunSceneMetaTest, TierSelectorDisablesTiersThatMayNotBeStartedWithTheirUnlockTooltip) {
+  scene->_populate_difficulty_tier_selector();
+  plat::OptionButton* option = scene->difficulty_tier_option.get();
+  ASSERT_NE(option, nullptr);
+  ASSERT_EQ(option->item_count(), 7);
+  const std::array<const char*, 7> names = {"Beginner", "Easy", "Normal", "Hard", "Expert", "Master", "Impossible"};
+  const std::array<const char*, 7> tooltips = {"",
+                                               "Bank 50k starting on Beginner to unlock.",
+                                               "Bank 65k starting on Easy to unlock.",
+                                               "Bank 80k starting on Normal to unlock.",
+                                               "Bank 100k starting on Hard to unlock.",
+                                               "Bank 120k starting on Expert to unlock.",
+                                               "Bank 140k starting on Master to unlock."};
+  EXPECT_EQ(option->item_text(0), "Beginner");
+  EXPECT_FALSE(option->is_item_disabled(0));
+  for (int i = 1; i < 7; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    EXPECT_EQ(option->item_text(i), std::string(names[k]) + " · LOCKED");
+    EXPECT_TRUE(option->is_item_disabled(i)) << names[k];
+    EXPECT_EQ(option->item_tooltip(i), tooltips[k]);
+  }
+  EXPECT_EQ(option->selected(), 0);
+}
+
+TEST_F(RunSceneMetaTest, TierSelectorKeepsAStartableSelectionAndFallsBackFromALockedOne) {
+  struct Case {
+    std::int64_t legacy_rank;
+    const char* selected;
+    int expected_index;
+    const char* expected_id;
+    int enabled_items;
+  };
+  const Case cases[] = {
+      {0, "hard", 0, "beginner", 1},
+      {3, "hard", 3, "hard", 4},
+      {3, "expert", 0, "beginner", 4},
+      {6, "impossible", 6, "impossible", 7},
+      {0, "unknown", 0, "beginner", 1},
+  };
+  for (const Case& c : cases) {
+    scene->tier_mastery = game::VelithTierMastery::fresh();
+    scene->tier_mastery.legacy_rank = c.legacy_rank;
+    scene->selected_difficulty_tier_id = c.selected;
+    scene->_populate_difficulty_tier_selector();
+    plat::OptionButton* option = scene->difficulty_tier_option.get();
+    EXPECT_EQ(option->selected(), c.expected_index) << c.selected;
+    EXPECT_EQ(scene->selected_difficulty_tier_id, c.expected_id) << c.selected;
+    int enabled = 0;
+    for (int i = 0; i < option->item_count(); ++i) enabled += option->is_item_disabled(i) ? 0 : 1;
+    EXPECT_EQ(enabled, c.enabled_items) << c.selected;
+  }
+}
+
+TEST_F(RunSceneMetaTest, SummariesFollowTheSelection) {
+  scene->selected_difficulty_tier_id = "beginner";
+  scene->_update_difficulty_tier_summary();
+  EXPECT_EQ(scene->difficulty_tier_summary_label->text(),
+            "Static gates, gentle movers and teal targets.\nSpeed 0.78 to 1.15\nBank 50k to clear\n"
+            "Artifact: at least 35s\n+ fresh Sparks and gates");
+  EXPECT_FALSE(scene->difficulty_tier_summary_label->tooltip_text().empty());
+  scene->_update_starter_kit_summary();
+  EXPECT_EQ(scene->starter_kit_summary_label->text(),
+            "[BR] BASELINE • Default run. No starter advantage.\nSelect an unowned kit to see purchase requirements");
+}
+
+// -- Selection handlers ----------------------------------------------------------------
+
+TEST_F(RunSceneMetaTest, ChoosingAnOwnedKitSelectsItAsksForASaveAndSaysSo) {
+  own_kits({"shard_seeker"});
+  scene->_populate_starter_kit_selector();
+  scene->operation_trace.clear();
+  scene->_on_starter_kit_selected(1);
+  EXPECT_EQ(scene->selected_starter_kit_id, "shard_seeker");
+  EXPECT_TRUE(traced("_on_starter_kit_selected"));
+  EXPECT_TRUE(traced("_save_progress"));
+  EXPECT_EQ(status(), "Starter kit selected: Shard Seeker");
+  EXPECT_NE(scene->starter_kit_summary_label->text().find("[SS] COLLECTION"), std::string::npos);
+}
+
+TEST_F(RunSceneMetaTest, ChoosingAnUnownedKitSnapsBackAndOpensThePurchaseDialog) {
+  scene->_populate_starter_kit_selector();
+  scene->_on_starter_kit_selected(3);
+  EXPECT_EQ(scene->selected_starter_kit_id, "balanced_runner");
+  EXPECT_EQ(scene->starter_kit_option->selected(), 0);
+  EXPECT_EQ(scene->kit_purchase_requested, "gunner");
+  plat::ConfirmationDialog* dialog = scene->kit_purchase_dialog.get();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->title(), "Earn a Starter Kit");
+  EXPECT_EQ(dialog->ok_button()->text(), "Buy & Equip");
+  EXPECT_TRUE(dialog->ok_button()->is_disabled()) << "level 1 with no fragments cannot buy Gunner";
+}
+
+TEST_F(RunSceneMetaTest, AKitPurchaseTheSaveRefusesSpendsNothing) {
+  scene->player_level = 2;
+  scene->total_holvar_fragments = 12;
+  game::MasteryProof proof;
+  proof.serial = 1;
+  proof.tier = "beginner";
+  proof.reason = "Extracted";
+  scene->tier_mastery.clears["beginner"] = proof;
+  scene->_populate_starter_kit_selector();
+  scene->_on_starter_kit_selected(1);
+  plat::ConfirmationDialog* dialog = scene->kit_purchase_dialog.get();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->ok_button()->is_disabled());
+  dialog->confirm();
+  EXPECT_FALSE(scene->kit_progress.owns("shard_seeker"));
+  EXPECT_EQ(scene->total_holvar_fragments, 12);
+  EXPECT_EQ(scene->selected_starter_kit_id, "balanced_runner");
+  EXPECT_EQ(scene->last_kit_purchase_notice, "Purchase not saved. No Fragments spent. Retry after save recovery.");
+  EXPECT_EQ(dialog->text().rfind(scene->last_kit_purchase_notice, 0), 0u) << "reopened with the notice first";
+}
+
+TEST_F(RunSceneMetaTest, ChoosingAStartableTierSelectsItAndSaysSo) {
+  scene->tier_mastery.legacy_rank = 2;
+  scene->_populate_difficulty_tier_selector();
+  scene->operation_trace.clear();
+  scene->_on_difficulty_tier_selected(2);
+  EXPECT_EQ(scene->selected_difficulty_tier_id, "normal");
+  EXPECT_TRUE(traced("_save_progress"));
+  EXPECT_EQ(status(), "Difficulty selected: Normal");
+}
+
+TEST_F(RunSceneMetaTest, SelectionsAreRefusedDuringARunAndForLockedOrUnknownEntries) {
+  struct Case {
+    const char* what;
+    bool running;
+    bool kit;
+    std::int64_t index;
+  };
+  const Case cases[] = {
+      {"owned kit during a run", true, true, 1},
+      {"kit index past the table", false, true, 5},
+      {"negative kit index", false, true, -1},
+      {"startable tier during a run", true, false, 1},
+      {"locked tier", false, false, 3},
+      {"tier index past the table", false, false, 7},
+  };
+  for (const Case& c : cases) {
+    scene->kit_progress = game::VelithKitProgress::fresh();
+    scene->kit_progress.owned["shard_seeker"] = true;
+    scene->tier_mastery = game::VelithTierMastery::fresh();
+    scene->tier_mastery.legacy_rank = 1;
+    scene->selected_starter_kit_id = "balanced_runner";
+    scene->selected_difficulty_tier_id = "beginner";
+    scene->_populate_starter_kit_selector();
+    scene->_populate_difficulty_tier_selector();
+    scene->running = c.running;
+    scene->status_label->set_text("before");
+    scene->operation_trace.clear();
+    if (c.kit)
+      scene->_on_starter_kit_selected(c.index);
+    else
+      scene->_on_difficulty_tier_selected(c.index);
+    EXPECT_EQ(scene->selected_starter_kit_id, "balanced_runner") << c.what;
+    EXPECT_EQ(scene->selected_difficulty_tier_id, "beginner") << c.what;
+    EXPECT_FALSE(traced("_save_progress")) << c.what;
+    EXPECT_EQ(status(), "before") << c.what;
+    EXPECT_EQ(scene->difficulty_tier_option->selected(), 0) << c.what;
+    EXPECT_EQ(scene->kit_purchase_dialog.get(), nullptr) << c.what;
+  }
+}
+
+// -- Applying the selection to a run ---------------------------------------------------
+
+TEST_F(RunSceneMetaTest, ApplyingAKitCopiesItsRowIntoTheRun) {
+  own_kits({"shard_seeker", "bulwark", "gunner", "blinkstep"});
+  struct Case {
+    const char* id;
+    const char* name;
+    const char* symbol;
+    std::int64_t shards, ammo, max_ammo, shields;
+    double pickup, cooldown, reward;
+    const char* bias_category;
+    const char* bias_path;
+    double bias_weight;
+  };
+  const Case cases[] = {
+      {"balanced_runner", "Balanced Runner", "BR", 0, 0, 0, 0, 0.0, 0.0, 1.0, "", "", 0.0},
+      {"shard_seeker", "Shard Seeker", "SS", 1, 0, 0, 0, 6.0, 0.0, 1.0, "Collection", "", 1.5},
+      {"bulwark", "Bulwark", "BW", 0, 0, 0, 1, 0.0, 0.0, 0.88, "Defense", "", 1.5},
+      {"gunner", "Gunner", "GN", 0, 2, 0, 0, 0.0, 0.0, 1.0, "Mobility / Burst", "Ammo / Tactical", 1.8},
+      {"blinkstep", "Blinkstep", "BS", 0, 0, 0, 0, 0.0, 0.45, 1.0, "Mobility / Burst", "Burst", 1.5},
+  };
+  for (const Case& c : cases) {
+    scene->selected_starter_kit_id = c.id;
+    scene->_apply_selected_starter_kit_to_run();
+    EXPECT_EQ(scene->active_starter_kit_id, c.id);
+    EXPECT_EQ(scene->active_starter_kit_name, c.name);
+    EXPECT_EQ(scene->active_starter_kit_symbol, c.symbol);
+    EXPECT_EQ(scene->active_starter_kit_summary, std::string(game::starter_kit_data(c.id).summary));
+    EXPECT_EQ(scene->starter_kit_starting_shards, c.shards) << c.id;
+    EXPECT_EQ(scene->starter_kit_starting_ammo_bonus, c.ammo) << c.id;
+    EXPECT_EQ(scene->starter_kit_max_ammo_bonus, c.max_ammo) << c.id;
+    EXPECT_EQ(scene->starter_kit_shield_charges, c.shields) << c.id;
+    EXPECT_DOUBLE_EQ(scene->starter_kit_pickup_radius_bonus, c.pickup) << c.id;
+    EXPECT_DOUBLE_EQ(scene->starter_kit_dash_cooldown_reduction, c.cooldown) << c.id;
+    EXPECT_DOUBLE_EQ(scene->starter_kit_reward_multiplier, c.reward) << c.id;
+    EXPECT_EQ(scene->starter_kit_bias_category, c.bias_category) << c.id;
+    EXPECT_EQ(scene->starter_kit_bias_path, c.bias_path) << c.id;
+    EXPECT_DOUBLE_EQ(scene->starter_kit_bias_weight, c.bias_weight) << c.id;
+  }
+  scene->kit_progress = game::VelithKitProgress::fresh();
+  scene->selected_starter_kit_id = "bulwark";
+  scene->_apply_selected_starter_kit_to_run();
+  EXPECT_EQ(scene->selected_starter_kit_id, "balanced_runner") << "an unowned kit falls back";
+  EXPECT_EQ(scene->active_starter_kit_id, "balanced_runner");
+  EXPECT_EQ(scene->starter_kit_shield_charges, 0);
+}
+
+TEST_F(RunSceneMetaTest, ApplyingATierCopiesItsRowIntoTheRun) {
+  scene->tier_mastery.legacy_rank = 6;
+  struct Case {
+    const char* id;
+    const char* name;
+    double pressure, reward, density, speed, safe_gap, negative;
+    std::int64_t shards, gates;
+  };
+  const Case cases[] = {
+      {"beginner", "Beginner", 0.68, 0.55, 0.72, 0.78, 1.3, 0.35, -1, -1},
+      {"normal", "Normal", 1.08, 1.12, 1.05, 0.98, 1.0, 1.0, 0, 0},
+      {"master", "Master", 1.78, 1.82, 1.4, 1.2, 0.84, 1.64, 2, 1},
+      {"impossible", "Impossible", 2.2, 2.15, 1.52, 1.28, 0.78, 2.1, 3, 2},
+  };
+  for (const Case& c : cases) {
+    scene->selected_difficulty_tier_id = c.id;
+    scene->_apply_selected_difficulty_tier_to_run();
+    EXPECT_EQ(scene->active_difficulty_tier_id, c.id);
+    EXPECT_EQ(scene->active_encounter_tier_id, c.id);
+    EXPECT_EQ(scene->boss_encounter_tier_id, c.id);
+    EXPECT_EQ(scene->active_difficulty_tier_name, c.name);
+    EXPECT_DOUBLE_EQ(scene->difficulty_pressure_multiplier, c.pressure) << c.id;
+    EXPECT_DOUBLE_EQ(scene->difficulty_reward_multiplier, c.reward) << c.id;
+    EXPECT_DOUBLE_EQ(scene->difficulty_density_multiplier, c.density) << c.id;
+    EXPECT_DOUBLE_EQ(scene->difficulty_speed_multiplier, c.speed) << c.id;
+    EXPECT_DOUBLE_EQ(scene->difficulty_base_speed_scale, c.speed) << c.id;
+    EXPECT_DOUBLE_EQ(scene->difficulty_safe_gap_multiplier, c.safe_gap) << c.id;
+    EXPECT_DOUBLE_EQ(scene->difficulty_negative_artifact_multiplier, c.negative) << c.id;
+    EXPECT_EQ(scene->difficulty_upgrade_shard_bonus, c.shards) << c.id;
+    EXPECT_EQ(scene->difficulty_upgrade_gate_bonus, c.gates) << c.id;
+  }
+  scene->tier_mastery = game::VelithTierMastery::fresh();
+  scene->selected_difficulty_tier_id = "expert";
+  scene->_apply_selected_difficulty_tier_to_run();
+  EXPECT_EQ(scene->selected_difficulty_tier_id, "beginner") << "a tier that may not be started falls back";
+  EXPECT_EQ(scene->active_difficulty_tier_id, "beginner");
+}
+
+TEST_F(RunSceneMetaTest, TheModifierDrawChoosesByRunningWeightsFromOneDraw) {
+  // Running weight totals 3.0, 6.0, 8.7 and 10.5.
+  auto expected_for = [](double roll) -> std::string {
+    if (roll <= 3.0) return "quiet_start";
+    if (roll <= 6.0) return "shard_surge";
+    if (roll <= 8.7) return "fracture_field";
+    return "ember_pressure";
+  };
+  const std::map<std::string, std::array<double, 2>> factors = {{"quiet_start", {0.9, 0.9}},
+                                                                 {"shard_surge", {1.06, 1.1}},
+                                                                 {"fracture_field", {1.04, 1.08}},
+                                                                 {"ember_pressure", {1.1, 1.14}}};
+  std::map<std::string, int> seen;
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    plat::Rng mirror(seed);
+    const double roll = mirror.randf_range(0.0, 10.5);
+    const double next_after_roll = mirror.randf();
+    scene->run_modifier_rng.seed(seed);
+    scene->_choose_run_modifier_for_run();
+    const std::string expected = expected_for(roll);
+    ASSERT_EQ(scene->current_run_modifier_id, expected) << "seed " << seed << " roll " << roll;
+    EXPECT_DOUBLE_EQ(scene->current_run_modifier_pressure_multiplier, factors.at(expected)[0]);
+    EXPECT_DOUBLE_EQ(scene->current_run_modifier_reward_multiplier, factors.at(expected)[1]);
+    EXPECT_DOUBLE_EQ(scene->run_modifier_rng.randf(), next_after_roll) << "exactly one draw";
+    ++seen[expected];
+  }
+  EXPECT_EQ(seen.size(), 4u) << "every modifier can be drawn";
+  scene->run_modifier_rng.seed(77);
+  scene->_choose_run_modifier_for_run();
+  EXPECT_FALSE(scene->current_run_modifier_name.empty());
+  EXPECT_FALSE(scene->current_run_modifier_summary.empty());
+  if (scene->current_run_modifier_id == "shard_surge") {
+    EXPECT_EQ(scene->current_run_modifier_name, "Spark Surge");
+  }
+}
+
+// -- Holvar Board ------------------------------------------------------------------------
+
+TEST_F(RunSceneMetaTest, NodeUnlockedAnswersRootLegacyFlagsAndTheMap) {
+  scene->holvar_board_unlocked_nodes = plat::Json::object();
+  scene->holvar_board_unlocked_nodes["holvar_core_root"] = false;
+  scene->holvar_board_unlocked_nodes["ember_node"] = true;  // the flag decides, not the map
+  scene->holvar_board_unlocked_nodes["shard_bloom"] = true;
+  scene->holvar_board_unlocked_nodes["spark_magnet"] = false;
+  scene->holvar_board_unlocked_nodes["risk_oath"] = "yes";  // not a bool
+  scene->anchor_node_unlocked = true;
+  struct Case {
+    const char* id;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"holvar_core_root", true}, {"ember_node", false},   {"anchor_node", true}, {"wayfinder_node", false},
+      {"shard_bloom", true},      {"spark_magnet", false}, {"risk_oath", false},  {"gate_ledger", false},
+      {"not_a_node", false},      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scene->_holvar_node_unlocked(c.id), c.expected) << c.id;
+}
+
+TEST_F(RunSceneMetaTest, ALegacyUnlockTheSaveRefusesIsUndone) {
+  scene->total_holvar_fragments = 3;
+  scene->_unlock_ember_node();
+  EXPECT_TRUE(traced("_unlock_ember_node"));
+  EXPECT_TRUE(traced("_save_progress"));
+  EXPECT_EQ(scene->total_holvar_fragments, 3);
+  EXPECT_FALSE(scene->ember_node_unlocked);
+  EXPECT_FALSE(scene->_holvar_node_unlocked("ember_node"));
+  const auto entry = scene->holvar_board_unlocked_nodes.find("ember_node");
+  EXPECT_TRUE(entry == scene->holvar_board_unlocked_nodes.end() || *entry == false);
+  const std::string message = "Unlock not saved. No Fragments were spent; Ember Node remains locked.";
+  EXPECT_EQ(status(), message);
+  ASSERT_NE(scene->holvar_feedback_label.get(), nullptr);
+  EXPECT_EQ(scene->holvar_feedback_label->text(), message);
+  EXPECT_TRUE(scene->holvar_feedback_label->is_visible());
+}
+
+TEST_F(RunSceneMetaTest, LegacyUnlocksRefusedByThePurchaseRulesChangeNothing) {
+  struct Case {
+    void (RunScene::*press)();
+    std::int64_t balance;
+    bool anchor_owned;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&RunScene::_unlock_ember_node, 2, false, "Need 3 Holvar Fragments to unlock Ember Node."},
+      {&RunScene::_unlock_wayfinder_node, 6, false, "Need 7 Holvar Fragments to unlock Wayfinder Node."},
+      {&RunScene::_unlock_anchor_node, 50, true, "Anchor Node is already unlocked."},
+  };
+  for (const Case& c : cases) {
+    scene->total_holvar_fragments = c.balance;
+    scene->anchor_node_unlocked = c.anchor_owned;
+    scene->operation_trace.clear();
+    (scene->*c.press)();
+    EXPECT_EQ(status(), c.message);
+    EXPECT_EQ(scene->total_holvar_fragments, c.balance);
+    EXPECT_FALSE(traced("_save_progress")) << c.message;
+  }
+}
+
+TEST_F(RunSceneMetaTest, TheBoardOpensOnAFreshSaveWithTheRootSelected) {
+  scene->_open_holvar_board();
+  EXPECT_TRUE(scene->holvar_board_panel->is_visible());
+  EXPECT_EQ(status(), "Holvar Board: choose a category, inspect benefits, then buy a permanent upgrade.");
+  EXPECT_EQ(scene->holvar_category, "Collection");
+  EXPECT_EQ(scene->selected_holvar_tree_node_id, "holvar_core_root");
+  ASSERT_NE(card("holvar_core_root"), nullptr);
+  ASSERT_NE(card("ember_node"), nullptr);
+  EXPECT_TRUE(card("holvar_core_root")->is_visible());
+  EXPECT_TRUE(card("ember_node")->is_visible());
+  EXPECT_EQ(card("ember_node")->text(), "Ember Node\nNEED 3F");
+  EXPECT_FALSE(card("anchor_node")->is_visible()) << "Defense is not the current category";
+  EXPECT_EQ(card("shard_bloom"), nullptr) << "not revealed yet";
+  EXPECT_EQ(card("storm_step"), nullptr) << "preview nodes get no card";
+  auto* connector = dynamic_cast<plat::Line2D*>(
+      scene->holvar_tree_connection_lines.at("holvar_core_root__ember_node").get());
+  ASSERT_NE(connector, nullptr);
+  EXPECT_TRUE(connector->is_visible());
+  EXPECT_EQ(scene->holvar_category_counts_label->text(), "Collection · 0 owned · 0 available · 5 locked");
+  EXPECT_EQ(scene->unlock_selected_holvar_node_button->text(), "Selected Unlocked");
+  EXPECT_TRUE(scene->unlock_selected_holvar_node_button->is_disabled());
+  EXPECT_FALSE(scene->holvar_parent_label->is_visible());
+  EXPECT_EQ(scene->echo_status_label->text().rfind("Holvar Core\nOwned · permanent upgrade", 0), 0u);
+  EXPECT_EQ(scene->holvar_board_title_label->text(), "HOLVAR · Permanent Upgrades");
+  EXPECT_EQ(scene->holvar_fragments_label->text(), "Holvar Fragments: 0");
+  EXPECT_EQ(scene->unlock_ember_button->text(), "Unlock Ember Node");
+  EXPECT_TRUE(scene->unlock_ember_button->is_disabled());
+}
+
+TEST_F(RunSceneMetaTest, CategorySwitchesPickTheFirstShownNodeAndParentButtonsSelectTheParent) {
+  scene->_open_holvar_board();
+  const std::vector<std::pair<std::string, std::string>> first = {{"Movement", "wayfinder_node"},
+                                                    {"Banking & Risk", "storm_bargain"},
+                                                    {"Weapons", "ammo_cache"},
+                                                    {"Defense", "anchor_node"},
+                                                    {"Collection", "ember_node"}};
+  for (const auto& [category, node] : first) {
+    auto* button = dynamic_cast<plat::Button*>(scene->holvar_category_buttons.at(category).get());
+    ASSERT_NE(button, nullptr) << category;
+    button->pressed.emit();
+    EXPECT_EQ(scene->holvar_category, category);
+    EXPECT_EQ(scene->selected_holvar_tree_node_id, node) << category;
+  }
+  // Ember Node is selected in Collection; its parent button leads to the root.
+  auto* parent = dynamic_cast<plat::Button*>(scene->holvar_parent_buttons.at("holvar_core_root").get());
+  ASSERT_NE(parent, nullptr);
+  EXPECT_TRUE(parent->is_visible());
+  EXPECT_EQ(parent->text(), "Holvar Core · Shared");
+  parent->pressed.emit();
+  EXPECT_EQ(scene->selected_holvar_tree_node_id, "holvar_core_root");
+  EXPECT_EQ(scene->holvar_category, "Collection");
+  EXPECT_FALSE(scene->holvar_parent_label->is_visible());
+}
+
+TEST_F(RunSceneMetaTest, ClosingTheBoardReturnsToTheResults) {
+  scene->results_awarded = true;
+  scene->_open_holvar_board();
+  EXPECT_FALSE(scene->results_panel->is_visible());
+  scene->_close_holvar_board();
+  EXPECT_FALSE(scene->holvar_board_panel->is_visible());
+  EXPECT_TRUE(scene->results_panel->is_visible());
+  EXPECT_FALSE(scene->starter_kit_panel->is_visible());
+  EXPECT_EQ(status(), "Holvar Board closed. Press R or Restart for the next run.");
+}
+
+// -- Save entry points ---------------------------------------------------------------------
+
+TEST_F(RunSceneMetaTest, SavesAreRefusedAndLoadingKeepsStartValues) {
+  scene->last_save_recovery_status = "primary_loaded";
+  scene->_load_progress();
+  EXPECT_EQ(scene->last_save_recovery_status, "no_save");
+  EXPECT_TRUE(scene->last_save_recovery_notice.empty());
+  EXPECT_EQ(scene->total_holvar_fragments, 0);
+  EXPECT_EQ(scene->selected_starter_kit_id, "balanced_runner");
+  EXPECT_FALSE(scene->_save_progress());
+  EXPECT_TRUE(traced("_load_progress"));
+  EXPECT_TRUE(traced("_save_progress"));
+}
+
+TEST_F(RunSceneMetaTest, ASaveRecoveryNoticeShowsInTheTutorialPanelUntilDismissed) {
+  scene->status_label->set_text("before");
+  scene->_show_save_recovery_notice();
+  EXPECT_EQ(status(), "before") << "no notice, nothing shown";
+  EXPECT_FALSE(scene->tutorial_panel->is_visible());
+
+  const std::string notice = "Legacy Cindral local progress was migrated to the current Velith Yvark save.";
+  scene->last_save_recovery_notice = notice;
+  scene->tutorial_hint_timer = 4.0;
+  scene->_show_save_recovery_notice();
+  EXPECT_EQ(status(), notice);
+  EXPECT_TRUE(scene->tutorial_panel->is_visible());
+  EXPECT_EQ(scene->tutorial_title_label->text(), "Local Save Notice");
+  EXPECT_EQ(scene->tutorial_body_label->text(), notice);
+  EXPECT_EQ(scene->tutorial_current_topic, "save_recovery_notice");
+  EXPECT_EQ(scene->tutorial_hint_timer, 0.0);
+  EXPECT_FALSE(scene->tutorial_seen_topics.contains("save_recovery_notice"));
+}
+
+}  // namespace
