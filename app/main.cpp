@@ -1,16 +1,26 @@
-// The game program. `--headless` runs it without a window, sound or GPU.
+// The game program. `--headless` runs it without a window, sound or GPU,
+// driven by a script (app/script_driver.h) from a file or standard input.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 
-#include "app/demo_scene.h"
+#include "app/game_start.h"
+#include "app/script_driver.h"
 #include "platform/app.h"
+#include "platform/files.h"
+#include "platform/flags.h"
 
 namespace {
 
-int usage(const char* why) {
-  std::fprintf(stderr, "velith: %s\nusage: velith [--exit-after-frames N] [--capture ABS_PATH.png]\n       velith --headless\n", why);
+int usage(const std::string& why) {
+  std::fprintf(stderr,
+               "velith: %s\n"
+               "usage: velith [--data-dir DIR] [--feature NAME]... [--exit-after-frames N] [--capture ABS_PATH.png]\n"
+               "       velith --headless [--data-dir DIR] [--feature NAME]... [--script FILE]\n",
+               why.c_str());
   return 2;
 }
 
@@ -19,27 +29,39 @@ int usage(const char* why) {
 int main(int argc, char** argv) {
   plat::AppConfig config;
   config.title = "Velith Yvark - Quendar 20";
+  game::DriverOptions driver;
+  std::string script_path;
   bool headless = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    const bool has_value = i + 1 < argc;
     if (arg == "--headless") {
       headless = true;
-    } else if (arg == "--exit-after-frames" && i + 1 < argc) {
+    } else if (arg == "--data-dir" && has_value) {
+      driver.data_dir = argv[++i];
+      if (driver.data_dir.empty()) return usage("--data-dir needs a folder");
+    } else if (arg == "--feature" && has_value) {
+      driver.features.emplace_back(argv[++i]);
+      if (driver.features.back().empty()) return usage("--feature needs a name");
+    } else if (arg == "--script" && has_value) {
+      script_path = argv[++i];
+    } else if (arg == "--exit-after-frames" && has_value) {
       config.exit_after_frames = std::atoi(argv[++i]);
-    } else if (arg == "--capture" && i + 1 < argc) {
+    } else if (arg == "--capture" && has_value) {
       config.capture_path = argv[++i];
     } else {
-      return usage(("unknown argument: " + std::string(arg)).c_str());
+      return usage("unknown or incomplete argument: " + std::string(arg));
     }
   }
+
   if (headless) {
-    plat::SceneTree tree;
-    if (!demo::build_demo_scene(tree)) return 1;
-    for (int i = 0; i < 60; ++i) {
-      tree.physics_step();
-      tree.process_frame(plat::kPhysicsDelta);
-    }
-    return 0;
+    if (script_path.empty()) return game::run_script_driver(driver, std::cin, std::cout, std::cerr);
+    std::ifstream script(script_path);
+    if (!script) return usage("cannot open script " + script_path);
+    return game::run_script_driver(driver, script, std::cout, std::cerr);
   }
-  return plat::run_native(config, demo::build_demo_scene);
+  if (!script_path.empty()) return usage("--script needs --headless");
+  for (const std::string& f : driver.features) plat::set_feature(f, true);
+  if (!driver.data_dir.empty()) plat::set_data_dir_override(driver.data_dir);
+  return plat::run_native(config, game::game_start);
 }

@@ -16,8 +16,16 @@ set(VELITH_WEB_LINK_FLAGS
 add_library(velith_demo_scene STATIC ${CMAKE_SOURCE_DIR}/app/demo_scene.cpp)
 target_link_libraries(velith_demo_scene PUBLIC velith_platform)
 
+# The run scene's start-up and the headless script driver, shared by the game
+# program and the tests.
+add_library(velith_driver STATIC
+  ${CMAKE_SOURCE_DIR}/app/game_start.cpp
+  ${CMAKE_SOURCE_DIR}/app/node_properties.cpp
+  ${CMAKE_SOURCE_DIR}/app/script_driver.cpp)
+target_link_libraries(velith_driver PUBLIC velith_game velith_backend_headless)
+
 add_executable(velith ${CMAKE_SOURCE_DIR}/app/main.cpp)
-target_link_libraries(velith PRIVATE ${VELITH_APP_LIBS} velith_demo_scene)
+target_link_libraries(velith PRIVATE velith_driver ${VELITH_APP_LIBS})
 
 add_executable(velith_demo ${CMAKE_SOURCE_DIR}/app/demo_main.cpp)
 target_link_libraries(velith_demo PRIVATE velith_backend_native velith_demo_scene)

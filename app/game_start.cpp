@@ -1,0 +1,84 @@
+#include "app/game_start.h"
+
+#include "app/script_driver.h"
+#include "platform/files.h"
+#include "platform/flags.h"
+#include "platform/ui/controls.h"
+
+namespace game {
+
+RunScene* start_run_scene(plat::SceneTree& tree) {
+  auto* scene = tree.root()->make_child<RunScene>();
+  scene->set_name(kRunSceneName);
+  scene->build_scene_tree();
+  scene->start_up();
+  return scene;
+}
+
+bool game_start(plat::SceneTree& tree) { return start_run_scene(tree) != nullptr; }
+
+namespace {
+
+class RunSceneTarget : public ScriptTarget {
+ public:
+  explicit RunSceneTarget(RunScene& scene) : scene_(scene) {}
+
+  plat::Node* node_base() override { return &scene_; }
+  std::optional<plat::Json> field(std::string_view name) override {
+    if (std::optional<plat::Json> v = scene_.field_json(name)) return v;
+    // Not a field of the table, but what a script checks to see a wiring reach its handler.
+    if (name == "operation_trace") {
+      plat::Json trace = plat::Json::array();
+      for (const std::string& op : scene_.operation_trace) trace.push_back(op);
+      return trace;
+    }
+    return std::nullopt;
+  }
+  RunScene::CallStatus call(std::string_view name, const std::vector<std::string>& args,
+                            std::string* error) override {
+    return scene_.call_operation(name, args, error);
+  }
+  std::optional<std::string> status_text() override {
+    plat::Label* label = scene_.status_label.get();
+    if (!label) return std::nullopt;
+    return label->text();
+  }
+
+ private:
+  RunScene& scene_;
+};
+
+// Switches the script's features and data folder on for one run and clears
+// them after, whichever way the run ends.
+class DriverEnvironment {
+ public:
+  explicit DriverEnvironment(const DriverOptions& options)
+      : features_(!options.features.empty()), data_dir_(!options.data_dir.empty()) {
+    for (const std::string& f : options.features) plat::set_feature(f, true);
+    if (data_dir_) plat::set_data_dir_override(options.data_dir);
+  }
+  ~DriverEnvironment() {
+    if (features_) plat::clear_runtime_features();
+    if (data_dir_) plat::set_data_dir_override("");
+  }
+  DriverEnvironment(const DriverEnvironment&) = delete;
+  DriverEnvironment& operator=(const DriverEnvironment&) = delete;
+
+ private:
+  bool features_;
+  bool data_dir_;
+};
+
+}  // namespace
+
+int run_script_driver(const DriverOptions& options, std::istream& script, std::ostream& out,
+                      std::ostream& err) {
+  plat::HeadlessApp app;
+  // The developer feature is read when the scene is constructed: set flags first.
+  DriverEnvironment environment(options);
+  RunScene* scene = start_run_scene(app.tree());
+  RunSceneTarget target(*scene);
+  return run_script(app, target, script, out, err);
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+// The game's start-up, shared by the desktop, web and headless programs: the
+// run scene "RunScene" under the tree's root, its node tree, then start_up.
+#pragma once
+
+#include "game/run_scene.h"
+#include "platform/scene_tree.h"
+
+namespace game {
+
+inline constexpr const char* kRunSceneName = "RunScene";
+
+// Builds and starts the run scene; returns it (owned by the tree).
+RunScene* start_run_scene(plat::SceneTree& tree);
+
+// start_run_scene as a plat::StartFn for plat::run_native.
+bool game_start(plat::SceneTree& tree);
+
+}  // namespace game

@@ -1,0 +1,225 @@
+// The script driver's command language. The run scene's side (start-up and
+// the scene as a ScriptTarget) is in game_start.cpp.
+#include "app/script_driver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+
+#include "app/node_properties.h"
+#include "platform/input.h"
+#include "platform/scene_tree.h"
+
+namespace game {
+
+namespace {
+
+// The keys a script may press: the game's controls, digits and function keys.
+bool script_key_allowed(std::string_view name) {
+  static constexpr std::string_view kNamed[] = {"W",  "S",     "A",     "D",        "UP", "DOWN",
+                                                "LEFT", "RIGHT", "SHIFT", "SPACE", "ENTER", "KP_ENTER",
+                                                "E",  "F",     "P",     "R",        "M",  "V",
+                                                "ESCAPE"};
+  if (std::find(std::begin(kNamed), std::end(kNamed), name) != std::end(kNamed)) return true;
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return true;
+  if (name.size() >= 2 && name[0] == 'F') {
+    int n = 0;
+    const char* first = name.data() + 1;
+    const char* last = name.data() + name.size();
+    const auto [end, ec] = std::from_chars(first, last, n);
+    return ec == std::errc() && end == last && name[1] != '0' && n >= 1 && n <= 12;
+  }
+  return false;
+}
+
+// Splits a line into words. Double quotes group a word with spaces; inside
+// them a backslash escapes a quote or a backslash. A word starting with `#`
+// starts a comment.
+bool split_words(std::string_view line, std::vector<std::string>& words, std::string& error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    std::string word;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char q = line[i++];
+        if (q == '"') {
+          closed = true;
+          break;
+        }
+        if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+          word.push_back(line[i++]);
+          continue;
+        }
+        word.push_back(q);
+      }
+      if (!closed) {
+        error = "unterminated quoted argument";
+        return false;
+      }
+      if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+        error = "text right after a closing quote";
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word.push_back(line[i++]);
+    }
+    words.push_back(std::move(word));
+  }
+  return true;
+}
+
+class Interpreter {
+ public:
+  Interpreter(plat::HeadlessApp& app, ScriptTarget& target, std::ostream& out)
+      : app_(app), target_(target), out_(out) {}
+
+  // Runs one command; false with `error` set when the line is bad.
+  bool run(const std::vector<std::string>& w, bool& quit, std::string& error) {
+    const std::string& cmd = w[0];
+    if (cmd == "step") return step(w, error);
+    if (cmd == "key") return key(w, error);
+    if (cmd == "print") return print(w, error);
+    if (cmd == "node") return node(w, error);
+    if (cmd == "call") return call(w, error);
+    if (cmd == "status") return status(w, error);
+    if (cmd == "quit") {
+      if (w.size() != 1) return fail(error, "quit takes no arguments");
+      quit = true;
+      return true;
+    }
+    return fail(error, "unknown command '" + cmd + "'");
+  }
+
+ private:
+  static bool fail(std::string& error, std::string why) {
+    error = std::move(why);
+    return false;
+  }
+
+  bool step(const std::vector<std::string>& w, std::string& error) {
+    if (w.size() != 2) return fail(error, "step needs one count: step N");
+    std::int64_t n = 0;
+    const char* first = w[1].data();
+    const char* last = first + w[1].size();
+    const auto [end, ec] = std::from_chars(first, last, n);
+    if (ec != std::errc() || end != last || n < 0) return fail(error, "bad step count '" + w[1] + "'");
+    for (std::int64_t i = 0; i < n; ++i) {
+      app_.step(1);
+      release_tapped_keys();
+    }
+    return true;
+  }
+
+  void release_tapped_keys() {
+    if (pending_up_.empty()) return;
+    std::vector<plat::Key> keys;
+    keys.swap(pending_up_);
+    for (plat::Key k : keys) app_.tree().dispatch_input(plat::InputEvent::key_event(k, false));
+  }
+
+  bool key(const std::vector<std::string>& w, std::string& error) {
+    if (w.size() != 3) return fail(error, "key needs a name and down, up or tap");
+    const plat::Key k = script_key_allowed(w[1]) ? plat::key_from_name(w[1]) : plat::Key::None;
+    if (k == plat::Key::None) return fail(error, "unknown key '" + w[1] + "'");
+    const std::string& action = w[2];
+    if (action != "down" && action != "up" && action != "tap")
+      return fail(error, "unknown key action '" + action + "' (down, up or tap)");
+    // An explicit down or up takes over from a tap's pending release.
+    pending_up_.erase(std::remove(pending_up_.begin(), pending_up_.end(), k), pending_up_.end());
+    app_.tree().dispatch_input(plat::InputEvent::key_event(k, action != "up"));
+    if (action == "tap") pending_up_.push_back(k);
+    return true;
+  }
+
+  bool print(const std::vector<std::string>& w, std::string& error) {
+    if (w.size() < 2) return fail(error, "print needs at least one field name");
+    plat::Json line = plat::Json::object();
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      std::optional<plat::Json> v = target_.field(w[i]);
+      if (!v) return fail(error, "unknown field '" + w[i] + "'");
+      line[w[i]] = std::move(*v);
+    }
+    out_ << plat::dump_json(line) << '\n';
+    return true;
+  }
+
+  bool node(const std::vector<std::string>& w, std::string& error) {
+    if (w.size() < 2) return fail(error, "node needs a path");
+    plat::Node* base = target_.node_base();
+    plat::Node* n = base ? base->get_node(w[1]) : nullptr;
+    if (!n) return fail(error, "unknown node '" + w[1] + "'");
+    std::vector<std::string> names(w.begin() + 2, w.end());
+    if (names.empty())
+      for (std::string_view d : default_node_properties(n)) names.emplace_back(d);
+    plat::Json line = plat::Json::object();
+    for (const std::string& name : names) {
+      std::optional<plat::Json> v = node_property(n, name);
+      if (!v) return fail(error, "unknown property '" + name + "' of node '" + w[1] + "' (" + n->type_name() + ")");
+      line[name] = std::move(*v);
+    }
+    out_ << plat::dump_json(line) << '\n';
+    return true;
+  }
+
+  bool call(const std::vector<std::string>& w, std::string& error) {
+    if (w.size() < 2) return fail(error, "call needs an operation name");
+    const std::vector<std::string> args(w.begin() + 2, w.end());
+    std::string why;
+    switch (target_.call(w[1], args, &why)) {
+      case RunScene::CallStatus::Ok: return true;
+      case RunScene::CallStatus::UnknownOperation: return fail(error, "unknown operation '" + w[1] + "'");
+      case RunScene::CallStatus::BadArguments:
+        return fail(error, "bad arguments for '" + w[1] + "'" + (why.empty() ? "" : ": " + why));
+    }
+    return fail(error, "operation '" + w[1] + "' failed");
+  }
+
+  bool status(const std::vector<std::string>& w, std::string& error) {
+    if (w.size() != 1) return fail(error, "status takes no arguments");
+    const std::optional<std::string> text = target_.status_text();
+    out_ << plat::dump_json(text ? plat::Json(*text) : plat::Json(nullptr)) << '\n';
+    return true;
+  }
+
+  plat::HeadlessApp& app_;
+  ScriptTarget& target_;
+  std::ostream& out_;
+  std::vector<plat::Key> pending_up_;  // tapped keys, released after the next step
+};
+
+}  // namespace
+
+int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& script, std::ostream& out,
+               std::ostream& err) {
+  Interpreter interpreter(app, target, out);
+  std::string line;
+  std::int64_t number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    std::vector<std::string> words;
+    std::string error;
+    bool quit = false;
+    if (split_words(line, words, error) && (words.empty() || interpreter.run(words, quit, error))) {
+      out.flush();
+      if (quit) return kScriptOk;
+      continue;
+    }
+    out.flush();
+    err << "line " << number << ": " << error << '\n';
+    err.flush();
+    return kScriptError;
+  }
+  return kScriptOk;
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+// The headless script driver: `velith --headless` reads one command a line and
+// drives the run scene on the fake clock.
+//
+//   step N                  N fixed steps, each followed by its frame
+//   key NAME down|up|tap    a key event; tap is down now and up after the next step
+//   print NAME...           one JSON object of run-scene fields, in the order asked
+//   node PATH [PROPERTY...] one JSON object of a node's properties (path from the scene)
+//   call NAME [ARG...]      a run-scene operation by name; "quoted args" may hold spaces
+//   status                  the status label's text as a JSON string (null without one)
+//   quit                    ends the script (so does the end of input)
+//
+// Blank lines are skipped and `#` starts a comment, alone or after a command.
+// A bad line (unknown command, field, node, property, key or operation, or
+// wrong arguments) is reported as "line N: <reason>" on the error stream and
+// ends the script with status 2; nothing after it runs.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/run_scene.h"
+#include "platform/backend/headless/headless_app.h"
+#include "platform/json.h"
+#include "platform/node.h"
+
+namespace game {
+
+inline constexpr int kScriptOk = 0;
+inline constexpr int kScriptError = 2;
+
+struct DriverOptions {
+  std::string data_dir;               // "" keeps the usual data folder
+  std::vector<std::string> features;  // switched on before the scene is built
+};
+
+// What a script acts on: the run scene in the program, a stand-in in tests.
+class ScriptTarget {
+ public:
+  virtual ~ScriptTarget() = default;
+  // Node paths of the `node` command start here.
+  virtual plat::Node* node_base() = 0;
+  virtual std::optional<plat::Json> field(std::string_view name) = 0;
+  virtual RunScene::CallStatus call(std::string_view name, const std::vector<std::string>& args,
+                                    std::string* error) = 0;
+  // The status label's text; nullopt when there is no status label.
+  virtual std::optional<std::string> status_text() = 0;
+};
+
+// Runs the commands of `script` against `target`, stepping `app`. Returns
+// kScriptOk, or kScriptError after reporting the bad line on `err`.
+int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& script, std::ostream& out,
+               std::ostream& err);
+
+// The whole headless program: a headless app, the options' features and data
+// folder, the run scene started as the desktop program starts it
+// (game_start.h), then the script. Runtime features and the data folder
+// override are cleared again on return, so runs in one process stay apart.
+// Defined in game_start.cpp, next to the start-up it shares.
+int run_script_driver(const DriverOptions& options, std::istream& script, std::ostream& out,
+                      std::ostream& err);
+
+}  // namespace game

@@ -1,0 +1,313 @@
+// The script driver's command language, on a small stand-in scene: errors and
+// their line numbers, comments, tapped keys, and the output lines.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/node_properties.h"
+#include "app/script_driver.h"
+#include "platform/backend/headless/headless_app.h"
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/flags.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// Notes which keys were held during each step.
+class KeyWatcher : public plat::Node {
+ public:
+  KeyWatcher() : plat::Node("KeyWatcher") { set_physics_process(true); }
+  void physics_process(double) override { w_held.push_back(tree()->is_key_pressed(plat::Key::W)); }
+  std::vector<bool> w_held;
+};
+
+class StandInTarget : public game::ScriptTarget {
+ public:
+  plat::Node* node_base() override { return base; }
+  std::optional<plat::Json> field(std::string_view name) override {
+    auto it = fields.find(std::string(name));
+    if (it == fields.end()) return std::nullopt;
+    return it->second;
+  }
+  game::RunScene::CallStatus call(std::string_view name, const std::vector<std::string>& args,
+                                  std::string* error) override {
+    if (name == "_select_upgrade_from_slot") {
+      if (args.size() != 1) {
+        *error = "expects 1 argument";
+        return game::RunScene::CallStatus::BadArguments;
+      }
+      calls.push_back(std::string(name) + "(" + args[0] + ")");
+      return game::RunScene::CallStatus::Ok;
+    }
+    if (name == "start_run" && args.empty()) {
+      calls.emplace_back(name);
+      return game::RunScene::CallStatus::Ok;
+    }
+    if (name == "_show_tutorial_hint") {
+      std::string joined;
+      for (const std::string& a : args) joined += "[" + a + "]";
+      calls.push_back(joined);
+      return game::RunScene::CallStatus::Ok;
+    }
+    return game::RunScene::CallStatus::UnknownOperation;
+  }
+  std::optional<std::string> status_text() override {
+    if (!status) return std::nullopt;
+    return status->text();
+  }
+
+  std::map<std::string, plat::Json> fields;
+  std::vector<std::string> calls;
+  plat::Label* status = nullptr;
+  plat::Node* base = nullptr;
+};
+
+class ScriptDriverTest : public ::testing::Test {
+ protected:
+  ScriptDriverTest() {
+    scene = app.tree().root()->make_child<plat::Node2D>("RunScene");
+    target.base = scene;
+    watcher = scene->make_child<KeyWatcher>();
+    auto* hud = scene->make_child<plat::CanvasLayer>("HUD");
+    target.status = hud->make_child<plat::Label>("StatusLabel");
+    target.status->set_text("Ready \"now\"");
+    auto* start = hud->make_child<plat::Button>("StartButton");
+    start->set_text("Start");
+    start->set_rect({{10, 20}, {200, 40}});
+    start->set_disabled(true);
+    auto* player = scene->make_child<plat::Node2D>("Player");
+    player->set_position({64, 360});
+    target.fields["running"] = false;
+    target.fields["run_shards"] = 3;
+    target.fields["player_start"] = plat::Json::array({64.0, 360.0});
+  }
+
+  int run(const std::string& text) {
+    std::istringstream in(text);
+    out.str("");
+    err.str("");
+    return game::run_script(app, target, in, out, err);
+  }
+
+  plat::HeadlessApp app;
+  plat::Node2D* scene = nullptr;
+  KeyWatcher* watcher = nullptr;
+  StandInTarget target;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    const char* message;  // stderr, whole
+  };
+  const Case cases[] = {
+      {"step 1\nfly 3\n", "line 2: unknown command 'fly'\n"},
+      {"# comment\n\nprint running nope\n", "line 3: unknown field 'nope'\n"},
+      {"node Player\nnode Missing/Thing\n", "line 2: unknown node 'Missing/Thing'\n"},
+      {"node Player text\n", "line 1: unknown property 'text' of node 'Player' (Node2D)\n"},
+      {"key Q down\n", "line 1: unknown key 'Q'\n"},
+      {"key KP_1 down\n", "line 1: unknown key 'KP_1'\n"},
+      {"key F13 tap\n", "line 1: unknown key 'F13'\n"},
+      {"key w down\n", "line 1: unknown key 'w'\n"},
+      {"key W press\n", "line 1: unknown key action 'press' (down, up or tap)\n"},
+      {"key W\n", "line 1: key needs a name and down, up or tap\n"},
+      {"step\n", "line 1: step needs one count: step N\n"},
+      {"step -1\n", "line 1: bad step count '-1'\n"},
+      {"step 2x\n", "line 1: bad step count '2x'\n"},
+      {"print\n", "line 1: print needs at least one field name\n"},
+      {"status\ncall fly_away\n", "line 2: unknown operation 'fly_away'\n"},
+      {"call _select_upgrade_from_slot\n", "line 1: bad arguments for '_select_upgrade_from_slot': expects 1 argument\n"},
+      {"call\n", "line 1: call needs an operation name\n"},
+      {"call _show_tutorial_hint \"open\n", "line 1: unterminated quoted argument\n"},
+      {"status now\n", "line 1: status takes no arguments\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(run(c.script), game::kScriptError);
+    EXPECT_EQ(err.str(), c.message);
+  }
+}
+
+TEST_F(ScriptDriverTest, NothingRunsAfterABadLineOrQuit) {
+  EXPECT_EQ(run("call start_run\nbogus\ncall start_run\n"), game::kScriptError);
+  EXPECT_EQ(target.calls, std::vector<std::string>{"start_run"});
+  EXPECT_EQ(run("quit\ncall start_run\nbogus\n"), game::kScriptOk);
+  EXPECT_EQ(target.calls, std::vector<std::string>{"start_run"});
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ScriptDriverTest, CommentsBlankLinesAndQuotedArguments) {
+  const int rc = run(
+      "# a whole-line comment\n"
+      "\n"
+      "   \t\n"
+      "step 2   # trailing comment\n"
+      "call _select_upgrade_from_slot 1 # pick the second\n"
+      "call _show_tutorial_hint move \"Fly \\\"low\\\"\" \"# not a comment\" 2.5\n"
+      "status\r\n");
+  EXPECT_EQ(rc, game::kScriptOk) << err.str();
+  EXPECT_EQ(app.steps_run(), 2u);
+  EXPECT_EQ(target.calls,
+            (std::vector<std::string>{"_select_upgrade_from_slot(1)", "[move][Fly \"low\"][# not a comment][2.5]"}));
+  EXPECT_EQ(out.str(), "\"Ready \\\"now\\\"\"\n");
+}
+
+TEST_F(ScriptDriverTest, TapReleasesAfterTheNextStep) {
+  EXPECT_EQ(run("key W tap\nstep 3\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(watcher->w_held, (std::vector<bool>{true, false, false}));
+  EXPECT_FALSE(app.tree().is_key_pressed(plat::Key::W));
+
+  // A tap stays held through other commands until the next step.
+  watcher->w_held.clear();
+  EXPECT_EQ(run("key W tap\nstatus\nprint running\nstep 1\nstep 1\n"), game::kScriptOk);
+  EXPECT_EQ(watcher->w_held, (std::vector<bool>{true, false}));
+
+  // An explicit down after a tap keeps the key held.
+  watcher->w_held.clear();
+  EXPECT_EQ(run("key W tap\nkey W down\nstep 2\nkey W up\nstep 1\n"), game::kScriptOk);
+  EXPECT_EQ(watcher->w_held, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(ScriptDriverTest, PrintNodeAndStatusLines) {
+  const int rc = run(
+      "print run_shards running player_start\n"
+      "node Player position\n"
+      "node HUD/StartButton\n"
+      "node HUD/StartButton disabled text size\n"
+      "node HUD visible\n"
+      "status\n");
+  EXPECT_EQ(rc, game::kScriptOk) << err.str();
+  EXPECT_EQ(out.str(),
+            "{\"run_shards\":3,\"running\":false,\"player_start\":[64.0,360.0]}\n"
+            "{\"position\":[64.0,360.0]}\n"
+            "{\"path\":\"RunScene/HUD/StartButton\",\"type\":\"Button\",\"visible\":true,\"position\":[10.0,20.0],"
+            "\"size\":[200.0,40.0],\"text\":\"Start\",\"disabled\":true}\n"
+            "{\"disabled\":true,\"text\":\"Start\",\"size\":[200.0,40.0]}\n"
+            "{\"visible\":true}\n"
+            "\"Ready \\\"now\\\"\"\n");
+}
+
+TEST_F(ScriptDriverTest, StatusIsNullWithoutAStatusLabel) {
+  target.status = nullptr;
+  EXPECT_EQ(run("status\n"), game::kScriptOk);
+  EXPECT_EQ(out.str(), "null\n");
+}
+
+TEST_F(ScriptDriverTest, RegisteredReadersAnswerBehaviourFields) {
+  plat::Node* player = scene->get_node("Player");
+  const int handle = game::register_node_property_reader(
+      [player](plat::Node* n, std::string_view name) -> std::optional<plat::Json> {
+        if (n == player && name == "min_y") return plat::Json(90.0);
+        return std::nullopt;
+      });
+  EXPECT_EQ(run("node Player min_y position\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(out.str(), "{\"min_y\":90.0,\"position\":[64.0,360.0]}\n");
+  EXPECT_EQ(run("node HUD/StartButton min_y\n"), game::kScriptError);
+  game::unregister_node_property_reader(handle);
+  EXPECT_EQ(run("node Player min_y\n"), game::kScriptError);
+  EXPECT_EQ(err.str(), "line 1: unknown property 'min_y' of node 'Player' (Node2D)\n");
+}
+
+TEST(NodeProperties, EngineKinds) {
+  plat::HeadlessApp app;
+  auto* root = app.tree().root();
+  auto* option = root->make_child<plat::OptionButton>("Kits");
+  option->add_item("Balanced");
+  option->add_item("Striker");
+  option->set_item_disabled(1, true);
+  option->select(0);
+  auto* bar = root->make_child<plat::ProgressBar>("Boss");
+  bar->set_max(40.0);
+  bar->set_value(12.0);
+  auto* layer = root->make_child<plat::CanvasLayer>("Layer");
+  auto* hidden = layer->make_child<plat::Label>("Hidden");
+  layer->set_visible(false);
+  hidden->set_process_mode(plat::ProcessMode::Always);
+  hidden->add_to_group("hints");
+
+  EXPECT_EQ(game::node_property(option, "items"), plat::Json::array({"Balanced", "Striker"}));
+  EXPECT_EQ(game::node_property(option, "item_disabled"), plat::Json::array({false, true}));
+  EXPECT_EQ(game::node_property(option, "selected"), plat::Json(0));
+  EXPECT_EQ(game::node_property(bar, "value"), plat::Json(12.0));
+  EXPECT_EQ(game::node_property(bar, "max_value"), plat::Json(40.0));
+  EXPECT_EQ(game::node_property(hidden, "visible"), plat::Json(true));
+  EXPECT_EQ(game::node_property(hidden, "visible_in_tree"), plat::Json(false));
+  EXPECT_EQ(game::node_property(hidden, "process_mode"), plat::Json("always"));
+  EXPECT_EQ(game::node_property(hidden, "groups"), plat::Json::array({"hints"}));
+  EXPECT_EQ(game::node_property(bar, "text"), std::nullopt);
+  EXPECT_EQ(game::node_property(nullptr, "path"), std::nullopt);
+
+  using Names = std::vector<std::string_view>;
+  EXPECT_EQ(game::default_node_properties(layer), (Names{"path", "type", "visible"}));
+  EXPECT_EQ(game::default_node_properties(hidden), (Names{"path", "type", "visible", "position", "size", "text"}));
+  EXPECT_EQ(game::default_node_properties(option),
+            (Names{"path", "type", "visible", "position", "size", "text", "disabled"}));
+}
+
+// The whole program on the real run scene, in a fresh data folder.
+class ScriptDriverProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velith-driver-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    options.data_dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(options.data_dir); }
+
+  int run(const std::string& text) {
+    std::istringstream in(text);
+    out.str("");
+    err.str("");
+    return game::run_script_driver(options, in, out, err);
+  }
+
+  game::DriverOptions options;
+  std::ostringstream out;
+  std::ostringstream err;
+};
+
+TEST_F(ScriptDriverProgramTest, FeaturesReachTheSceneAndEndWithTheRun) {
+  options.features = {"vuvevuvivod_developer"};
+  EXPECT_EQ(run("print dev_sandbox_enabled\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(out.str(), "{\"dev_sandbox_enabled\":true}\n");
+  EXPECT_FALSE(plat::has_feature("vuvevuvivod_developer"));
+
+  options.features.clear();
+  EXPECT_EQ(run("print dev_sandbox_enabled\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(out.str(), "{\"dev_sandbox_enabled\":false}\n");
+}
+
+TEST_F(ScriptDriverProgramTest, StartsOnTheMenuAndTracesCalledEntryPoints) {
+  EXPECT_EQ(run("status\nnode HUD/MainMenuPanel visible_in_tree\ncall start_run\nprint operation_trace\n"),
+            game::kScriptOk)
+      << err.str();
+  std::istringstream lines(out.str());
+  std::string status, menu, trace;
+  std::getline(lines, status);
+  std::getline(lines, menu);
+  std::getline(lines, trace);
+  EXPECT_EQ(status, "\"First Run: start on Beginner. Bank 50k to unlock Easy.\"");
+  EXPECT_EQ(menu, "{\"visible_in_tree\":true}");
+  const plat::JsonParseResult parsed = plat::parse_json_object(trace);
+  ASSERT_TRUE(parsed.ok) << trace;
+  ASSERT_TRUE(parsed.value["operation_trace"].is_array());
+  const plat::Json& ops = parsed.value["operation_trace"];
+  EXPECT_NE(std::find(ops.begin(), ops.end(), plat::Json("start_run")), ops.end()) << trace;
+}
+
+TEST_F(ScriptDriverProgramTest, UnknownOperationOfTheSceneIsABadLine) {
+  EXPECT_EQ(run("step 1\ncall _no_such_operation 1\n"), game::kScriptError);
+  EXPECT_EQ(err.str(), "line 2: unknown operation '_no_such_operation'\n");
+}
+
+}  // namespace
