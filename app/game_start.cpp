@@ -7,7 +7,10 @@
 
 namespace game {
 
+void register_game_node_properties();  // app/game_node_properties.cpp
+
 RunScene* start_run_scene(plat::SceneTree& tree) {
+  register_game_node_properties();
   auto* scene = tree.root()->make_child<RunScene>();
   scene->set_name(kRunSceneName);
   scene->build_scene_tree();

@@ -21,6 +21,7 @@ target_link_libraries(velith_demo_scene PUBLIC velith_platform)
 add_library(velith_driver STATIC
   ${CMAKE_SOURCE_DIR}/app/game_start.cpp
   ${CMAKE_SOURCE_DIR}/app/node_properties.cpp
+  ${CMAKE_SOURCE_DIR}/app/game_node_properties.cpp
   ${CMAKE_SOURCE_DIR}/app/script_driver.cpp)
 target_link_libraries(velith_driver PUBLIC velith_game velith_backend_headless)
 

@@ -29,7 +29,7 @@ shot="$work/smoke.png"
 status=0
 LIBGL_ALWAYS_SOFTWARE=1 timeout 120 \
   xvfb-run -a -s "-screen 0 1280x720x24" \
-  "$program" --exit-after-frames 30 --capture "$shot" >"$work/out.txt" 2>&1 || status=$?
+  "$program" --data-dir "$work/data" --exit-after-frames 30 --capture "$shot" >"$work/out.txt" 2>&1 || status=$?
 if [[ $status -ne 0 ]]; then
   cat "$work/out.txt" >&2
   echo "smoke-desktop: FAIL: the program exited with status $status" >&2

@@ -1,0 +1,54 @@
+// The developer panel: an in-game harness of developer builds, built in code.
+//
+// It has no game logic of its own. Every control calls a developer function
+// of its host (the run scene) by name and then refreshes the state text; the
+// host creates it under the HUD and shows or hides it with the sandbox. The
+// panel never writes progress itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/node.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+class RunScene;
+
+class DeveloperPanel : public plat::Panel {
+ public:
+  static constexpr int DRAW_ORDER = 100;        // above every other HUD element
+  static constexpr double REFRESH_SECONDS = 0.25;
+
+  explicit DeveloperPanel(std::string name = "DeveloperPanel");
+  const char* type_name() const override { return "DeveloperPanel"; }
+
+  // Keeps the host, names and shows the panel, stops the pointer, builds the
+  // controls (once) and refreshes the state text.
+  void configure(RunScene* developer_host);
+
+  // The state text from the host's snapshot; nothing while the host cannot
+  // answer one.
+  void refresh_state();
+
+  // Counts the refresh timer down, also while hidden.
+  void process(double delta) override;
+
+  // The spawn list: nineteen course patterns and the three special names.
+  static const std::vector<std::string_view>& spawn_names();
+
+  plat::NodeRef<RunScene> host;
+  plat::NodeRef<plat::OptionButton> stage_spin, part_spin, upgrade_option, upgrade_level_spin, spawn_option;
+  plat::NodeRef<plat::Label> state_label;
+  plat::NodeRef<plat::CheckBox> invincible_check, freeze_check;
+  double refresh_timer = 0.0;
+
+ private:
+  void build_controls();
+  // Calls a host operation by name; its answer is ignored.
+  void call_host(std::string_view operation, const std::vector<std::string>& args = {});
+};
+
+}  // namespace game

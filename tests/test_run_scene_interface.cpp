@@ -1,0 +1,260 @@
+// The interface services: the status line, screen ownership, the feedback
+// settings, the help panel, the reset confirmation and tutorial hints.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/run_scene.h"
+#include "game/run_scene_constants.h"
+#include "platform/backend/headless/headless_app.h"
+#include "platform/display.h"
+#include "platform/flags.h"
+#include "platform/ui/ui.h"
+
+using namespace plat;
+using game::RunScene;
+
+namespace {
+
+struct InterfaceScene {
+  explicit InterfaceScene(std::vector<std::string> features = {}) {
+    clear_runtime_features();
+    for (const auto& f : features) set_feature(f, true);
+    scene = app.tree().root()->make_child<RunScene>();
+    scene->build_scene_tree();
+    scene->start_up();
+  }
+  ~InterfaceScene() { clear_runtime_features(); }
+  std::string status() const { return scene->status_label->text(); }
+  HeadlessApp app;
+  RunScene* scene = nullptr;
+};
+
+}  // namespace
+
+struct CompactCase {
+  std::string input;
+  std::string expected;
+};
+
+TEST(RunSceneInterface, CompactStatusTextCollapsesAndCuts) {
+  const std::string long_text(120, 'x');
+  const std::string exactly(96, 'y');
+  const CompactCase cases[] = {
+      {"Ready.", "Ready."},
+      {"  Ready.  ", "Ready."},
+      {"Line one\nline two", "Line one line two"},
+      {"a  b   c    d", "a b c d"},
+      {"a \n b", "a b"},
+      {long_text, std::string(93, 'x') + "..."},
+      {exactly, exactly},
+      {exactly + "z", std::string(93, 'y') + "..."},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(RunScene::_compact_status_text(cases[i].input), cases[i].expected) << "case " << i;
+  // Characters, not bytes: 97 bullets ("•" is three bytes) cut at 93 characters.
+  std::string bullets;
+  for (int i = 0; i < 97; ++i) bullets += "•";
+  std::string cut;
+  for (int i = 0; i < 93; ++i) cut += "•";
+  EXPECT_EQ(RunScene::_compact_status_text(bullets), cut + "...");
+}
+
+TEST(RunSceneInterface, UpdateHudWritesTheSparkLineAndTheStatus) {
+  InterfaceScene s;
+  s.scene->shard_count = 4;
+  s.scene->hazard_gates_passed = 2;
+  s.scene->_update_hud("Run   started.\nGo.");
+  EXPECT_EQ(s.scene->shard_label->text(), "RUN • SPARKS 4 • GATES 2");
+  EXPECT_EQ(s.status(), "Run started. Go.");
+}
+
+TEST(RunSceneInterface, SoundToggleCyclesTheSettingAndCaptions) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  ASSERT_TRUE(r.feedback_sound_enabled);
+  EXPECT_EQ(r.sound_toggle_button->text(), "Sound On (M)");
+  r.sound_toggle_button->pressed.emit();
+  EXPECT_FALSE(r.feedback_sound_enabled);
+  EXPECT_EQ(r.sound_toggle_button->text(), "Sound Off (M)");
+  EXPECT_EQ(r.pause_sound_toggle_button->text(), "Sound Off");
+  EXPECT_EQ(r.feedback_label->text(), "Sound Off");
+  r.pause_sound_toggle_button->pressed.emit();
+  EXPECT_TRUE(r.feedback_sound_enabled);
+  EXPECT_EQ(r.sound_toggle_button->text(), "Sound On (M)");
+  EXPECT_EQ(r.feedback_active_cue, "upgrade");  // switching sound on plays the upgrade cue
+  EXPECT_NE(std::find(r.operation_trace.begin(), r.operation_trace.end(), "_toggle_feedback_sound"),
+            r.operation_trace.end());
+}
+
+TEST(RunSceneInterface, FlashToggleCyclesFullReducedOffAndTestFlashes) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  struct Step {
+    std::string mode, hud_caption, pause_caption;
+    bool flash_visible;
+  };
+  const Step steps[] = {{"off", "Flash Off (V)", "Flash Off", false},
+                        {"full", "Flash Full (V)", "Flash Full", true},
+                        {"reduced", "Flash Reduced (V)", "Flash Reduced", true}};
+  ASSERT_EQ(r.feedback_flash_mode, "reduced");
+  for (const Step& step : steps) {
+    r._toggle_flash_feedback();
+    EXPECT_EQ(r.feedback_flash_mode, step.mode);
+    EXPECT_EQ(r.visual_feedback_button->text(), step.hud_caption);
+    EXPECT_EQ(r.pause_flash_toggle_button->text(), step.pause_caption);
+    EXPECT_EQ(r.feedback_flash->is_visible(), step.flash_visible) << step.mode;
+  }
+  // The reduced test flash: 0.08 s at alpha 0.06, scaled by 0.7 and 0.45.
+  EXPECT_DOUBLE_EQ(r.feedback_flash_timer, 0.08 * 0.7);
+  EXPECT_NEAR(r.feedback_flash_color.a, 0.06 * 0.45, 1e-6);
+  r.feedback_flash_mode = "bogus";
+  r._toggle_flash_feedback();
+  EXPECT_EQ(r.feedback_flash_mode, "full");
+}
+
+TEST(RunSceneInterface, ShakeAndMotionButtonsFlipTheirSettings) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  EXPECT_EQ(r.shake_feedback_button->text(), "Shake Off");
+  EXPECT_EQ(r.motion_feedback_button->text(), "Motion Reduced");
+  r.camera_shake_timer = 0.1;
+  r.shake_feedback_button->pressed.emit();
+  EXPECT_TRUE(r.feedback_shake_enabled);
+  EXPECT_EQ(r.pause_shake_toggle_button->text(), "Shake On");
+  r.pause_shake_toggle_button->pressed.emit();
+  EXPECT_FALSE(r.feedback_shake_enabled);
+  EXPECT_EQ(r.camera_shake_timer, 0.0);  // switching shake off stops a running shake
+  r.motion_feedback_button->pressed.emit();
+  EXPECT_FALSE(r.feedback_reduced_motion);
+  EXPECT_EQ(r.pause_motion_toggle_button->text(), "Motion Full");
+  EXPECT_EQ(r.feedback_label->text(), "Motion Full");
+}
+
+TEST(RunSceneInterface, OwnerDecidesTheDesktopChrome) {
+  {
+    InterfaceScene s;
+    RunScene& r = *s.scene;
+    r._apply_surface_ownership("main_menu");
+    EXPECT_TRUE(r.sound_toggle_button->is_visible());
+    EXPECT_TRUE(r.shake_feedback_button->is_visible());
+    EXPECT_TRUE(r.control_hint_label->is_visible());
+    EXPECT_TRUE(r.status_label->is_visible());
+    EXPECT_FALSE(r.restart_button->is_visible());
+    for (const char* owner : {"active_run", "pause", "results", "secondary"}) {
+      r._apply_surface_ownership(owner);
+      EXPECT_FALSE(r.visual_feedback_button->is_visible()) << owner;
+      EXPECT_FALSE(r.motion_feedback_button->is_visible()) << owner;
+      EXPECT_FALSE(r.control_hint_label->is_visible()) << owner;
+      EXPECT_FALSE(r.status_label->is_visible()) << owner;
+    }
+  }
+  InterfaceScene touch({"vuvevuvivod_mobile_preview"});
+  touch.scene->_apply_surface_ownership("main_menu");
+  EXPECT_TRUE(touch.scene->status_label->is_visible());
+  EXPECT_FALSE(touch.scene->sound_toggle_button->is_visible());
+  EXPECT_FALSE(touch.scene->control_hint_label->is_visible());
+}
+
+TEST(RunSceneInterface, HelpFromTheMenuLocksTheMenuUntilClosed) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  r.menu_controls_button->pressed.emit();
+  EXPECT_TRUE(r.controls_panel->is_visible());
+  EXPECT_EQ(r.controls_title_label->text(), "Tutorial / Controls");
+  EXPECT_EQ(r.controls_text_label->text().rfind("Velith Yvark v0.4.2-alpha | Quendar 20 · Local Candidate\n\nMOVE / DODGE", 0), 0u);
+  EXPECT_EQ(s.status(), "Help open. Controls and reset/persist rules are listed.");
+  for (Button* b : {r.menu_start_button.get(), r.menu_controls_button.get(), r.menu_style_index_button.get(),
+                    r.menu_leaderboard_button.get(), static_cast<Button*>(r.starter_kit_option.get())})
+    EXPECT_TRUE(b->is_disabled()) << b->name();
+  EXPECT_FALSE(r.pause_restart_button->is_visible());
+  EXPECT_EQ(r.close_controls_button->text(), "Close");
+  r.close_controls_button->pressed.emit();
+  EXPECT_FALSE(r.controls_panel->is_visible());
+  EXPECT_EQ(s.status(), "Help closed. Start when ready.");
+  EXPECT_FALSE(r.menu_start_button->is_disabled());
+  EXPECT_FALSE(r.difficulty_tier_option->is_disabled());
+}
+
+TEST(RunSceneInterface, PausedModeShowsThePauseButtonsAndResumeShortcut) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  r._configure_controls_panel(true);
+  EXPECT_EQ(r.controls_title_label->text(), "Paused / Help");
+  EXPECT_EQ(r.close_controls_button->text(), "Resume Run");
+  EXPECT_TRUE(r.close_controls_button->has_shortcut(Key::P));
+  EXPECT_TRUE(r.close_controls_button->has_shortcut(Key::Escape));
+  EXPECT_TRUE(r.pause_motion_toggle_button->is_visible());
+  EXPECT_EQ(r.pause_flash_toggle_button->text(), "Flash Reduced");
+  r._configure_controls_panel(false);
+  EXPECT_FALSE(r.close_controls_button->has_shortcut(Key::P));
+  EXPECT_FALSE(r.pause_help_button->is_visible());
+}
+
+TEST(RunSceneInterface, ResetRequestShowsTheDialogAndCancelRestoresTheDefaults) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  r._request_progress_reset("a.json", "b.json");
+  EXPECT_TRUE(r.reset_confirmation_panel->is_visible());
+  EXPECT_TRUE(r.reset_confirmation_backdrop->is_visible());
+  EXPECT_EQ(r.pending_reset_save_path, "a.json");
+  EXPECT_EQ(s.status(), "Reset not applied. Review the erased and preserved lists, then confirm or cancel.");
+  EXPECT_EQ(r.reset_confirmation_body_label->text().rfind("ERASES: Holvar Fragments", 0), 0u);
+  r.reset_cancel_button->pressed.emit();
+  EXPECT_FALSE(r.reset_confirmation_panel->is_visible());
+  EXPECT_FALSE(r.reset_confirmation_backdrop->is_visible());
+  EXPECT_EQ(r.pending_reset_save_path, game::SAVE_PATH);
+  EXPECT_EQ(r.pending_reset_legacy_path, game::LEGACY_SAVE_PATH);
+  EXPECT_EQ(s.status(), "Reset cancelled. Local progress and feedback preferences are unchanged.");
+}
+
+TEST(RunSceneInterface, TutorialHintShowsOncePerTopicAndRespectsTheBeginnerRule) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  r._show_tutorial_hint("starter_kits", "Starter Kits", "Kits change things.", 6.5, false);
+  EXPECT_TRUE(r.tutorial_panel->is_visible());
+  EXPECT_EQ(r.tutorial_title_label->text(), "Starter Kits");
+  EXPECT_TRUE(r.tutorial_seen_topics.contains("starter_kits"));
+  EXPECT_DOUBLE_EQ(r.tutorial_hint_timer, 6.5);
+  r.tutorial_dismiss_button->pressed.emit();
+  EXPECT_FALSE(r.tutorial_panel->is_visible());
+  EXPECT_EQ(r.tutorial_hint_timer, 0.0);
+  r._show_tutorial_hint("starter_kits", "Starter Kits", "Kits change things.", 6.5, false);
+  EXPECT_FALSE(r.tutorial_panel->is_visible());  // seen already
+
+  // Easy tier with three finished runs: only forced hints.
+  r.selected_difficulty_tier_id = "easy";
+  r.lifetime_total_runs = 3;
+  r._show_tutorial_hint("difficulty_tiers", "Difficulty Tiers", "Body.", 6.5, false);
+  EXPECT_FALSE(r.tutorial_panel->is_visible());
+  EXPECT_FALSE(r.tutorial_seen_topics.contains("difficulty_tiers"));
+  r._show_tutorial_hint("holvar_board", "Holvar Board", "Body.", 0.0, true);
+  EXPECT_TRUE(r.tutorial_panel->is_visible());
+}
+
+TEST(RunSceneInterface, LiveHintGoesToTheFeedbackLineCutAt52) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  r.running = true;
+  r._show_tutorial_hint("shooting", "Shot",
+                        "Teal movers break when you shoot them with the limited ammo you carry. Red stays.", 6.5,
+                        false);
+  EXPECT_FALSE(r.tutorial_panel->is_visible());
+  const std::string text = r.feedback_label->text();
+  EXPECT_EQ(text.size(), 52u);
+  EXPECT_EQ(text.rfind("Shot: Teal movers break", 0), 0u);
+  EXPECT_EQ(text.substr(49), "...");
+  EXPECT_TRUE(r.tutorial_seen_topics.contains("shooting"));
+  EXPECT_DOUBLE_EQ(r.feedback_timer, 6.5);
+}
+
+TEST(RunSceneInterface, TouchControlsRewordHints) {
+  InterfaceScene s({"vuvevuvivod_mobile_preview"});
+  RunScene& r = *s.scene;
+  r._show_tutorial_hint("ammo_pickups", "Blue Ammo", "Press F to shoot. Press E to bank.", 6.5, true);
+  EXPECT_EQ(r.tutorial_body_label->text(), "Tap SHOOT to shoot. Tap BANK to bank.");
+}
