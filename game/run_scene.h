@@ -85,6 +85,8 @@ class RunScene : public plat::Node2D {
   void _acquire_run_pause();
   void _release_run_pause();
   void _start_run_from_main_menu();
+  // The in-run lines show during a run; the status line and control hint otherwise.
+  void _set_runtime_hud_visible(bool visible);
   void _reset_world();
 
   // -- run_scene_step.cpp: the fixed-rate run step and the per-frame update

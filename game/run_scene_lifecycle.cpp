@@ -133,6 +133,7 @@ void RunScene::_reset_world() {
   }
 
   // Surfaces: the menu.
+  _set_runtime_hud_visible(false);
   show_control(main_menu_panel.get(), true);
   show_control(starter_kit_panel.get(), true);
   for (plat::Control* c : {static_cast<plat::Control*>(controls_panel.get()), static_cast<plat::Control*>(start_button.get()),
@@ -149,6 +150,22 @@ void RunScene::_reset_world() {
   _update_difficulty_tier_summary();
   _update_feedback_controls_ui();
   _update_hud("Ready. Press Start Run or Space.");
+  _set_runtime_hud_visible(false);
+}
+
+void RunScene::_set_runtime_hud_visible(bool visible) {
+  for (plat::Control* c : {static_cast<plat::Control*>(shard_label.get()), static_cast<plat::Control*>(distance_label.get()),
+                           static_cast<plat::Control*>(difficulty_label.get()), static_cast<plat::Control*>(encounter_layer_label.get()),
+                           static_cast<plat::Control*>(stage_label.get()), static_cast<plat::Control*>(kit_marker_label.get()),
+                           static_cast<plat::Control*>(dash_label.get()), static_cast<plat::Control*>(ammo_label.get()),
+                           static_cast<plat::Control*>(run_state_label.get()), static_cast<plat::Control*>(feedback_label.get()),
+                           static_cast<plat::Control*>(extract_hint_label.get())})
+    show_control(c, visible);
+  for (plat::Control* c : {static_cast<plat::Control*>(upgrade_label.get()), static_cast<plat::Control*>(encounter_label.get()),
+                           static_cast<plat::Control*>(objective_label.get()), static_cast<plat::Control*>(upgrade_progress_label.get())})
+    show_control(c, false);
+  show_control(status_label.get(), !visible);
+  show_control(control_hint_label.get(), !visible);
 }
 
 void RunScene::start_run() {
@@ -162,6 +179,7 @@ void RunScene::start_run() {
   show_control(main_menu_panel.get(), false);
   show_control(starter_kit_panel.get(), false);
   show_control(controls_panel.get(), false);
+  _set_runtime_hud_visible(true);
   _apply_surface_ownership("active_run");
   for (plat::Control* c : {static_cast<plat::Control*>(style_index_panel.get()), static_cast<plat::Control*>(local_stats_panel.get()),
                            static_cast<plat::Control*>(main_menu_leaderboard_panel.get()), static_cast<plat::Control*>(start_button.get()),
@@ -190,6 +208,7 @@ void RunScene::restart_run() {
   show_control(main_menu_panel.get(), false);
   show_control(starter_kit_panel.get(), false);
   show_control(controls_panel.get(), false);
+  _set_runtime_hud_visible(true);
   _apply_surface_ownership("active_run");
   if (pause_button) {
     pause_button->show();
@@ -227,6 +246,7 @@ void RunScene::_return_to_menu_after_run() {
     show_control(c, false);
   show_control(main_menu_panel.get(), true);
   show_control(starter_kit_panel.get(), true);
+  _set_runtime_hud_visible(false);
   _apply_surface_ownership("main_menu");
   _hide_tutorial_hint();
   _update_hud("Next Run: choose another kit or difficulty; the modifier rolls automatically. Local progress stays on this machine.");

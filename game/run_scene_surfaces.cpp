@@ -701,12 +701,14 @@ void RunScene::_ensure_feedback_settings_buttons() {
   }
   if (!shake_feedback_button) {
     auto* b = hud->make_child<Button>("ShakeFeedbackButton");
-    rect(b, left, top, left + 120, top + 32);
+    rect(b, left, top, left + 124, top + 32);
+    b->add_theme_font_size_override("font_size", 12);
     shake_feedback_button = b;
   }
   if (!motion_feedback_button) {
     auto* b = hud->make_child<Button>("MotionFeedbackButton");
-    rect(b, left + 128, top, left + 268, top + 32);
+    rect(b, left + 132, top, left + 268, top + 32);
+    b->add_theme_font_size_override("font_size", 12);
     motion_feedback_button = b;
   }
   wire(shake_feedback_button.get(), *this, "_toggle_shake_feedback",

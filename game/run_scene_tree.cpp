@@ -156,9 +156,9 @@ void build_hud(Node* scene) {
   // Bottom band.
   auto* hint = label(hud, "ExtractHintLabel", 760, 578, 1220, 606, {}, 13);
   hint->set_horizontal_alignment(HAlign::Right);
-  button(hud, "SoundToggleButton", 24, 610, 140, 642, "Sound On (M)");
-  button(hud, "VisualFeedbackButton", 148, 610, 286, 642, "Flash Reduced (V)");
-  auto* status = label(hud, "StatusLabel", 572, 614, 1028, 642);
+  button(hud, "SoundToggleButton", 24, 610, 140, 642, "Sound On (M)")->add_theme_font_size_override("font_size", 12);
+  button(hud, "VisualFeedbackButton", 148, 610, 286, 642, "Flash Reduced (V)")->add_theme_font_size_override("font_size", 12);
+  auto* status = label(hud, "StatusLabel", 572, 614, 1028, 642, {}, 13);
   status->set_horizontal_alignment(HAlign::Center);
   status->set_clip_text(true);
   button(hud, "RestartButton", 1038, 610, 1220, 652, "Restart (R)");
@@ -172,24 +172,24 @@ void build_hud(Node* scene) {
   flash->hide();
 
   // Main menu and the starter kit panel beside it.
-  auto* menu = panel(hud, "MainMenuPanel", 96, 150, 560, 560, true);
+  auto* menu = panel(hud, "MainMenuPanel", 64, 110, 624, 606, true);
   place<TextureRect>(menu, "MenuBrandMark", 24, 20, 88, 84);
-  label(menu, "MenuTitle", 100, 22, 440, 60, "VELITH YVARK", 30);
-  label(menu, "MenuTagline", 100, 60, 440, 88, "Quendar 20 · bank at Holvar Gates", 15);
-  auto* objective = label(menu, "MenuObjectiveLabel", 24, 100, 440, 170, {}, 15);
+  label(menu, "MenuTitle", 100, 22, 536, 60, "VELITH YVARK", 30);
+  label(menu, "MenuTagline", 100, 60, 536, 88, "Quendar 20 · bank at Holvar Gates", 15);
+  auto* objective = label(menu, "MenuObjectiveLabel", 24, 96, 536, 150, {}, 15);
   objective->set_autowrap(true);
-  button(menu, "MenuStartButton", 24, 186, 440, 236, "Start Run");
-  button(menu, "MenuControlsButton", 24, 246, 440, 286, "Controls / Help");
-  button(menu, "MenuResetProgressButton", 24, 296, 440, 336, "Reset Local Progress");
+  button(menu, "MenuStartButton", 24, 160, 536, 212, "Start Run");
+  button(menu, "MenuControlsButton", 24, 222, 536, 262, "Controls / Help");
+  button(menu, "MenuResetProgressButton", 24, 272, 536, 312, "Reset Local Progress");
 
-  auto* kits = panel(hud, "StarterKitPanel", 600, 150, 1184, 560, true);
-  label(kits, "StarterKitTitle", 24, 18, 560, 44, "Starter Kit", 18);
-  place<OptionButton>(kits, "StarterKitOption", 24, 50, 560, 90);
-  auto* kit_summary = label(kits, "StarterKitSummaryLabel", 24, 96, 560, 196, {}, 14);
+  auto* kits = panel(hud, "StarterKitPanel", 656, 110, 1216, 560, true);
+  label(kits, "StarterKitTitle", 24, 18, 536, 44, "Starter Kit", 18);
+  place<OptionButton>(kits, "StarterKitOption", 24, 50, 536, 90);
+  auto* kit_summary = label(kits, "StarterKitSummaryLabel", 24, 96, 536, 196, {}, 14);
   kit_summary->set_autowrap(true);
-  label(kits, "DifficultyTierTitle", 24, 210, 560, 236, "Difficulty", 18);
-  place<OptionButton>(kits, "DifficultyTierOption", 24, 242, 560, 282);
-  auto* tier_summary = label(kits, "DifficultyTierSummaryLabel", 24, 288, 560, 396, {}, 14);
+  label(kits, "DifficultyTierTitle", 24, 210, 536, 236, "Difficulty", 18);
+  place<OptionButton>(kits, "DifficultyTierOption", 24, 242, 536, 282);
+  auto* tier_summary = label(kits, "DifficultyTierSummaryLabel", 24, 288, 536, 430, {}, 14);
   tier_summary->set_autowrap(true);
 
   // Help and pause.
