@@ -192,8 +192,7 @@ void RunScene::start_run() {
   _update_hud(plat::format("%s | %s. Dodge, collect, pass gates, then bank at Holvar Gates.", active_starter_kit_name,
                            difficulty_and_modifier_line(active_difficulty_tier_name, current_run_modifier_name)));
   _show_tutorial_hint("move_start", "Move To Survive",
-                      "W/S or Up/Down moves. Dodge red triangles and purple hazards. Collect yellow Run Sparks. Blue "
-                      "capsules are ammo. Shoot teal blockers and cracked movers. Bank at Holvar Gates.",
+                      "W/S or Up/Down moves. Dodge red triangles and purple hazards. Collect yellow Run Sparks. Blue capsules are ammo. Shoot teal blockers and cracked movers. Bank at Holvar Gates.",
                       TUTORIAL_HINT_LONG_DURATION, false);
 }
 
