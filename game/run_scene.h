@@ -20,6 +20,7 @@
 
 #include "game/run_scene_fields.h"
 #include "platform/canvas.h"
+#include "platform/input.h"
 #include "platform/json.h"
 
 namespace game {
@@ -119,6 +120,36 @@ class RunScene : public plat::Node2D {
   static std::int64_t _stage_part_count_for(std::int64_t stage);
   static std::string _stage_climb_note(std::int64_t stage);
   void _apply_stage_band();
+
+  // -- run_scene_input.cpp: the keyboard (what the controls did not take)
+  void unhandled_input(plat::InputEvent& event) override;
+  bool _blocking_non_gameplay_surface_open() const;
+  bool _keyboard_start_surface_open() const;
+  bool _keyboard_restart_surface_open() const;
+  bool _can_extract() const;
+  void _show_feedback(const std::string& message, plat::Color color, double shake_strength);
+  void _cancel_progress_reset();
+
+  // -- run_scene_dev_commands.cpp: the developer sandbox's commands (developer builds only)
+  bool _handle_dev_sandbox_input(const plat::InputEvent& event);
+  void _toggle_developer_panel();
+  void _dev_sandbox_toggle_active();
+  void _dev_sandbox_show_help();
+  void _dev_sandbox_grant_run_sparks();
+  void _dev_sandbox_grant_holvar_fragments();
+  void _dev_sandbox_refill_ammo();
+  void _dev_sandbox_force_holvar_gate();
+  void _dev_sandbox_toggle_invincible();
+  void _dev_sandbox_grant_player_xp();
+  void _dev_sandbox_unlock_holvar_tree();
+  void _dev_sandbox_cycle_stage();
+  void _dev_sandbox_force_heavy_core();
+
+  // -- run_scene_surfaces.cpp (first forms): abilities and the score rename
+  void _try_burst_step();
+  void _try_slow_pulse();
+  void _try_shoot();
+  void _dismiss_optional_arcade_name();
 
   // -- run_scene_handlers.cpp: course reports
   void _on_shard_collected();

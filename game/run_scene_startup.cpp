@@ -41,6 +41,7 @@ void RunScene::start_up() {
   // The fixed-rate step and the per-frame update stop with the scene's pause.
   set_physics_process(true);
   set_process(true);
+  set_process_unhandled_input(true);
 
   // 1. Window title.
   plat::set_window_title("Velith Yvark - Quendar 20");

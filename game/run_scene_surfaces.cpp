@@ -833,4 +833,10 @@ void RunScene::_ensure_instruction_scroll_surfaces() {
     tutorial_scroll = wrap(tutorial_panel.get(), tutorial_body_label.get(), "TutorialScroll", TUTORIAL_BODY_MIN_WIDTH);
 }
 
+// The scene's own names for the first forms above.
+void RunScene::_try_burst_step() { try_burst_step(*this); }
+void RunScene::_try_slow_pulse() { try_slow_pulse(*this); }
+void RunScene::_try_shoot() { try_shoot(*this); }
+void RunScene::_dismiss_optional_arcade_name() { dismiss_optional_arcade_name(*this); }
+
 }  // namespace game
