@@ -2,6 +2,7 @@
 // developer panel) may call. One row per operation: its name, how many
 // arguments it takes, and the call.
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 
 #include "game/run_scene.h"
@@ -24,9 +25,10 @@ std::int64_t as_int(const std::string& text) {
 }
 
 bool is_number(const std::string& text) {
-  double v = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  return ec == std::errc() && end == text.data() + text.size();
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
 }
 
 #define OP0(name) {#name, 0, [](RunScene& s, const std::vector<std::string>&) { s.name(); }}

@@ -477,6 +477,8 @@ void WebApp::run_frame() {
   }
 }
 
+EM_JS(void, velith_set_page_title, (const char* title), { document.title = UTF8ToString(title); });
+
 void frame(void* data) {
   WebApp& app = *static_cast<WebApp*>(data);
   if (app.phase == Phase::LoadingData && !app.try_start()) return;
@@ -484,7 +486,7 @@ void frame(void* data) {
   static std::uint64_t title_version = 0;
   if (window_title_version() != title_version) {  // the game names its page
     title_version = window_title_version();
-    EM_ASM({ document.title = UTF8ToString($0); }, window_title_text().c_str());
+    velith_set_page_title(window_title_text().c_str());
   }
   app.run_frame();
 }
