@@ -89,6 +89,8 @@ class RunScene : public plat::Node2D {
   // The in-run lines show during a run; the status line and control hint otherwise.
   void _set_runtime_hud_visible(bool visible);
   void _reset_world();
+  // The boss's full health on a starting tier.
+  static std::int64_t _boss_max_health_for_difficulty(std::string_view tier_id);
 
   // -- run_scene_step.cpp: the fixed-rate run step and the per-frame update
   void physics_process(double delta) override;
@@ -150,6 +152,20 @@ class RunScene : public plat::Node2D {
   void _try_slow_pulse();
   void _try_shoot();
   void _dismiss_optional_arcade_name();
+
+  // -- run_scene_hud.cpp: the run's HUD lines (each does nothing without its label)
+  void _update_distance_hud();
+  void _update_health_shield_hud();
+  void _update_difficulty_hud();
+  std::string _difficulty_speed_line() const;
+  void _update_stage_hud();
+  static std::int64_t _stage_part_for_run_time(std::int64_t stage, double elapsed_seconds);
+  void _update_stage_part_state();
+  void _update_dash_hud();
+  void _update_ammo_hud();
+  void _update_run_state();
+  bool _slow_pulse_available() const;
+  void _refresh_run_hud();
 
   // -- run_scene_handlers.cpp: course reports
   void _on_shard_collected();

@@ -415,6 +415,8 @@ void RunScene::_update_hud(const std::string& status_text) {
   if (shard_label) shard_label->set_text(format("RUN • SPARKS %d • GATES %d", shard_count, hazard_gates_passed));
   if (status_label) status_label->set_text(_compact_status_text(status_text));
   _update_build_identity_labels();
+  _update_health_shield_hud();
+  _update_run_state();
 }
 
 std::string RunScene::_compact_status_text(std::string_view text) {

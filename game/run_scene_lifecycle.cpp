@@ -30,7 +30,13 @@ void show_control(plat::Control* c, bool v) {
   if (c) c->set_visible(v);
 }
 
-int stage_boss_health(std::string_view tier_id) {
+// Stage 1's band; the stage table lives with the stage clock.
+constexpr double STAGE1_MIN_Y = 245.0;
+constexpr double STAGE1_MAX_Y = 475.0;
+
+}  // namespace
+
+std::int64_t RunScene::_boss_max_health_for_difficulty(std::string_view tier_id) {
   if (tier_id == "beginner") return 2;
   if (tier_id == "easy" || tier_id == "normal") return 3;
   if (tier_id == "hard" || tier_id == "expert") return 4;
@@ -38,12 +44,6 @@ int stage_boss_health(std::string_view tier_id) {
   if (tier_id == "impossible") return 6;
   return 3;
 }
-
-// Stage 1's band; the stage table lives with the stage clock.
-constexpr double STAGE1_MIN_Y = 245.0;
-constexpr double STAGE1_MAX_Y = 475.0;
-
-}  // namespace
 
 // The run seed: the microsecond clock, the settled runs and a rolling draw
 // from the modifier stream, in 64-bit arithmetic so seed + 303 cannot wrap.
@@ -107,7 +107,7 @@ void RunScene::_reset_world() {
       STARTING_AMMO + starter_kit_starting_ammo_bonus + unlocked("ammo_cache") + unlocked("first_magazine"), max_ammo);
   boss_next_stage = active_difficulty_tier_id == "beginner" ? 6 : BOSS_STAGE_TRIGGER_STAGE;
   boss_route_start_x = 120.0;
-  boss_health = stage_boss_health(active_difficulty_tier_id);
+  boss_health = _boss_max_health_for_difficulty(active_difficulty_tier_id);
   boss_encounter_tier_id = active_difficulty_tier_id;
   current_arena_min_y = STAGE1_MIN_Y;
   current_arena_max_y = STAGE1_MAX_Y;
@@ -149,6 +149,7 @@ void RunScene::_reset_world() {
   _update_starter_kit_summary();
   _update_difficulty_tier_summary();
   _update_feedback_controls_ui();
+  _refresh_run_hud();
   _update_hud("Ready. Press Start Run or Space.");
   _set_runtime_hud_visible(false);
 }

@@ -146,6 +146,7 @@ void RunScene::_update_difficulty() {
     course->set_difficulty(difficulty_value);
     course->set_stage(current_stage);
   }
+  _update_difficulty_hud();
 }
 
 std::int64_t RunScene::_stage_for_run_time(double elapsed_seconds) {
@@ -236,6 +237,8 @@ void RunScene::_update_stage() {
                           "Later stages widen and add pressure. Holvar Gates are where you bank the payout.",
                           TUTORIAL_HINT_DEFAULT_DURATION, false);
   }
+  _update_stage_part_state();
+  _update_stage_hud();
 }
 
 }  // namespace game

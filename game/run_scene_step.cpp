@@ -40,8 +40,10 @@ double RunScene::_keyboard_vertical_axis() const {
 void RunScene::physics_process(double delta) {
   // 1-3. Only a live, unpaused, unfrozen run steps.
   if (!running) return;
-  if (paused) return;
-  if (dev_sandbox_enabled && dev_sandbox_active && dev_sandbox_freeze_world) return;
+  if (paused || (dev_sandbox_enabled && dev_sandbox_active && dev_sandbox_freeze_world)) {
+    _update_run_state();
+    return;
+  }
 
   // 4. The traversal clock is tested before this step's countdowns.
   if (_artifact_traversal_clock_active()) {
@@ -118,6 +120,12 @@ void RunScene::physics_process(double delta) {
   // 19. The camera leads the craft.
   if (craft) camera_base_position = {craft->position().x + 520.0f, static_cast<float>(CAMERA_BASE_Y)};
   if (camera) camera->set_position(camera_base_position);
+
+  // 20. HUD.
+  _update_distance_hud();
+  _update_dash_hud();
+  _update_ammo_hud();
+  _update_run_state();
 }
 
 void RunScene::process(double /*delta*/) {

@@ -107,14 +107,8 @@ Panel* hidden_panel(Node* parent, std::string_view name, float l, float t, float
   return p;
 }
 
-// The boss's full health on the active starting tier.
 int tier_boss_max_health(std::string_view tier_id) {
-  if (tier_id == "beginner") return 2;
-  if (tier_id == "easy" || tier_id == "normal") return 3;
-  if (tier_id == "hard" || tier_id == "expert") return 4;
-  if (tier_id == "master") return 5;
-  if (tier_id == "impossible") return 6;
-  return 3;
+  return static_cast<int>(RunScene::_boss_max_health_for_difficulty(tier_id));
 }
 
 // == Menu panels: open and close (the parts this unit can do now) =================
