@@ -58,6 +58,9 @@ void RunScene::_reset_world() {
   if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->reset_run();
   _release_run_pause();
   _configure_controls_panel(false);
+  // Every run field back to its start value; the seeds and the selection
+  // below then write the run's own values.
+  reset_run_fields();
 
   // Seeds.
   current_run_seed = next_run_seed(plat::ticks_usec(), session_run_number, run_modifier_rng.randi());
@@ -75,28 +78,8 @@ void RunScene::_reset_world() {
   last_mastery_notice.clear();
   _choose_run_modifier_for_run();
 
-  // Run fields back to their start values, then those that follow the kit,
-  // the tier and the board.
-  const auto kept_kit_and_tier = std::make_tuple(
-      active_starter_kit_id, active_starter_kit_name, starter_kit_starting_shards, starter_kit_starting_ammo_bonus,
-      starter_kit_max_ammo_bonus, starter_kit_shield_charges, starter_kit_dash_cooldown_reduction,
-      active_difficulty_tier_id, active_encounter_tier_id, difficulty_pressure_multiplier,
-      difficulty_base_speed_scale, difficulty_upgrade_shard_bonus, difficulty_upgrade_gate_bonus,
-      current_run_modifier_pressure_multiplier);
-  const std::int64_t serial = mastery_run_serial;
-  const std::string run_id = mastery_run_id, starting_tier = mastery_starting_tier;
-  const std::int64_t seed = current_run_seed;
-  reset_run_fields();
-  std::tie(active_starter_kit_id, active_starter_kit_name, starter_kit_starting_shards,
-           starter_kit_starting_ammo_bonus, starter_kit_max_ammo_bonus, starter_kit_shield_charges,
-           starter_kit_dash_cooldown_reduction, active_difficulty_tier_id, active_encounter_tier_id,
-           difficulty_pressure_multiplier, difficulty_base_speed_scale, difficulty_upgrade_shard_bonus,
-           difficulty_upgrade_gate_bonus, current_run_modifier_pressure_multiplier) = kept_kit_and_tier;
-  mastery_run_serial = serial;
-  mastery_run_id = run_id;
-  mastery_starting_tier = starting_tier;
-  current_run_seed = seed;
-
+  // Run fields are back at their start values (done first, above); these
+  // follow the kit, the tier and the board.
   auto unlocked = [this](std::string_view id) { return _holvar_node_unlocked(id) ? 1 : 0; };
   shard_count = unlocked("ember_node") + unlocked("shard_bloom") + unlocked("spark_surge") + starter_kit_starting_shards;
   upgrade_cycle_shards = shard_count;
