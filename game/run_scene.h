@@ -96,6 +96,8 @@ class RunScene : public plat::Node2D {
   void physics_process(double delta) override;
   void process(double delta) override;
   double _keyboard_vertical_axis() const;
+  void _update_feedback_timers(double delta);
+  void _update_tutorial_timers(double delta);
   bool _artifact_traversal_clock_active() const;
 
   // -- run_scene_speed.cpp: speed, difficulty, world speed and the stage clock

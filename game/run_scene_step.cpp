@@ -14,6 +14,7 @@
 #include "game/run_scene_constants.h"
 #include "game/velith_portal_stage.h"
 #include "platform/scene_tree.h"
+#include "platform/ui/ui.h"
 
 namespace game {
 
@@ -128,7 +129,49 @@ void RunScene::physics_process(double delta) {
   _update_run_state();
 }
 
-void RunScene::process(double /*delta*/) {
+void RunScene::_update_feedback_timers(double delta) {
+  if (feedback_timer > 0.0) {
+    count_down(feedback_timer, delta);
+    if (feedback_timer <= 0.0 && feedback_label) feedback_label->hide();
+  }
+  if (player_flash_timer > 0.0) {
+    count_down(player_flash_timer, delta);
+    if (player_flash_timer <= 0.0 && player_body) player_body->set_color(PLAYER_BASE_COLOR);
+  }
+  if (hazard_flash_timer > 0.0) {
+    count_down(hazard_flash_timer, delta);
+    if (hazard_flash_timer <= 0.0 && hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
+  }
+  if (burst_trail_timer > 0.0) {
+    count_down(burst_trail_timer, delta);
+    if (auto* trail = player_burst_trail.get()) {
+      const double alpha = 0.62 * burst_trail_timer / BURST_TRAIL_DURATION;
+      trail->set_modulate({1.0f, 1.0f, 1.0f, static_cast<float>(std::clamp(alpha, 0.0, 0.62))});
+      if (burst_trail_timer <= 0.0) trail->hide();
+    }
+  }
+  if (feedback_flash_timer > 0.0) {
+    count_down(feedback_flash_timer, delta);
+    if (auto* flash = feedback_flash.get()) {
+      const double share = feedback_flash_duration > 0.0 ? feedback_flash_timer / feedback_flash_duration : 0.0;
+      plat::Color c = feedback_flash_color;
+      c.a = static_cast<float>(feedback_flash_color.a * share);
+      flash->set_color(c);
+      if (feedback_flash_timer <= 0.0) flash->hide();
+    }
+  }
+  count_down(camera_shake_timer, delta);
+}
+
+void RunScene::_update_tutorial_timers(double delta) {
+  if (tutorial_hint_timer <= 0.0) return;  // a hint without a timer stays
+  count_down(tutorial_hint_timer, delta);
+  if (tutorial_hint_timer <= 0.0 && tutorial_panel && tutorial_panel->is_visible()) tutorial_panel->hide();
+}
+
+void RunScene::process(double delta) {
+  _update_feedback_timers(delta);
+  _update_tutorial_timers(delta);
   if (camera) camera->set_position(camera_base_position);
 }
 
