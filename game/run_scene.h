@@ -89,6 +89,7 @@ class RunScene : public plat::Node2D {
   // The in-run lines show during a run; the status line and control hint otherwise.
   void _set_runtime_hud_visible(bool visible);
   void _reset_world();
+  void _begin_fresh_run();  // the steps start_run and restart_run share
   // The boss's full health on a starting tier.
   static std::int64_t _boss_max_health_for_difficulty(std::string_view tier_id);
 
@@ -124,6 +125,8 @@ class RunScene : public plat::Node2D {
   static std::int64_t _stage_part_count_for(std::int64_t stage);
   static std::string _stage_climb_note(std::int64_t stage);
   void _apply_stage_band();
+  // Makes `stage` current: name, part count, part 1, highest stage, band.
+  void _enter_stage(std::int64_t stage);
 
   // -- run_scene_input.cpp: the keyboard (what the controls did not take)
   void unhandled_input(plat::InputEvent& event) override;

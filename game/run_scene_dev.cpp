@@ -211,14 +211,9 @@ void RunScene::_dev_sandbox_cycle_stage() {
   }
   dev_sandbox_stage_target = dev_sandbox_stage_target + 1 > 5 ? 1 : dev_sandbox_stage_target + 1;
   const std::int64_t stage = dev_sandbox_stage_target;
-  current_stage = stage;
-  current_stage_name = _stage_name_for(stage);
-  current_stage_part_count = _stage_part_count_for(stage);
-  current_stage_part = 1;
-  highest_stage_reached = std::max(highest_stage_reached, stage);
   run_elapsed_seconds = std::max(run_elapsed_seconds, static_cast<double>(stage - 1) * STAGE_TIME_BAND_SECONDS + 0.5);
   distance = std::max(distance, static_cast<std::int64_t>((stage - 1) * STAGE_DISTANCE_STEP + 120));
-  _apply_stage_band();
+  _enter_stage(stage);
   _update_difficulty();
   report(*this, plat::format("Stage %d", stage), plat::format("Dev sandbox jumped to Stage %d for local testing.", stage));
 }

@@ -152,9 +152,11 @@ void RunScene::_set_runtime_hud_visible(bool visible) {
   show_control(control_hint_label.get(), !visible);
 }
 
-void RunScene::start_run() {
-  note_operation("start_run");
+// start_run and restart_run take the same steps in the same order; only the
+// status line and the hint differ.
+void RunScene::_begin_fresh_run() {
   if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->enabled = true;
+  if (arcade_name_panel && arcade_name_panel->is_visible()) _dismiss_optional_arcade_name();
   _reset_world();
   running = true;
   failed = false;
@@ -173,6 +175,12 @@ void RunScene::start_run() {
     pause_button->show();
     pause_button->set_text("Pause (P)");
   }
+  _update_run_state();
+}
+
+void RunScene::start_run() {
+  note_operation("start_run");
+  _begin_fresh_run();
   _update_hud(plat::format("%s | %s. Dodge, collect, pass gates, then bank at Holvar Gates.", active_starter_kit_name,
                            difficulty_and_modifier_line(active_difficulty_tier_name, current_run_modifier_name)));
   _show_tutorial_hint("move_start", "Move To Survive",
@@ -182,21 +190,7 @@ void RunScene::start_run() {
 
 void RunScene::restart_run() {
   note_operation("restart_run");
-  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->enabled = true;
-  _reset_world();
-  running = true;
-  failed = false;
-  paused = false;
-  touch_active = false;
-  show_control(main_menu_panel.get(), false);
-  show_control(starter_kit_panel.get(), false);
-  show_control(controls_panel.get(), false);
-  _set_runtime_hud_visible(true);
-  _apply_surface_ownership("active_run");
-  if (pause_button) {
-    pause_button->show();
-    pause_button->set_text("Pause (P)");
-  }
+  _begin_fresh_run();
   _update_hud("Run restarted. Bank Holvar Fragments at stage-end Holvar Gates.");
   _show_tutorial_hint("restart_reset", "Fresh Run",
                       "Run-only items and stats reset. Holvar Board progress and local bests persist.",

@@ -211,17 +211,21 @@ void RunScene::_apply_stage_band() {
   }
 }
 
+void RunScene::_enter_stage(std::int64_t stage) {
+  current_stage = stage;
+  current_stage_name = _stage_name_for(stage);
+  current_stage_part_count = _stage_part_count_for(stage);
+  current_stage_part = 1;
+  highest_stage_reached = std::max(highest_stage_reached, stage);
+  _apply_stage_band();
+}
+
 void RunScene::_update_stage() {
   if (boss_stage_active) return;
   const std::int64_t next = _stage_for_run_time(run_elapsed_seconds);
   if (next != current_stage) {
     const std::int64_t completed = current_stage;
-    current_stage = next;
-    current_stage_name = _stage_name_for(next);
-    current_stage_part_count = _stage_part_count_for(next);
-    current_stage_part = 1;
-    highest_stage_reached = std::max(highest_stage_reached, next);
-    _apply_stage_band();
+    _enter_stage(next);
     // The Holvar Gate of the completed stage opens for its bank window.
     extraction_gate_available = true;
     extraction_gate_stage = completed;

@@ -1,99 +1,20 @@
 #include "platform/backend/web/web_audio.h"
 
-#include <AL/al.h>
 #include <AL/alc.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/audio.h"
+#include "platform/backend/openal/openal_player.h"
 #include "platform/log.h"
 
 namespace plat {
 
-namespace {
-
-class WebAudioPlayer : public AudioPlayer {
- public:
-  // nullptr (with `why` filled) when no context or source can be had.
-  static std::unique_ptr<WebAudioPlayer> open(std::string& why) {
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (device == nullptr) {
-      why = "this browser offers no Web Audio";
-      return nullptr;
-    }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
-      if (context != nullptr) alcDestroyContext(context);
-      alcCloseDevice(device);
-      why = "cannot create an audio context";
-      return nullptr;
-    }
-    alGetError();
-    auto player = std::unique_ptr<WebAudioPlayer>(new WebAudioPlayer(device, context));
-    alGenSources(1, &player->source_);
-    alGenBuffers(1, &player->buffer_);
-    if (alGetError() != AL_NO_ERROR) {
-      why = "cannot create an audio source";
-      return nullptr;  // the destructor releases what was made
-    }
-    return player;
-  }
-
-  ~WebAudioPlayer() override {
-    if (source_ != 0) {
-      alSourceStop(source_);
-      alSourcei(source_, AL_BUFFER, 0);
-      alDeleteSources(1, &source_);
-    }
-    if (buffer_ != 0) alDeleteBuffers(1, &buffer_);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context_);
-    alcCloseDevice(device_);
-  }
-
-  void set_stream(std::vector<std::int16_t> samples) override {
-    // A buffer attached to a source cannot be refilled: stop and detach first.
-    alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, 0);
-    has_stream_ = false;
-    if (samples.empty()) return;
-    alBufferData(buffer_, AL_FORMAT_MONO16, samples.data(),
-                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), kAudioSampleRate);
-    alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
-    has_stream_ = alGetError() == AL_NO_ERROR;
-  }
-
-  void play() override {
-    if (has_stream_) alSourcePlay(source_);  // restarts from the start when playing
-  }
-
-  void stop() override { alSourceStop(source_); }
-
-  bool is_playing() const override {
-    ALint state = AL_STOPPED;
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
-  }
-
-  bool has_device() const override { return true; }
-
- private:
-  WebAudioPlayer(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
-
-  ALCdevice* device_;
-  ALCcontext* context_;
-  ALuint source_ = 0;
-  ALuint buffer_ = 0;
-  bool has_stream_ = false;
-};
-
-}  // namespace
-
 bool install_web_audio() {
   std::string why;
-  std::unique_ptr<WebAudioPlayer> player = WebAudioPlayer::open(why);
+  std::unique_ptr<AudioPlayer> player =
+      open_openal_player(alcOpenDevice(nullptr), "this browser offers no Web Audio", why);
   if (!player) {
     log_line("Sound is off: " + why + ".");
     return false;
