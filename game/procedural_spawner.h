@@ -47,6 +47,11 @@ class ProceduralSpawner : public plat::Node2D {
     return false;
   }
   void reset_stationary_pressure() { stationary_seconds = 0.0; }
+  // The craft's health, for scheduling health packs.
+  void set_player_health_state(std::int64_t current, std::int64_t maximum) {
+    player_health = current;
+    player_max_health = maximum;
+  }
 
   // Reports relayed to the run scene.
   plat::Signal<> shard_collected;
@@ -70,6 +75,8 @@ class ProceduralSpawner : public plat::Node2D {
   double shard_pickup_radius = 20.0;
   double difficulty = 0.0;
   double stationary_seconds = 0.0;
+  std::int64_t player_health = 100;
+  std::int64_t player_max_health = 100;
 
  private:
   std::vector<ReservedFootprint> reserved_footprints_;

@@ -116,6 +116,15 @@ class RunScene : public plat::Node2D {
   double _current_world_speed_multiplier() const;
   void _apply_world_speed_to_active_entities(double multiplier);
   double _build_pressure_modifier() const;
+
+  // -- run_scene_build_profile.cpp: what the course generator is told about the run
+  std::int64_t _category_level(std::string_view category) const;
+  plat::Json _build_profile() const;
+  void _sync_spawner_build_profile();
+  plat::Json _external_certification_hazards() const;
+  double _current_shard_pickup_radius() const;
+  void _set_static_shard_pickup_radius(double radius);
+  void _recalculate_pickup_radius();
   void _update_difficulty();
   static std::int64_t _stage_for_run_time(double elapsed_seconds);
   void _update_stage();

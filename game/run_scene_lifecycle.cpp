@@ -104,6 +104,7 @@ void RunScene::_reset_world() {
   }
   touch_target_y = std::clamp(touch_target_y, current_arena_min_y, current_arena_max_y);
   if (auto* s = dynamic_cast<Shard*>(shard.get())) s->reset_shard(SHARD_START);
+  _set_static_shard_pickup_radius(_current_shard_pickup_radius());
   if (hazard) hazard->set_position(HAZARD_START);
   if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
   camera_base_position = {640.0f, static_cast<float>(CAMERA_BASE_Y)};
@@ -111,7 +112,10 @@ void RunScene::_reset_world() {
   if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
     course->reset_spawner();
     course->set_run_seed(current_run_seed + 303);
-    course->set_run_distance(0);
+    _sync_spawner_build_profile();
+    course->set_player_health_state(PLAYER_MAX_HEALTH, PLAYER_MAX_HEALTH);
+    course->set_shard_pickup_radius(_current_shard_pickup_radius());
+    course->set_difficulty(0.0);
     course->set_stage(1);
   }
 

@@ -119,12 +119,6 @@ void RunScene::_apply_world_speed_to_active_entities(double multiplier) {
   });
 }
 
-double RunScene::_build_pressure_modifier() const {
-  // The build's category levels raise or lower the pressure; without upgrades
-  // (none can be taken yet) the build is neutral.
-  return 1.0;
-}
-
 void RunScene::_update_difficulty() {
   const double anchor = _holvar_node_unlocked("anchor_node") ? 0.85 : 1.0;
   const double focus = std::max(0.72, 1.0 - 0.08 * static_cast<double>(focus_drift_level));
@@ -141,8 +135,8 @@ void RunScene::_update_difficulty() {
                                 0.0, 1.0);
   if (auto* craft = dynamic_cast<PlayerController*>(player.get()))
     craft->run_speed = craft->base_run_speed * _current_effective_run_speed_scale();
+  _sync_spawner_build_profile();
   if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
-    course->set_run_distance(distance);
     course->set_difficulty(difficulty_value);
     course->set_stage(current_stage);
   }

@@ -96,8 +96,8 @@ void RunScene::physics_process(double delta) {
 
   // 13-15. The spawner: profile and distance, stationary pressure, streaming.
   auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get());
+  _sync_spawner_build_profile();
   if (course) {
-    course->set_run_distance(distance);
     const bool eligible = !boss_stage_active && !extraction_gate_available && !upgrade_choice_active &&
                           boss_exit_recovery_timer <= 0.0 && hit_recovery_timer <= 0.0 &&
                           post_upgrade_anti_spawn_death_timer <= 0.0;
