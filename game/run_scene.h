@@ -144,6 +144,19 @@ class RunScene : public plat::Node2D {
   bool _keyboard_restart_surface_open() const;
   bool _can_extract() const;
   void _show_feedback(const std::string& message, plat::Color color, double shake_strength);
+  // -- run_scene_interface.cpp: feedback cues and flashes
+  void _play_feedback_cue(std::string_view cue);
+  void _flash_feedback(plat::Color color, double duration = 0.14, double alpha = 0.18);
+  void _show_juice_feedback(std::string_view cue, const std::string& message, plat::Color color, double shake_strength,
+                            double flash_duration, double flash_alpha);
+
+  // -- run_scene_gate.cpp: the Holvar Gate bank window
+  void _activate_extraction_gate(std::int64_t completed_stage);
+  void _update_extraction_gate_window(double delta);
+  void _expire_extraction_gate_if_needed();
+  void _refresh_extraction_gate_ui();
+  void _update_bank_window_banner();
+  std::int64_t _predicted_extract_fragments() const;
   void _cancel_progress_reset();
 
   // -- run_scene_dev_commands.cpp: the developer sandbox's commands (developer builds only)

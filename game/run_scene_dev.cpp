@@ -169,9 +169,7 @@ void RunScene::_dev_sandbox_force_holvar_gate() {
     report(*this, "Start run first", "Start a run before forcing a Holvar Gate.");
     return;
   }
-  extraction_gate_available = true;
-  extraction_gate_stage = std::max<std::int64_t>(1, current_stage);
-  extraction_gate_timer = EXTRACTION_GATE_VISIBLE_SECONDS;
+  _activate_extraction_gate(current_stage);
   report(*this, "Holvar Gate forced", {});
 }
 

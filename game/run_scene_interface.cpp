@@ -661,4 +661,19 @@ void RunScene::_show_tutorial_hint(const std::string& topic, const std::string& 
   _remember_tutorial_topic(topic);
 }
 
+// == Feedback cues and flashes, by the scene's own names =============================
+
+void RunScene::_play_feedback_cue(std::string_view cue) { play_feedback_cue(*this, cue); }
+
+void RunScene::_flash_feedback(plat::Color color, double duration, double alpha) {
+  flash_feedback(*this, color, duration, alpha);
+}
+
+void RunScene::_show_juice_feedback(std::string_view cue, const std::string& message, plat::Color color,
+                                    double shake_strength, double flash_duration, double flash_alpha) {
+  _play_feedback_cue(cue);
+  _show_feedback(message, color, shake_strength);
+  _flash_feedback(color, flash_duration, flash_alpha);
+}
+
 }  // namespace game

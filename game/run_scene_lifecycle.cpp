@@ -203,10 +203,9 @@ void RunScene::restart_run() {
 
 void RunScene::extract_run() {
   note_operation("extract_run");
-  const bool can_extract = running && !failed && !paused && !upgrade_choice_active && !boss_stage_active &&
-                           extraction_gate_available;
-  if (!can_extract) return;
-  // The bank window opens with the stage clock; until then no run can bank.
+  if (!_can_extract()) return;
+  // Banking ends the run with its settlement, which is not built yet: the
+  // open window stays open and nothing is paid or pretended.
 }
 
 void RunScene::_return_to_menu_after_run() {

@@ -220,12 +220,12 @@ void RunScene::_update_stage() {
   if (next != current_stage) {
     const std::int64_t completed = current_stage;
     _enter_stage(next);
-    // The Holvar Gate of the completed stage opens for its bank window.
-    extraction_gate_available = true;
-    extraction_gate_stage = completed;
-    extraction_gate_timer = EXTRACTION_GATE_VISIBLE_SECONDS;
-    last_extraction_gate_reached = std::max(last_extraction_gate_reached, completed);
-    ++holvar_gate_seen_count;
+    const plat::Color stage_colour = VISUAL_BALANCED_COLOR;  // the stage palette's colour comes with the stage look
+    _play_feedback_cue("stage");
+    _flash_feedback(stage_colour, 0.18, 0.12);
+    _show_juice_feedback("stage", plat::format("STAGE %d: %s%s", next, current_stage_name, _stage_climb_note(next)),
+                         stage_colour, 1.4, 0.12, 0.1);
+    _activate_extraction_gate(completed);
     _update_hud(plat::format("Holvar Gate reached after Stage %d. PRESS E TO BANK or continue deeper.", completed));
     if (next == 2)
       _show_tutorial_hint("stage_two", "Stage 2", "Your tier develops new routes. Bank here or push deeper.",

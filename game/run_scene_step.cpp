@@ -63,10 +63,7 @@ void RunScene::physics_process(double delta) {
   count_down(shoot_cooldown_timer, delta);
 
   // 6. The Holvar Gate bank window ages and closes.
-  if (extraction_gate_available) {
-    count_down(extraction_gate_timer, delta);
-    if (extraction_gate_timer <= 0.0) extraction_gate_available = false;
-  }
+  _update_extraction_gate_window(delta);
   // 7. Burden timers.
   count_down(heavy_core_timer, delta);
   count_down(slow_step_timer, delta);
