@@ -769,30 +769,33 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
 void RunScene::_ensure_pause_settings_buttons() {
   Panel* panel = controls_panel.get();
   if (!panel) return;
+  // Two rows of four under the help text: main menu, help, sound, flash;
+  // then restart, shake, motion and the panel's own close button.
   struct PauseButtonRow {
     NodeRef<Button>* field;
     const char* name;
     const char* caption;
+    float left, top, bottom;
   };
   const PauseButtonRow rows[] = {
-      {&pause_help_button, "PauseControlsHelpButton", "Controls / Help"},
-      {&pause_restart_button, "PauseRestartRunButton", "Restart Run"},
-      {&pause_menu_button, "PauseMainMenuButton", "Main Menu"},
-      {&pause_sound_toggle_button, "PauseSoundToggleButton", "Sound On"},
-      {&pause_flash_toggle_button, "PauseFlashToggleButton", "Flash Reduced"},
-      {&pause_shake_toggle_button, "PauseShakeToggleButton", "Shake On"},
-      {&pause_motion_toggle_button, "PauseMotionToggleButton", "Motion Full"},
+      {&pause_help_button, "PauseControlsHelpButton", "Controls / Help", 174, 360, 404},
+      {&pause_restart_button, "PauseRestartRunButton", "Restart Run", 32, 430, 486},
+      {&pause_menu_button, "PauseMainMenuButton", "Main Menu", 32, 360, 404},
+      {&pause_sound_toggle_button, "PauseSoundToggleButton", "Sound On", 316, 360, 404},
+      {&pause_flash_toggle_button, "PauseFlashToggleButton", "Flash Reduced", 458, 360, 404},
+      {&pause_shake_toggle_button, "PauseShakeToggleButton", "Shake On", 174, 430, 486},
+      {&pause_motion_toggle_button, "PauseMotionToggleButton", "Motion Full", 316, 430, 486},
   };
-  float top = 60.0f;
+  constexpr float kPauseButtonWidth = 132.0f;
   for (const PauseButtonRow& row : rows) {
     if (!*row.field) {
       // A hidden button of the pause form; the configure step shows it.
       auto* b = panel->make_child<Button>(row.name, row.caption);
-      rect(b, 600, top, 780, top + 34);
+      rect(b, row.left, row.top, row.left + kPauseButtonWidth, row.bottom);
+      b->add_theme_font_size_override("font_size", 13);
       b->hide();
       *row.field = b;
     }
-    top += 42.0f;
   }
   wire(pause_help_button.get(), *this, "_focus_pause_help_copy",
        [this] { interface_services::focus_pause_help_copy(*this); });

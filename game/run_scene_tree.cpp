@@ -195,9 +195,9 @@ void build_hud(Node* scene) {
   // Help and pause.
   auto* controls = panel(hud, "ControlsPanel", 320, 72, 960, 612, false);
   label(controls, "ControlsTitle", 24, 16, 616, 48, "Tutorial / Controls", 22);
-  auto* controls_text = label(controls, "ControlsText", 24, 56, 616, 340, {}, 14);
+  auto* controls_text = label(controls, "ControlsText", 24, 56, 616, 346, {}, 14);
   controls_text->set_autowrap(true);
-  button(controls, "CloseControlsButton", 458, 430, 590, 486, "Close");
+  button(controls, "CloseControlsButton", 458, 430, 590, 486, "Close")->add_theme_font_size_override("font_size", 13);
 
   auto* tutorial = panel(hud, "TutorialPanel", 24, 148, 248, 332, false);
   label(tutorial, "TutorialTitleLabel", 12, 8, 180, 34, {}, 15);
