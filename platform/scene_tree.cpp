@@ -68,6 +68,20 @@ void SceneTree::process_frame(double delta) {
   ++process_frames_;
 }
 
+int FrameStepper::advance(SceneTree& tree, double frame_delta) {
+  frame_delta = std::clamp(frame_delta, 0.0, kMaxFrameDelta);
+  backlog += frame_delta;
+  int steps = 0;
+  while (backlog >= kPhysicsDelta && steps < kMaxStepsPerFrame) {
+    tree.physics_step();
+    backlog -= kPhysicsDelta;
+    ++steps;
+  }
+  if (backlog >= kPhysicsDelta) backlog = 0.0;  // too far behind: let the rest go
+  tree.process_frame(frame_delta);
+  return steps;
+}
+
 // --- Deferred ------------------------------------------------------------------
 
 void SceneTree::call_deferred(std::function<void()> fn) {

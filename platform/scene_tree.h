@@ -52,6 +52,18 @@ class TreeService {
   virtual void draw_overlay(SceneTree& /*tree*/, DrawList& /*list*/) {}
 };
 
+// Real time into fixed steps: the backends' loop feeds it each frame's time.
+// It runs as many 1/60 s steps as the time asks for (at most five, so a stall
+// never snowballs; a longer gap counts as a quarter second and what is still
+// behind is dropped), then the frame itself.
+struct FrameStepper {
+  static constexpr int kMaxStepsPerFrame = 5;
+  static constexpr double kMaxFrameDelta = 0.25;  // seconds
+  double backlog = 0.0;                           // real time not yet stepped
+  // Returns the number of steps run.
+  int advance(SceneTree& tree, double frame_delta);
+};
+
 class SceneTree {
  public:
   SceneTree();

@@ -405,3 +405,17 @@ TEST(Tweens, EndsWithItsNodeWithoutCallback) {
   EXPECT_EQ(done, 0);
   EXPECT_EQ(tree.service<TweenService>().running_count(), 0u);
 }
+
+// --- Real time into steps --------------------------------------------------------------
+
+TEST(FrameStepperTest, StepsWhatTimeAsksCarriesTheRestAndDropsAStall) {
+  SceneTree tree;
+  FrameStepper stepper;
+  EXPECT_EQ(stepper.advance(tree, 1.0 / 120.0), 0) << "half a step waits";
+  EXPECT_EQ(stepper.advance(tree, 1.0 / 120.0), 1);
+  EXPECT_EQ(stepper.advance(tree, 3.0 / 60.0 + 1e-9), 3);
+  EXPECT_EQ(stepper.advance(tree, 10.0), 5) << "a long gap counts as a quarter second, five steps at most";
+  EXPECT_EQ(stepper.backlog, 0.0) << "what is still behind is dropped";
+  EXPECT_EQ(stepper.advance(tree, -1.0), 0);
+  EXPECT_EQ(tree.process_frames(), 5u);
+}

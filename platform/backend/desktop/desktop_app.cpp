@@ -1,7 +1,7 @@
 // The desktop program: a GLFW window with an OpenGL ES 2 context, OpenAL sound.
 //
 // The loop steps the tree at a fixed 60 Hz from the real time that passed
-// (at most kMaxStepsPerFrame steps a frame, so a stall never snowballs into a
+// (through FrameStepper: at most five steps a frame, so a stall never snowballs into a
 // spiral of catch-up steps), then runs one frame, builds the draw list,
 // renders and swaps. GLFW callbacks turn window events into InputEvents and
 // notifications between frames, never in the middle of a step.
@@ -26,8 +26,6 @@ namespace plat {
 
 namespace {
 
-constexpr int kMaxStepsPerFrame = 5;   // fixed steps one frame may run at most
-constexpr double kMaxFrameDelta = 0.25;  // seconds; longer gaps (a debugger, a drag) count as this
 
 const char* const kNoDisplayMessage =
     "No display found: the desktop window cannot open here. Serve the web build instead: see README "
@@ -217,7 +215,7 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
     glfwSetFramebufferSizeCallback(window, on_framebuffer_size);
 
     double previous = glfwGetTime();
-    double backlog = 0.0;
+    FrameStepper stepper;
     int frames = 0;
     std::uint64_t title_version = 0;
     while (!glfwWindowShouldClose(window)) {
@@ -229,18 +227,7 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
       const double now = glfwGetTime();
       double frame_delta = now - previous;
       previous = now;
-      if (frame_delta < 0.0) frame_delta = 0.0;
-      if (frame_delta > kMaxFrameDelta) frame_delta = kMaxFrameDelta;
-
-      backlog += frame_delta;
-      int steps = 0;
-      while (backlog >= kPhysicsDelta && steps < kMaxStepsPerFrame) {
-        tree.physics_step();
-        backlog -= kPhysicsDelta;
-        ++steps;
-      }
-      if (backlog >= kPhysicsDelta) backlog = 0.0;  // too far behind: let the rest go
-      tree.process_frame(frame_delta);
+      stepper.advance(tree, frame_delta);
 
       tree.build_draw_list(list);
       glfwGetFramebufferSize(window, &fb_width, &fb_height);

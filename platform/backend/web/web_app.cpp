@@ -3,7 +3,7 @@
 //
 // The browser owns the loop: requestAnimationFrame calls frame() once per
 // display refresh. Like the desktop loop it steps the tree at a fixed 60 Hz
-// from the real time that passed (at most kMaxStepsPerFrame steps a frame, so
+// from the real time that passed (through FrameStepper: at most five steps a frame, so
 // a stall never snowballs), then runs one frame, builds the draw list and
 // renders; the browser presents the canvas when frame() returns.
 //
@@ -52,8 +52,6 @@ namespace plat {
 
 namespace {
 
-constexpr int kMaxStepsPerFrame = 5;      // fixed steps one frame may run at most
-constexpr double kMaxFrameDelta = 0.25;   // seconds; longer gaps (a hidden tab) count as this
 constexpr double kStorageWaitMs = 10000;  // how long start-up waits for the saved data
 constexpr int kMaxCanvasSide = 4096;      // pixels; a larger canvas gains nothing but memory
 constexpr double kWheelPixelsPerNotch = 100.0;  // browsers' pixel deltas for one wheel notch
@@ -73,7 +71,7 @@ struct WebApp {
   Phase phase = Phase::LoadingData;
   double load_started_ms = 0.0;
   double previous_ms = 0.0;
-  double backlog = 0.0;  // seconds of real time not yet stepped
+  FrameStepper stepper;  // real time into fixed steps
   unsigned frames = 0;
   bool rendered = false;
   bool storage_dirty = false;  // written since the last copy to the browser's storage
@@ -373,7 +371,7 @@ EM_BOOL on_visibility(int /*event_type*/, const EmscriptenVisibilityChangeEvent*
   } else {
     // The time spent hidden is not game time.
     app.previous_ms = emscripten_get_now();
-    app.backlog = 0.0;
+    app.stepper.backlog = 0.0;
     app.tree.notify(Notification::PageVisible);
   }
   return EM_FALSE;
@@ -424,7 +422,7 @@ bool WebApp::try_start() {
   install_input_callbacks(*this);
   phase = Phase::Running;
   previous_ms = emscripten_get_now();
-  backlog = 0.0;
+  stepper.backlog = 0.0;
   web::report_running();
   return true;
 }
@@ -444,17 +442,7 @@ void WebApp::run_frame() {
   const double now = emscripten_get_now();
   double frame_delta = (now - previous_ms) / 1000.0;
   previous_ms = now;
-  frame_delta = std::clamp(frame_delta, 0.0, kMaxFrameDelta);
-
-  backlog += frame_delta;
-  int steps = 0;
-  while (backlog >= kPhysicsDelta && steps < kMaxStepsPerFrame) {
-    tree.physics_step();
-    backlog -= kPhysicsDelta;
-    ++steps;
-  }
-  if (backlog >= kPhysicsDelta) backlog = 0.0;  // too far behind: let the rest go
-  tree.process_frame(frame_delta);
+  stepper.advance(tree, frame_delta);
 
   tree.build_draw_list(list);
   renderer.render(list, fb_width, fb_height);
