@@ -227,6 +227,12 @@ class RunScene : public plat::Node2D {
   void _unlock_wayfinder_node();
   void _ensure_holvar_tree_extra_ui();
   void _update_holvar_board_ui();
+  // During a live step: the content tier rises with the scored distance, and
+  // a pending tier clear opens its one bank window of the run.
+  void _update_encounter_layer();
+  std::int64_t _mastery_scored_distance() const;
+  bool _mastery_clear_pending() const;
+  void _update_mastery_bank_opportunity();
 
   // -- run_scene_save.cpp: progress load and save
   void _load_progress();

@@ -91,6 +91,10 @@ void RunScene::physics_process(double delta) {
   // 11. First distance raise.
   if (!boss_stage_active) distance = std::max(distance, _scored_distance_from_player_position());
 
+  // 12. The content tier may rise; a pending tier clear opens its bank window.
+  _update_encounter_layer();
+  _update_mastery_bank_opportunity();
+
   // 13-15. The spawner: profile and distance, stationary pressure, streaming.
   auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get());
   _sync_spawner_build_profile();

@@ -234,3 +234,38 @@ TEST_F(Run, PickupRadiusFollowsKitBoardAndMagnetJam) {
   scene->holvar_board_unlocked_nodes["spark_magnet"] = false;
   EXPECT_DOUBLE_EQ(scene->_current_shard_pickup_radius(), 9.0);
 }
+
+TEST_F(Run, ContentTierRisesWithDistanceAndNeverFalls) {
+  scene->start_run();
+  app.step();
+  scene->distance = 49999;
+  scene->_update_encounter_layer();
+  EXPECT_EQ(scene->active_encounter_tier_id, "beginner");
+  scene->distance = 50000;
+  scene->_update_encounter_layer();
+  EXPECT_EQ(scene->active_encounter_tier_id, "easy");
+  EXPECT_EQ(scene->feedback_label->text(), "EASY LAYER • new obstacles ahead");
+  scene->distance = 10;
+  scene->_update_encounter_layer();
+  EXPECT_EQ(scene->active_encounter_tier_id, "easy");
+  // Not while a Holvar Gate window counts down.
+  scene->distance = 50000 + 65000;
+  scene->_activate_extraction_gate(1);
+  scene->_update_encounter_layer();
+  EXPECT_EQ(scene->active_encounter_tier_id, "easy");
+}
+
+TEST_F(Run, TierClearOpensItsBankWindowOncePerRun) {
+  scene->start_run();
+  app.step(2);
+  scene->extraction_gate_available = false;
+  auto* craft = scene->player.get();
+  craft->set_position({120.0f + 50000.0f, craft->position().y});
+  scene->distance = 50000;
+  scene->_update_mastery_bank_opportunity();
+  EXPECT_TRUE(scene->mastery_bank_offered);
+  EXPECT_TRUE(scene->extraction_gate_available);
+  scene->extraction_gate_available = false;
+  scene->_update_mastery_bank_opportunity();
+  EXPECT_FALSE(scene->extraction_gate_available) << "once per run";
+}
