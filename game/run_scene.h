@@ -88,6 +88,8 @@ class RunScene : public plat::Node2D {
   void _start_run_from_main_menu();
   // The in-run lines show during a run; the status line and control hint otherwise.
   void _set_runtime_hud_visible(bool visible);
+  // Frees the personal-best marker and drops its best.
+  void _clear_difficulty_record_marker();
   void _reset_world();
   void _begin_fresh_run();  // the steps start_run and restart_run share
   // The boss's full health on a starting tier.
@@ -146,6 +148,9 @@ class RunScene : public plat::Node2D {
   void _show_feedback(const std::string& message, plat::Color color, double shake_strength);
   // -- run_scene_interface.cpp: feedback cues and flashes
   void _play_feedback_cue(std::string_view cue);
+  void _stop_feedback_audio();
+  // Also every feedback timer, the message, the screen flash and the burst trail.
+  void _clear_feedback_state();
   void _flash_feedback(plat::Color color, double duration = 0.14, double alpha = 0.18);
   void _show_juice_feedback(std::string_view cue, const std::string& message, plat::Color color, double shake_strength,
                             double flash_duration, double flash_alpha);

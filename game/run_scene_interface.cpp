@@ -676,4 +676,18 @@ void RunScene::_show_juice_feedback(std::string_view cue, const std::string& mes
   _flash_feedback(color, flash_duration, flash_alpha);
 }
 
+void RunScene::_stop_feedback_audio() { stop_feedback_audio(*this); }
+
+void RunScene::_clear_feedback_state() {
+  _stop_feedback_audio();
+  feedback_timer = camera_shake_timer = player_flash_timer = hazard_flash_timer = 0.0;
+  burst_trail_timer = feedback_flash_timer = 0.0;
+  last_feedback_message.clear();
+  if (feedback_label) feedback_label->hide();
+  if (feedback_flash) feedback_flash->hide();
+  if (player_burst_trail) player_burst_trail->hide();
+  if (player_body) player_body->set_color(PLAYER_BASE_COLOR);
+  if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
+}
+
 }  // namespace game

@@ -109,6 +109,7 @@ void RunScene::_reset_world() {
   if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
   camera_base_position = {640.0f, static_cast<float>(CAMERA_BASE_Y)};
   if (camera) camera->set_position(camera_base_position);
+  _clear_difficulty_record_marker();
   if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
     course->reset_spawner();
     course->set_run_seed(current_run_seed + 303);
@@ -131,6 +132,7 @@ void RunScene::_reset_world() {
     show_control(c, false);
   if (extract_button) extract_button->set_self_modulate({1, 1, 1, 1});
   if (pause_button) pause_button->set_text("Pause (P)");
+  _clear_feedback_state();
   _hide_tutorial_hint();
   _update_holvar_board_ui();
   _update_starter_kit_summary();
@@ -139,6 +141,12 @@ void RunScene::_reset_world() {
   _refresh_run_hud();
   _update_hud("Ready. Press Start Run or Space.");
   _set_runtime_hud_visible(false);
+}
+
+void RunScene::_clear_difficulty_record_marker() {
+  if (plat::Node* marker = difficulty_record_marker.get()) marker->queue_free();
+  difficulty_record_marker = nullptr;
+  difficulty_record_marker_best = 0;
 }
 
 void RunScene::_set_runtime_hud_visible(bool visible) {
@@ -210,6 +218,7 @@ void RunScene::extract_run() {
 
 void RunScene::_return_to_menu_after_run() {
   note_operation("_return_to_menu_after_run");
+  _stop_feedback_audio();
   if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) {
     stage->active = false;
     stage->enabled = false;
@@ -259,7 +268,7 @@ void RunScene::_toggle_pause() {
 
 void RunScene::_acquire_run_pause() {
   if (run_pause_owned || !tree()) return;
-  plat::audio().stop();
+  _stop_feedback_audio();
   run_pause_previous_state = tree()->is_paused();
   run_pause_owned = !run_pause_previous_state;
   if (run_pause_owned) tree()->set_paused(true);
