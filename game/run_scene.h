@@ -213,6 +213,11 @@ class RunScene : public plat::Node2D {
   void _select_upgrade_from_slot(std::int64_t slot);
   void _continue_without_upgrade();
   void _toggle_results_details();
+  // The offer panel's keys while it has focus: 1 to 3 choose, 0 or Escape skip.
+  bool _on_upgrade_panel_gui_input(plat::InputEvent& event);
+  // The upgrade offer's owned pause; it never releases a pause it did not take.
+  void _acquire_upgrade_pause();
+  void _release_upgrade_pause();
 
   // -- run_scene_meta.cpp: kits, tiers, modifiers, Holvar Board
   bool _holvar_node_unlocked(std::string_view node_id) const;

@@ -596,6 +596,8 @@ void RunScene::_ensure_upgrade_skip_ui() {
   // The offer pauses the whole scene; its controls are the ones that answer then.
   panel->set_process_mode(ProcessMode::WhenPaused);
   panel->set_focus_mode(FocusMode::All);
+  if (!panel->key_handler)
+    panel->key_handler = [this](plat::InputEvent& event) { return _on_upgrade_panel_gui_input(event); };
   for (Button* b : {swift_step_button.get(), magnet_shard_button.get(), stone_skin_button.get()})
     if (b) b->set_process_mode(ProcessMode::WhenPaused);
   if (!upgrade_skip_button) {

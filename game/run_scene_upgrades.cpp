@@ -1,5 +1,6 @@
 // The upgrade offer and the results screen, run side.
 #include "game/run_scene.h"
+#include "platform/scene_tree.h"
 
 namespace game {
 
@@ -16,6 +17,32 @@ void RunScene::_continue_without_upgrade() {
 void RunScene::_toggle_results_details() {
   note_operation("_toggle_results_details");
   results_details_expanded = !results_details_expanded;
+}
+
+bool RunScene::_on_upgrade_panel_gui_input(plat::InputEvent& event) {
+  if (!upgrade_choice_active || !event.is_key() || !event.pressed || event.echo) return false;
+  switch (event.key) {
+    case plat::Key::Num1: _select_upgrade_from_slot(0); return true;
+    case plat::Key::Num2: _select_upgrade_from_slot(1); return true;
+    case plat::Key::Num3: _select_upgrade_from_slot(2); return true;
+    case plat::Key::Num0:
+    case plat::Key::Escape: _continue_without_upgrade(); return true;
+    default: return false;
+  }
+}
+
+void RunScene::_acquire_upgrade_pause() {
+  if (!tree() || upgrade_pause_owned) return;
+  _stop_feedback_audio();
+  upgrade_pause_previous_state = tree()->is_paused();
+  upgrade_pause_owned = !upgrade_pause_previous_state;
+  if (upgrade_pause_owned) tree()->set_paused(true);
+}
+
+void RunScene::_release_upgrade_pause() {
+  if (upgrade_pause_owned && tree()) tree()->set_paused(upgrade_pause_previous_state);
+  upgrade_pause_owned = false;
+  upgrade_pause_previous_state = false;
 }
 
 }  // namespace game

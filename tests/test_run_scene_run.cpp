@@ -269,3 +269,35 @@ TEST_F(Run, TierClearOpensItsBankWindowOncePerRun) {
   scene->_update_mastery_bank_opportunity();
   EXPECT_FALSE(scene->extraction_gate_available) << "once per run";
 }
+
+TEST_F(Run, UpgradePanelTakesItsKeysOnlyWhileAnOfferIsOpen) {
+  scene->upgrade_panel->show();
+  scene->upgrade_panel->grab_focus();
+  app.tree().set_paused(true);  // the offer pauses the scene; the panel works only then
+  scene->operation_trace.clear();
+  press(Key::Num2);
+  EXPECT_TRUE(scene->operation_trace.empty()) << "no offer open: the key is left alone";
+  scene->upgrade_choice_active = true;
+  press(Key::Num2);
+  ASSERT_FALSE(scene->operation_trace.empty());
+  EXPECT_EQ(scene->operation_trace.back(), "_select_upgrade_from_slot");
+  scene->operation_trace.clear();
+  press(Key::Num1, /*repeat=*/true);
+  EXPECT_TRUE(scene->operation_trace.empty()) << "repeats do nothing";
+  press(Key::Escape);
+  ASSERT_FALSE(scene->operation_trace.empty());
+  EXPECT_EQ(scene->operation_trace.back(), "_continue_without_upgrade");
+}
+
+TEST_F(Run, UpgradePauseRestoresOnlyWhatItTook) {
+  scene->_release_upgrade_pause();
+  EXPECT_FALSE(app.tree().is_paused()) << "releasing without a prior acquire changes nothing";
+  scene->_acquire_upgrade_pause();
+  EXPECT_TRUE(app.tree().is_paused());
+  scene->_release_upgrade_pause();
+  EXPECT_FALSE(app.tree().is_paused());
+  app.tree().set_paused(true);  // something else paused first
+  scene->_acquire_upgrade_pause();
+  scene->_release_upgrade_pause();
+  EXPECT_TRUE(app.tree().is_paused());
+}

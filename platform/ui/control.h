@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -170,6 +171,10 @@ class Control : public CanvasItem {
   bool is_hovered() const { return hovered_; }
 
   GuiService* gui() const;  // nullptr outside a tree
+
+  // Keys and text while this control has focus, asked before the control's
+  // own handling; answer true to consume (a panel that takes number keys).
+  std::function<bool(InputEvent&)> key_handler;
 
   Signal<> focus_entered;
   Signal<> focus_exited;

@@ -274,7 +274,11 @@ bool GuiService::route_key(InputEvent& event) {
   if (Control* p = popup_.get(); p && p->popup_input(event)) return true;
 
   Control* f = focus_.get();
-  if (f && can_receive(f) && f->gui_key(event)) return true;
+  if (f && can_receive(f)) {
+    const NodeId focused = f->id();
+    if (f->key_handler && f->key_handler(event)) return true;
+    if (node_alive(focused) && f->gui_key(event)) return true;
+  }
 
   if (event.type != InputEvent::Type::Key || !event.pressed) return false;
 
