@@ -179,11 +179,28 @@ class RunScene : public plat::Node2D {
   void _dev_sandbox_cycle_stage();
   void _dev_sandbox_force_heavy_core();
 
-  // -- run_scene_surfaces.cpp (first forms): abilities and the score rename
+  // -- run_scene_surfaces.cpp (first form): the score rename
+  void _dismiss_optional_arcade_name();
+
+  // -- run_scene_abilities.cpp: burst step, slow pulse and shooting
   void _try_burst_step();
   void _try_slow_pulse();
   void _try_shoot();
-  void _dismiss_optional_arcade_name();
+  std::int64_t _upgrade_level(std::string_view upgrade_id) const;
+  double _burst_specialization_scale(std::string_view kind) const;
+  double _current_dash_distance() const;
+  double _current_dash_cooldown() const;
+  std::string _burst_action_name() const;
+  void _show_burst_trail();
+  plat::Color _active_trail_style_color() const;
+  double _current_slow_pulse_duration() const;
+  double _current_slow_pulse_cooldown() const;
+  double _current_shoot_cooldown() const;
+  bool _consume_ammo_for_projectile();
+  static double _projectile_speed_for_run_speed(double run_speed);
+  static double _projectile_travel_for_run_speed(double run_speed);
+  void _spawn_projectile();
+  void _clear_projectiles();
 
   // -- run_scene_hud.cpp: the run's HUD lines (each does nothing without its label)
   void _update_distance_hud();

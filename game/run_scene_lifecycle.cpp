@@ -110,6 +110,7 @@ void RunScene::_reset_world() {
   camera_base_position = {640.0f, static_cast<float>(CAMERA_BASE_Y)};
   if (camera) camera->set_position(camera_base_position);
   _clear_difficulty_record_marker();
+  _clear_projectiles();
   if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
     course->reset_spawner();
     course->set_run_seed(current_run_seed + 303);
@@ -226,6 +227,7 @@ void RunScene::_return_to_menu_after_run() {
   _release_run_pause();
   _configure_controls_panel(false);
   running = failed = paused = upgrade_choice_active = touch_active = false;
+  _clear_projectiles();
   boss_stage_active = false;
   for (plat::Control* c : {static_cast<plat::Control*>(results_panel.get()), static_cast<plat::Control*>(holvar_board_panel.get()),
                            static_cast<plat::Control*>(style_index_panel.get()), static_cast<plat::Control*>(local_stats_panel.get()),

@@ -254,9 +254,6 @@ void dismiss_optional_arcade_name(RunScene& s) {
 }
 
 // Touch actions whose run-core side has not landed yet.
-void try_burst_step(RunScene& s) { s.note_operation("_try_burst_step"); }
-void try_slow_pulse(RunScene& s) { s.note_operation("_try_slow_pulse"); }
-void try_shoot(RunScene& s) { s.note_operation("_try_shoot"); }
 
 // == Touch layout ==================================================================
 
@@ -748,11 +745,11 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
     return b;
   };
   wire(action(mobile_burst_button, "MobileBurstButton", "BURST", Color{1.0f, 0.66f, 0.2f, 1.0f}), *this,
-       "_try_burst_step", [this] { try_burst_step(*this); });
+       "_try_burst_step", [this] { _try_burst_step(); });
   wire(action(mobile_slow_button, "MobileSlowPulseButton", "PULSE", Color{0.42f, 0.82f, 1.0f, 1.0f}), *this,
-       "_try_slow_pulse", [this] { try_slow_pulse(*this); });
+       "_try_slow_pulse", [this] { _try_slow_pulse(); });
   wire(action(mobile_shoot_button, "MobileShootButton", "SHOOT", VISUAL_AMMO_COLOR), *this, "_try_shoot",
-       [this] { try_shoot(*this); });
+       [this] { _try_shoot(); });
   Button* pause = action(mobile_pause_button, "MobilePauseButton", "PAUSE", Color{0.86f, 0.9f, 0.96f, 1.0f});
   pause->set_process_mode(ProcessMode::Always);
   wire(pause, *this, "_toggle_pause", [this] { _toggle_pause(); });
@@ -833,9 +830,6 @@ void RunScene::_ensure_instruction_scroll_surfaces() {
 }
 
 // The scene's own names for the first forms above.
-void RunScene::_try_burst_step() { try_burst_step(*this); }
-void RunScene::_try_slow_pulse() { try_slow_pulse(*this); }
-void RunScene::_try_shoot() { try_shoot(*this); }
 void RunScene::_dismiss_optional_arcade_name() { dismiss_optional_arcade_name(*this); }
 
 }  // namespace game

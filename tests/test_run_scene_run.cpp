@@ -6,6 +6,7 @@
 
 #include "app/game_start.h"
 #include "game/player_controller.h"
+#include "game/projectile.h"
 #include "game/procedural_spawner.h"
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
@@ -300,4 +301,56 @@ TEST_F(Run, UpgradePauseRestoresOnlyWhatItTook) {
   scene->_acquire_upgrade_pause();
   scene->_release_upgrade_pause();
   EXPECT_TRUE(app.tree().is_paused());
+}
+
+TEST_F(Run, BurstStepThrowsTheCraftForwardOnItsCooldown) {
+  scene->start_run();
+  app.step();
+  const float x = scene->player->position().x;
+  scene->_try_burst_step();
+  EXPECT_NEAR(scene->player->position().x, x + 92.0f, 1e-3) << "distance 92 at speed scale 1";
+  EXPECT_DOUBLE_EQ(scene->dash_cooldown_timer, 3.0);
+  EXPECT_EQ(scene->run_dash_uses, 1);
+  EXPECT_TRUE(scene->player_burst_trail->is_visible());
+  scene->_try_burst_step();
+  EXPECT_EQ(scene->run_dash_uses, 1) << "refused while cooling";
+  press(Key::D);
+  EXPECT_EQ(scene->run_dash_uses, 1);
+}
+
+TEST_F(Run, LockedSlowPulseAnswersAtMostOnceASecond) {
+  scene->start_run();
+  scene->_try_slow_pulse();
+  EXPECT_DOUBLE_EQ(scene->brake_cooldown_timer, 1.0);
+  EXPECT_EQ(scene->slow_pulse_timer, 0.0);
+  EXPECT_EQ(scene->status_label->text().rfind("A/Left activates Slow Pulse.", 0), 0u);
+  scene->steady_step_level = 1;  // unlocked
+  scene->_try_slow_pulse();
+  EXPECT_EQ(scene->slow_pulse_timer, 0.0) << "still inside the one-second lock";
+  scene->brake_cooldown_timer = 0.0;
+  scene->_try_slow_pulse();
+  EXPECT_DOUBLE_EQ(scene->slow_pulse_timer, 1.75);
+  EXPECT_DOUBLE_EQ(scene->brake_cooldown_timer, 6.0);
+  EXPECT_DOUBLE_EQ(scene->_current_world_speed_multiplier(), 0.52);
+}
+
+TEST_F(Run, ShotsSpendAmmoCoolAndFly) {
+  scene->start_run();
+  scene->current_ammo = 1;
+  scene->_try_shoot();
+  EXPECT_EQ(scene->current_ammo, 0);
+  EXPECT_EQ(scene->last_feedback_message, "Shot fired | Ammo 0/3");
+  auto* shot = scene->get_node_as<game::Projectile>("PlayerProjectile");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_FLOAT_EQ(shot->position().x, scene->player->position().x + 48.0f);
+  EXPECT_GE(shot->speed, 1120.0);
+  EXPECT_DOUBLE_EQ(shot->max_travel, std::max(1600.0, shot->speed * 2.2));
+  scene->_try_shoot();
+  EXPECT_EQ(scene->last_feedback_message.rfind("Shot cooling", 0), 0u);
+  scene->shoot_cooldown_timer = 0.0;
+  scene->_try_shoot();
+  EXPECT_EQ(scene->last_feedback_message, "No ammo");
+  NodeRef<game::Projectile> ref(shot);
+  app.step(60 * 3);
+  EXPECT_FALSE(ref) << "gone after its travel";
 }
