@@ -225,6 +225,11 @@ class RunScene : public plat::Node2D {
   void _on_target_hit();
   void _on_hazard_gate_passed();
   void _on_negative_artifact_collected(const std::string& artifact_id);
+  void _heal_player(std::int64_t amount);
+  std::int64_t _target_reward_shard_cap() const;
+  // Whether the upgrade cycle is complete and its clock runs (an offer then opens).
+  bool _should_offer_upgrade() const;
+  void _offer_upgrade_if_ready();
 
   // -- run_scene_upgrades.cpp: the upgrade offer and results (run side)
   void _select_upgrade_from_slot(std::int64_t slot);
