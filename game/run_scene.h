@@ -226,6 +226,10 @@ class RunScene : public plat::Node2D {
   void _on_hazard_gate_passed();
   void _on_negative_artifact_collected(const std::string& artifact_id);
   void _heal_player(std::int64_t amount);
+
+  // -- run_scene_burdens.cpp: Heavy Core, Slow Step and Magnet Jam
+  void _record_burden_pickup(const std::string& artifact_id);
+  void _update_negative_artifact_timers(double delta);
   std::int64_t _target_reward_shard_cap() const;
   // Whether the upgrade cycle is complete and its clock runs (an offer then opens).
   bool _should_offer_upgrade() const;

@@ -145,10 +145,4 @@ void RunScene::_on_hazard_gate_passed() {
   _offer_upgrade_if_ready();
 }
 
-void RunScene::_on_negative_artifact_collected(const std::string& artifact_id) {
-  note_operation("_on_negative_artifact_collected");
-  if (!accepts_pickups(*this)) return;
-  (void)artifact_id;  // Burdens come with their own rules
-}
-
 }  // namespace game

@@ -65,9 +65,7 @@ void RunScene::physics_process(double delta) {
   // 6. The Holvar Gate bank window ages and closes.
   _update_extraction_gate_window(delta);
   // 7. Burden timers.
-  count_down(heavy_core_timer, delta);
-  count_down(slow_step_timer, delta);
-  count_down(magnet_jam_timer, delta);
+  _update_negative_artifact_timers(delta);
 
   // 8. Run time stands still while the portal corridor stands.
   const auto* stage = dynamic_cast<const VelithPortalStage*>(portal_stage.get());

@@ -5,6 +5,7 @@
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/flags.h"
+#include "platform/physics.h"
 
 using game::RunScene;
 
@@ -98,4 +99,59 @@ TEST_F(Handlers, GatesCountForTheRunAndTheCycle) {
   scene->_on_hazard_gate_passed();
   EXPECT_EQ(scene->hazard_gates_passed, 2);
   EXPECT_EQ(scene->upgrade_cycle_gates, 2);
+}
+
+TEST_F(Handlers, BurdenDurationsFollowTheBoardsResistance) {
+  struct Row {
+    const char* id;
+    bool yvark, lens;
+    double duration;
+  };
+  const Row rows[] = {
+      {"heavy_core", false, false, 5.0}, {"heavy_core", true, false, 4.1}, {"heavy_core", false, true, 4.4},
+      {"heavy_core", true, true, 3.5},   {"slow_step", true, true, 3.0},   {"magnet_jam", true, false, 3.825},
+      {"magnet_jam", true, true, 3.375},
+  };
+  for (const Row& r : rows) {
+    scene->heavy_core_timer = scene->slow_step_timer = scene->magnet_jam_timer = 0.0;
+    scene->holvar_board_unlocked_nodes["burden_yvark"] = r.yvark;
+    scene->holvar_board_unlocked_nodes["heavy_core_lens"] = r.lens;
+    scene->_on_negative_artifact_collected(r.id);
+    const double timer = std::string_view(r.id) == "heavy_core"  ? scene->heavy_core_timer
+                         : std::string_view(r.id) == "slow_step" ? scene->slow_step_timer
+                                                                 : scene->magnet_jam_timer;
+    EXPECT_NEAR(timer, r.duration, 1e-12) << r.id << " " << r.yvark << r.lens;
+  }
+}
+
+TEST_F(Handlers, ABurdenAlreadyActiveIsCountedButNotRestarted) {
+  scene->_on_negative_artifact_collected("heavy_core");
+  app.step(30);
+  const double left = scene->heavy_core_timer;
+  scene->_on_negative_artifact_collected("heavy_core");
+  EXPECT_EQ(scene->heavy_core_timer, left);
+  EXPECT_EQ(scene->negative_artifact_hits, 2);
+  EXPECT_EQ(scene->lifetime_heavy_core_hits, 2);
+  EXPECT_EQ(scene->status_label->text(), "Heavy Core is already active; extra hits do not stack the debuff timer.");
+  scene->_on_negative_artifact_collected("unknown_burden");
+  EXPECT_EQ(scene->negative_artifact_hits, 3) << "an unlisted id only counts";
+}
+
+TEST_F(Handlers, MagnetJamShrinksThePickupRadiusUntilItFades) {
+  auto radius = [&] {
+    for (const auto& c : scene->shard->children())
+      if (auto* shape = dynamic_cast<plat::CollisionShape2D*>(c.get())) return shape->circle_radius();
+    return -1.0f;
+  };
+  EXPECT_FLOAT_EQ(radius(), 20.0f);
+  scene->_on_negative_artifact_collected("magnet_jam");
+  EXPECT_FLOAT_EQ(radius(), 9.0f);
+  int steps = 0;
+  while (scene->magnet_jam_timer > 0.0 && steps < 1000) {
+    app.step();
+    ++steps;
+  }
+  EXPECT_FLOAT_EQ(radius(), 20.0f);
+  EXPECT_NEAR(scene->run_magnet_jam_seconds, 4.5, 1e-9) << "an uninterrupted Burden adds its duration";
+  EXPECT_EQ(scene->last_feedback_message, "Magnet Jam faded | pickup restored");
 }
