@@ -227,6 +227,15 @@ class RunScene : public plat::Node2D {
   void _on_negative_artifact_collected(const std::string& artifact_id);
   void _heal_player(std::int64_t amount);
 
+  // -- run_scene_hits.cpp: hazard hits, shields, recovery and the run's end
+  void _apply_player_hazard_hit(std::int64_t damage, const std::string& source_label = "Hazard");
+  std::string _shield_absorb_status_text(const std::string& absorb_text) const;
+  void _end_run(const std::string& end_reason);
+  void _award_run_rewards(const std::string& end_reason);
+  std::string _failure_tip() const;
+  void _flash_player(plat::Color color);
+  void _flash_hazard();
+
   // -- run_scene_burdens.cpp: Heavy Core, Slow Step and Magnet Jam
   void _record_burden_pickup(const std::string& artifact_id);
   void _update_negative_artifact_timers(double delta);

@@ -46,8 +46,7 @@ void RunScene::_on_shard_collected() {
 
 void RunScene::_on_hazard_hit() {
   note_operation("_on_hazard_hit");
-  if (!running || paused) return;
-  // Damage, shields, recovery and the run's end come with hit resolution.
+  _apply_player_hazard_hit(PLAYER_HIT_DAMAGE, "Hazard");
 }
 
 void RunScene::_on_ammo_collected(std::int64_t amount) {

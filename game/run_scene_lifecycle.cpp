@@ -213,8 +213,15 @@ void RunScene::restart_run() {
 void RunScene::extract_run() {
   note_operation("extract_run");
   if (!_can_extract()) return;
-  // Banking ends the run with its settlement, which is not built yet: the
-  // open window stays open and nothing is paid or pretended.
+  _show_juice_feedback("bank", plat::format("Holvar Gate banked +%dF", _predicted_extract_fragments()),
+                       {0.62f, 1.0f, 0.68f, 1.0f}, 2.4, 0.18, 0.13);
+  has_banked_once = true;
+  mastery_bank_validated = _can_extract();
+  _end_run("Extracted");
+  _update_hud("Banked at Holvar Gate. Rewards secured. Press R or Restart for the next run.");
+  _show_tutorial_hint("results_extract", "Extracted",
+                      "Full Holvar Fragment payout banked. Results show potential, banked, salvaged, and lost fragments.",
+                      TUTORIAL_HINT_LONG_DURATION, false);
 }
 
 void RunScene::_return_to_menu_after_run() {

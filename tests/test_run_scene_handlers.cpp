@@ -155,3 +155,100 @@ TEST_F(Handlers, MagnetJamShrinksThePickupRadiusUntilItFades) {
   EXPECT_NEAR(scene->run_magnet_jam_seconds, 4.5, 1e-9) << "an uninterrupted Burden adds its duration";
   EXPECT_EQ(scene->last_feedback_message, "Magnet Jam faded | pickup restored");
 }
+
+TEST_F(Handlers, HazardHitsCostHealthThenRecoverThenEndTheRun) {
+  scene->_on_hazard_hit();
+  EXPECT_EQ(scene->player_health, 50);
+  EXPECT_EQ(scene->last_feedback_message, "HAZARD -50 HP | HP 50/100");
+  EXPECT_DOUBLE_EQ(scene->hit_recovery_timer, 0.85);
+  scene->_on_hazard_hit();
+  EXPECT_EQ(scene->player_health, 50) << "the recovery window makes a second contact free";
+  EXPECT_EQ(scene->last_feedback_message.rfind("Recovering", 0), 0u);
+  scene->hit_recovery_timer = 0.0;
+  scene->_on_hazard_hit();
+  EXPECT_EQ(scene->player_health, 0);
+  EXPECT_FALSE(scene->running);
+  EXPECT_TRUE(scene->failed);
+  EXPECT_TRUE(scene->results_awarded);
+  EXPECT_TRUE(scene->results_panel->is_visible());
+  EXPECT_EQ(scene->last_run_end_reason, "Failed");
+  EXPECT_EQ(scene->session_run_number, 1);
+  EXPECT_EQ(scene->status_label->text().rfind("Run failed at 0 HP.", 0), 0u);
+  scene->_on_hazard_hit();
+  EXPECT_EQ(scene->session_run_number, 1) << "a hit after the end changes nothing";
+}
+
+TEST_F(Handlers, ShieldsAbsorbBeforeHealth) {
+  struct Row {
+    std::int64_t stone_skin, kit_charges, iron_nerve;
+    const char* absorb;
+  };
+  const Row rows[] = {
+      {0, 1, 0, "Bulwark shield absorbed hit"},
+      {1, 1, 0, "Stone Skin absorbed hit"},
+      {0, 0, 0, "Stone Skin absorbed hit"},  // charges from the board alone
+      {0, 1, 2, "Iron Nerve absorb: Burst cooled"},
+  };
+  for (const Row& r : rows) {
+    scene->stone_skin_hits_remaining = 2;
+    scene->stone_skin_level = r.stone_skin;
+    scene->starter_kit_shield_charges = r.kit_charges;
+    scene->iron_nerve_level = r.iron_nerve;
+    scene->dash_cooldown_timer = 1.0;
+    scene->last_feedback_message_time = -100.0;
+    scene->_on_hazard_hit();
+    EXPECT_EQ(scene->player_health, 100);
+    EXPECT_EQ(scene->stone_skin_hits_remaining, 1);
+    EXPECT_EQ(scene->last_feedback_message, r.absorb);
+    EXPECT_EQ(scene->hit_recovery_timer, 0.0) << "an absorb starts no recovery window";
+    EXPECT_DOUBLE_EQ(scene->dash_cooldown_timer, r.iron_nerve > 0 ? 0.0 : 1.0);
+    EXPECT_EQ(scene->status_label->text(), std::string(r.absorb) + ". HP 100/100. 1 shield remains.");
+  }
+}
+
+TEST_F(Handlers, ReentrySoftensAHit) {
+  struct Row {
+    std::int64_t health, damage, left;
+  };
+  for (const Row& r : {Row{100, 50, 82}, Row{12, 50, 1}, Row{100, 35, 88}, Row{100, 25, 90}}) {
+    scene->player_health = r.health;
+    scene->hit_recovery_timer = 0.0;
+    scene->post_upgrade_anti_spawn_death_timer = 0.7;
+    scene->_apply_player_hazard_hit(r.damage, "Hazard");
+    EXPECT_EQ(scene->player_health, r.left) << r.health << " " << r.damage;
+    EXPECT_TRUE(scene->running);
+  }
+  scene->player_health = 1;
+  scene->hit_recovery_timer = 0.0;
+  scene->_apply_player_hazard_hit(50, "Hazard");
+  EXPECT_FALSE(scene->running) << "at 1 HP even a softened hit fails the run";
+}
+
+TEST_F(Handlers, AHitOfNothingStillCostsOne) {
+  scene->_apply_player_hazard_hit(0, "Hazard");
+  EXPECT_EQ(scene->player_health, 99);
+}
+
+TEST_F(Handlers, BankingAtAnOpenGateEndsTheRunExtracted) {
+  scene->_activate_extraction_gate(1);
+  scene->extract_run();
+  EXPECT_FALSE(scene->running);
+  EXPECT_FALSE(scene->failed);
+  EXPECT_TRUE(scene->has_banked_once);
+  EXPECT_TRUE(scene->mastery_bank_validated);
+  EXPECT_EQ(scene->last_run_end_reason, "Extracted");
+  EXPECT_EQ(scene->status_label->text(), "Banked at Holvar Gate. Rewards secured. Press R or Restart for the next run.");
+}
+
+TEST(FailureTip, FirstMatchWins) {
+  plat::HeadlessApp app;
+  RunScene* s = game::start_run_scene(app.tree());
+  s->highest_stage_reached = 4;
+  EXPECT_EQ(s->_failure_tip(), "Stage 4+ demands tighter reads. Bank early when ahead.");
+  s->highest_stage_reached = 1;
+  s->hazard_gates_passed = 0;
+  EXPECT_EQ(s->_failure_tip(), "Focus on clean gate passes; gates unlock artifacts.");
+  s->hazard_gates_passed = 2;
+  s->current_ammo = 0;
+  EXPECT_EQ(s->_failure_tip(), "Dodge red/purple, collect yellow, bank at Holvar Gates.");
+}
