@@ -26,12 +26,6 @@ constexpr plat::Color kTipColour{0.9f, 0.82f, 0.72f, 1.0f};
 constexpr plat::Color kHazardFlash{1.0f, 0.55f, 0.42f, 1.0f};
 constexpr double kFlashSeconds = 0.22;
 
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 }  // namespace
 
 void RunScene::_flash_player(plat::Color color) {
@@ -100,7 +94,7 @@ void RunScene::_apply_player_hazard_hit(std::int64_t damage, const std::string& 
   hit_recovery_timer = HIT_RECOVERY_DURATION;
   _show_juice_feedback("hit",
                        softened ? plat::format("RE-ENTRY SOFTENED | -%d HP | HP %d/%d", applied, player_health, PLAYER_MAX_HEALTH)
-                                : plat::format("%s -%d HP | HP %d/%d", upper(source_label), applied, player_health,
+                                : plat::format("%s -%d HP | HP %d/%d", plat::to_upper_ascii(source_label), applied, player_health,
                                                PLAYER_MAX_HEALTH),
                        kHitRed, 1.2, 0.16, 0.12);
   _update_health_shield_hud();

@@ -18,12 +18,6 @@ void write(plat::Label* label, const std::string& text) {
   if (label) label->set_text(text);
 }
 
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 double round_up(double seconds) { return std::ceil(seconds); }
 
 }  // namespace
@@ -40,7 +34,7 @@ void RunScene::_update_health_shield_hud() {
 }
 
 std::string RunScene::_difficulty_speed_line() const {
-  std::string line = plat::format("%s • SPEED x%.2f", upper(active_difficulty_tier_name), _current_distance_speed_scale());
+  std::string line = plat::format("%s • SPEED x%.2f", plat::to_upper_ascii(active_difficulty_tier_name), _current_distance_speed_scale());
   const double world = _current_world_speed_multiplier();
   if (world < 0.995) line += plat::format(" • SLOW %d%%", static_cast<std::int64_t>(std::lround(world * 100.0)));
   return line;
@@ -50,7 +44,7 @@ void RunScene::_update_difficulty_hud() { write(difficulty_label.get(), _difficu
 
 void RunScene::_update_stage_hud() {
   write(stage_label.get(), plat::format("STAGE %d • PART %d/%d • %s", current_stage, current_stage_part,
-                                        current_stage_part_count, upper(current_stage_name)));
+                                        current_stage_part_count, plat::to_upper_ascii(current_stage_name)));
 }
 
 std::int64_t RunScene::_stage_part_for_run_time(std::int64_t stage, double elapsed_seconds) {

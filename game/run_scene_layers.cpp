@@ -9,17 +9,6 @@
 
 namespace game {
 
-namespace {
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-}  // namespace
-
 void RunScene::_update_encounter_layer() {
   const bool quiet = running && !paused && !failed && !upgrade_choice_active && !boss_stage_active &&
                      !boss_stage_pending && boss_exit_recovery_timer <= 0.0 && post_upgrade_ramp_timer <= 0.0 &&
@@ -33,7 +22,7 @@ void RunScene::_update_encounter_layer() {
   active_encounter_tier_id = std::string(target);
   _sync_spawner_build_profile();
   _update_difficulty_hud();
-  _show_feedback(plat::format("%s LAYER • new obstacles ahead", upper(difficulty_tier_data(target).name)),
+  _show_feedback(plat::format("%s LAYER • new obstacles ahead", plat::to_upper_ascii(difficulty_tier_data(target).name)),
                  VISUAL_BALANCED_COLOR, 0.0);
 }
 

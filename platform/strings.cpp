@@ -198,6 +198,13 @@ std::string to_lower_ascii(std::string_view text) {
   return out;
 }
 
+std::string to_upper_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
 std::string format_thousands(std::int64_t value) {
   // Work on the magnitude as unsigned so INT64_MIN has no overflow.
   const bool negative = value < 0;

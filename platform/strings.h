@@ -55,6 +55,8 @@ bool ends_with(std::string_view text, std::string_view suffix);
 // leaves the text unchanged.
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 std::string to_lower_ascii(std::string_view text);
+// ASCII letters only; other bytes (UTF-8 included) stay as they are.
+std::string to_upper_ascii(std::string_view text);
 // 12345 -> "12,345", -1234567 -> "-1,234,567".
 std::string format_thousands(std::int64_t value);
 
