@@ -136,6 +136,18 @@ class RunScene : public plat::Node2D {
   static std::int64_t _stage_part_count_for(std::int64_t stage);
   static std::string _stage_climb_note(std::int64_t stage);
   void _apply_stage_band();
+
+  // -- run_scene_stage_look.cpp: palettes, lane guides, camera and the endless background
+  struct StageVisualData {
+    plat::Color background, lane, center_lane, ground, stage, accent;
+  };
+  static StageVisualData _stage_visual_data(std::int64_t stage);
+  void _apply_stage_visual_identity();
+  void _update_lane_guides();
+  void _apply_camera_position();
+  double _visual_span_left_x() const;
+  double _visual_span_right_x() const;
+  void _update_endless_background_span();
   // Makes `stage` current: name, part count, part 1, highest stage, band.
   void _enter_stage(std::int64_t stage);
 

@@ -63,7 +63,7 @@ void RunScene::_update_stage_part_state() {
   current_stage_part = part;
   if (running && !failed && !upgrade_choice_active)
     _show_feedback(plat::format("Stage %d Part %d/%d", current_stage, part, current_stage_part_count),
-                   VISUAL_BALANCED_COLOR, 0.6);
+                   _stage_visual_data(current_stage).stage, 0.6);
 }
 
 bool RunScene::_slow_pulse_available() const {

@@ -30,10 +30,6 @@ void show_control(plat::Control* c, bool v) {
   if (c) c->set_visible(v);
 }
 
-// Stage 1's band; the stage table lives with the stage clock.
-constexpr double STAGE1_MIN_Y = 245.0;
-constexpr double STAGE1_MAX_Y = 475.0;
-
 }  // namespace
 
 std::int64_t RunScene::_boss_max_health_for_difficulty(std::string_view tier_id) {
@@ -92,23 +88,19 @@ void RunScene::_reset_world() {
   boss_route_start_x = 120.0;
   boss_health = _boss_max_health_for_difficulty(active_difficulty_tier_id);
   boss_encounter_tier_id = active_difficulty_tier_id;
-  current_arena_min_y = STAGE1_MIN_Y;
-  current_arena_max_y = STAGE1_MAX_Y;
 
   // Objects.
   if (auto* craft = dynamic_cast<PlayerController*>(player.get())) {
     craft->reset_run_stats();
     craft->reset_to(PLAYER_START);
-    craft->min_y = current_arena_min_y;
-    craft->max_y = current_arena_max_y;
   }
-  touch_target_y = std::clamp(touch_target_y, current_arena_min_y, current_arena_max_y);
+  _apply_stage_band();  // stage 1's band on the craft and the touch target, its lanes to the spawner
   if (auto* s = dynamic_cast<Shard*>(shard.get())) s->reset_shard(SHARD_START);
   _set_static_shard_pickup_radius(_current_shard_pickup_radius());
   if (hazard) hazard->set_position(HAZARD_START);
   if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
   camera_base_position = {640.0f, static_cast<float>(CAMERA_BASE_Y)};
-  if (camera) camera->set_position(camera_base_position);
+  _apply_camera_position();
   _clear_difficulty_record_marker();
   _clear_projectiles();
   if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {

@@ -190,19 +190,9 @@ void RunScene::_apply_stage_band() {
     craft->set_position({p.x, static_cast<float>(std::clamp(static_cast<double>(p.y), low, high))});
   }
   touch_target_y = std::clamp(touch_target_y, low, high);
-  const std::vector<double> lanes = _stage_lanes_for(current_stage);
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) course->set_lanes(lanes);
-  if (plat::Node* guide = get_node("LaneGuide")) {
-    const char* names[] = {"HighLane", "TopLane", "MiddleLane", "BottomLane", "LowLane"};
-    for (std::size_t i = 0; i < 5; ++i) {
-      auto* line = dynamic_cast<plat::Line2D*>(guide->find_child(names[i]));
-      if (!line) continue;
-      line->set_visible(i < lanes.size());
-      if (i < lanes.size()) line->set_points({{-4000, static_cast<float>(lanes[i])}, {4000, static_cast<float>(lanes[i])}});
-    }
-    if (auto* ground = dynamic_cast<plat::Line2D*>(guide->find_child("GroundLine")))
-      ground->set_points({{-4000, static_cast<float>(high + 16.0)}, {4000, static_cast<float>(high + 16.0)}});
-  }
+  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) course->set_lanes(_stage_lanes_for(current_stage));
+  _update_lane_guides();
+  _apply_stage_visual_identity();
 }
 
 void RunScene::_enter_stage(std::int64_t stage) {
@@ -220,7 +210,7 @@ void RunScene::_update_stage() {
   if (next != current_stage) {
     const std::int64_t completed = current_stage;
     _enter_stage(next);
-    const plat::Color stage_colour = VISUAL_BALANCED_COLOR;  // the stage palette's colour comes with the stage look
+    const plat::Color stage_colour = _stage_visual_data(next).stage;
     _play_feedback_cue("stage");
     _flash_feedback(stage_colour, 0.18, 0.12);
     _show_juice_feedback("stage", plat::format("STAGE %d: %s%s", next, current_stage_name, _stage_climb_note(next)),

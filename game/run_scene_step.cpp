@@ -119,7 +119,7 @@ void RunScene::physics_process(double delta) {
 
   // 19. The camera leads the craft.
   if (craft) camera_base_position = {craft->position().x + 520.0f, static_cast<float>(CAMERA_BASE_Y)};
-  if (camera) camera->set_position(camera_base_position);
+  _apply_camera_position();
 
   // 20. HUD.
   _update_distance_hud();
@@ -171,7 +171,7 @@ void RunScene::_update_tutorial_timers(double delta) {
 void RunScene::process(double delta) {
   _update_feedback_timers(delta);
   _update_tutorial_timers(delta);
-  if (camera) camera->set_position(camera_base_position);
+  _apply_camera_position();
 }
 
 }  // namespace game

@@ -354,3 +354,38 @@ TEST_F(Run, ShotsSpendAmmoCoolAndFly) {
   app.step(60 * 3);
   EXPECT_FALSE(ref) << "gone after its travel";
 }
+
+TEST(StageLook, PalettesLoopFromStageFourWithRisingHeat) {
+  EXPECT_EQ(RunScene::_stage_visual_data(0).background, RunScene::_stage_visual_data(1).background);
+  const auto s8 = RunScene::_stage_visual_data(8);
+  EXPECT_NEAR(s8.background.r, 0.054f + 0.024f, 1e-6);
+  EXPECT_NEAR(s8.background.b, 0.07f + 0.024f, 1e-6);
+  EXPECT_NEAR(s8.background.g, 0.034f, 1e-6);
+  EXPECT_NEAR(RunScene::_stage_visual_data(40).background.r, 0.054f + 0.16f, 1e-6) << "heat stops at 0.16";
+  EXPECT_EQ(RunScene::_stage_visual_data(5).stage, (plat::Color{0.64f, 1, 0.86f, 1}));
+}
+
+TEST_F(Run, LaneGuidesFollowTheStageLanes) {
+  auto guide = [&](const char* name) { return scene->get_node_as<Line2D>(std::string("LaneGuide/") + name); };
+  EXPECT_FLOAT_EQ(guide("TopLane")->points()[0].y, 360.0f);
+  EXPECT_FLOAT_EQ(guide("TopLane")->width(), 5.5f) << "stage 1's centre guide is its second lane";
+  EXPECT_FALSE(guide("BottomLane")->is_visible());
+  EXPECT_FLOAT_EQ(guide("GroundLine")->points()[0].y, 510.0f);
+  scene->current_stage = 2;
+  scene->_apply_stage_band();
+  EXPECT_FLOAT_EQ(guide("MiddleLane")->points()[0].y, 410.0f) << "the third lane is the centre guide";
+  EXPECT_FLOAT_EQ(guide("MiddleLane")->width(), 5.5f);
+  EXPECT_FLOAT_EQ(guide("BottomLane")->points()[0].y, 505.0f);
+  EXPECT_FALSE(guide("LowLane")->is_visible());
+  EXPECT_FLOAT_EQ(guide("GroundLine")->points()[0].y, 560.0f);
+}
+
+TEST_F(Run, CameraZoomAndTheMenuVista) {
+  EXPECT_FLOAT_EQ(scene->camera->zoom().x, 0.9f) << "reduced motion holds the wide view";
+  auto* guide = scene->get_node_as<CanvasItem>("LaneGuide");
+  EXPECT_FALSE(guide->is_visible()) << "hidden while the main menu shows";
+  scene->start_run();
+  app.step();
+  EXPECT_TRUE(guide->is_visible());
+  EXPECT_FLOAT_EQ(scene->camera->position().x, scene->player->position().x + 520.0f);
+}
