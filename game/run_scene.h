@@ -217,6 +217,14 @@ class RunScene : public plat::Node2D {
   // -- run_scene_hud.cpp: the run's HUD lines (each does nothing without its label)
   void _update_distance_hud();
   void _update_health_shield_hud();
+  std::string _health_shield_line() const;
+
+  // -- run_scene_craft_look.cpp: the craft's colours and its shield halo
+  static std::vector<plat::Vec2> _shield_halo_points(float radius, int segments = 24);
+  plat::Color _active_core_style_color() const;
+  void _apply_player_visual_identity();
+  void _ensure_shield_visual();
+  void _update_shield_visual();
   void _update_difficulty_hud();
   std::string _difficulty_speed_line() const;
   void _update_stage_hud();

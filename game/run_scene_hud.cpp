@@ -27,9 +27,12 @@ void RunScene::_update_distance_hud() {
   write(distance_label.get(), plat::format("DIST %d • NEXT STAGE %.1fs", distance, to_next));
 }
 
+std::string RunScene::_health_shield_line() const {
+  return plat::format("HP %d/%d • BARRIER %d", player_health, PLAYER_MAX_HEALTH, stone_skin_hits_remaining);
+}
+
 void RunScene::_update_health_shield_hud() {
-  write(kit_marker_label.get(),
-        plat::format("HP %d/%d • BARRIER %d", player_health, PLAYER_MAX_HEALTH, stone_skin_hits_remaining));
+  _apply_player_visual_identity();  // writes the HP and barrier marker
   _update_ammo_hud();
 }
 

@@ -252,3 +252,23 @@ TEST(FailureTip, FirstMatchWins) {
   s->current_ammo = 0;
   EXPECT_EQ(s->_failure_tip(), "Dodge red/purple, collect yellow, bank at Holvar Gates.");
 }
+
+TEST_F(Handlers, ShieldHaloShowsOnePipPerCharge) {
+  scene->stone_skin_hits_remaining = 3;
+  scene->_apply_player_visual_identity();
+  auto* pips = scene->shield_charge_pips.get();
+  ASSERT_NE(pips, nullptr);
+  EXPECT_EQ(pips->child_count(), 3u);
+  EXPECT_NE(pips->find_child("ShieldChargePip3"), nullptr);
+  EXPECT_TRUE(scene->shield_halo_front->is_visible());
+  EXPECT_FLOAT_EQ(scene->shield_halo_front->width(), 4.7f);
+  auto* first = dynamic_cast<plat::Node2D*>(pips->find_child("ShieldChargePip1"));
+  EXPECT_NEAR(first->position().y, -48.0f, 1e-4) << "the first pip sits straight above the craft";
+  scene->_on_hazard_hit();  // spends a charge and refreshes
+  EXPECT_EQ(pips->child_count(), 2u);
+  scene->stone_skin_hits_remaining = 0;
+  scene->_apply_player_visual_identity();
+  EXPECT_FALSE(scene->shield_halo_front->is_visible());
+  EXPECT_EQ(pips->child_count(), 0u);
+  EXPECT_EQ(scene->kit_marker_label->text(), "HP 100/100 • BARRIER 0");
+}
