@@ -320,6 +320,8 @@ class RunScene : public plat::Node2D {
   void _ensure_pause_settings_buttons();
   void _ensure_instruction_scroll_surfaces();
   bool _mobile_controls_enabled() const;
+  // Shows, labels and enables the touch controls for the run's state.
+  void _update_mobile_controls_state();
 
   // -- run_scene_interface.cpp: HUD lines, panels, feedback settings, hints
   void _update_hud(const std::string& status_text);
@@ -345,6 +347,7 @@ class RunScene : public plat::Node2D {
   // -- run_scene_dev.cpp: developer tools (developer builds only)
   void _ensure_dev_sandbox_overlay_ui();
   void _ensure_developer_panel_ui();
+  void _update_dev_sandbox_overlay();
 
   // -- run_scene_operations.cpp: operations by name, for the script driver
   enum class CallStatus { Ok, UnknownOperation, BadArguments };

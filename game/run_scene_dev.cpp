@@ -84,6 +84,8 @@ void report(RunScene& s, const std::string& status, const std::string& line) {
 
 }  // namespace
 
+void RunScene::_update_dev_sandbox_overlay() { update_dev_sandbox_overlay(*this); }
+
 bool RunScene::_handle_dev_sandbox_input(const plat::InputEvent& event) {
   using plat::Key;
   if (!developer_build() || !event.is_key() || !event.pressed || event.echo) return false;

@@ -171,6 +171,8 @@ void RunScene::_update_tutorial_timers(double delta) {
 void RunScene::process(double delta) {
   _update_feedback_timers(delta);
   _update_tutorial_timers(delta);
+  _update_dev_sandbox_overlay();
+  _update_mobile_controls_state();
   _apply_camera_position();
 }
 

@@ -832,4 +832,6 @@ void RunScene::_ensure_instruction_scroll_surfaces() {
 // The scene's own names for the first forms above.
 void RunScene::_dismiss_optional_arcade_name() { dismiss_optional_arcade_name(*this); }
 
+void RunScene::_update_mobile_controls_state() { surface_services::update_mobile_controls_state(*this); }
+
 }  // namespace game
