@@ -151,6 +151,17 @@ class RunScene : public plat::Node2D {
   // Makes `stage` current: name, part count, part 1, highest stage, band.
   void _enter_stage(std::int64_t stage);
 
+  // -- run_scene_touch.cpp: the touch router, first in line for every event
+  void input(plat::InputEvent& event) override;
+  void _clear_mobile_touch_ownership();
+  bool _release_mobile_touch_ownership(std::int64_t touch_index);
+  bool _mobile_touch_over_interactive_control(plat::Vec2 position) const;
+  bool _mobile_movement_touch_available(plat::Vec2 position) const;
+  double _movement_touch_y(plat::Vec2 position, bool begin = false) const;
+  plat::Button* _mobile_action_button_at(plat::Vec2 position) const;
+  // The left mouse button steers like a touch while touch controls are on.
+  void _handle_mouse_steering(const plat::InputEvent& event);
+
   // -- run_scene_input.cpp: the keyboard (what the controls did not take)
   void unhandled_input(plat::InputEvent& event) override;
   bool _blocking_non_gameplay_surface_open() const;

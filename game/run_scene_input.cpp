@@ -61,7 +61,11 @@ void RunScene::unhandled_input(plat::InputEvent& event) {
   // 3. Developer keys (developer builds only).
   if (_handle_dev_sandbox_input(event)) return;
   // 4. The portal stage takes nothing until its mode exists.
-  if (!press) return;
+  if (!press) {
+    // 6-7. Touches were the router's; the left mouse button may steer like one.
+    if (!event.is_touch()) _handle_mouse_steering(event);
+    return;
+  }
 
   // 5. The key table.
   switch (event.key) {

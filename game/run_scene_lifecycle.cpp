@@ -246,9 +246,7 @@ void RunScene::_toggle_pause() {
   note_operation("_toggle_pause");
   if (!running || failed || upgrade_choice_active) return;
   paused = !paused;
-  touch_active = false;
-  mobile_movement_touch_index = -1;
-  mobile_action_touch_owners = plat::Json::object();
+  _clear_mobile_touch_ownership();
   if (pause_button) pause_button->set_text(paused ? "Resume (P)" : "Pause (P)");
   if (paused) {
     _configure_controls_panel(true);

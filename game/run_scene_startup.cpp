@@ -42,6 +42,7 @@ void RunScene::start_up() {
   set_physics_process(true);
   set_process(true);
   set_process_unhandled_input(true);
+  set_process_input(true);  // the touch router comes before the interface controls
 
   // 1. Window title.
   plat::set_window_title("Velith Yvark - Quendar 20");

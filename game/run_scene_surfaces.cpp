@@ -347,9 +347,7 @@ void update_mobile_controls_state(RunScene& s) {
   const bool active_run = s._mobile_controls_enabled() && s.running && !s.failed && !s.upgrade_choice_active;
   root->set_visible(active_run);
   if (!active_run) {
-    s.touch_active = false;
-    s.mobile_movement_touch_index = -1;
-    s.mobile_action_touch_owners = plat::Json::object();
+    s._clear_mobile_touch_ownership();
     return;
   }
   const bool actions = !s.paused;
