@@ -233,6 +233,7 @@ class RunScene : public plat::Node2D {
   // -- run_scene_craft_look.cpp: the craft's colours and its shield halo
   static std::vector<plat::Vec2> _shield_halo_points(float radius, int segments = 24);
   plat::Color _active_core_style_color() const;
+  plat::Color _active_gate_effect_color() const;
   void _apply_player_visual_identity();
   void _ensure_shield_visual();
   void _update_shield_visual();

@@ -33,6 +33,11 @@ plat::Color RunScene::_active_core_style_color() const {
   return VISUAL_HOLVAR_CORE_COLOR;
 }
 
+plat::Color RunScene::_active_gate_effect_color() const {
+  // The violet gate effect is earned at gate style level 30; the green one until then.
+  return {0.72f, 1.0f, 0.72f, 1.0f};
+}
+
 void RunScene::_apply_player_visual_identity() {
   const plat::Color core = _active_core_style_color();
   if (player_outline) {

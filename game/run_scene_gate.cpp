@@ -68,7 +68,7 @@ void RunScene::_refresh_extraction_gate_ui() {
   } else if (_can_extract()) {
     bank->show();
     bank->set_text(plat::format("BANK +%dF • %.1fs", _predicted_extract_fragments(), extraction_gate_timer));
-    bank->set_self_modulate(VISUAL_HOLVAR_COLOR);
+    bank->set_self_modulate(_active_gate_effect_color());
   } else {
     bank->hide();
     bank->set_text("Holvar Gate Needed");

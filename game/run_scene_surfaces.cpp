@@ -355,7 +355,35 @@ void update_mobile_controls_state(RunScene& s) {
     s.mobile_move_hint_label->set_visible(actions && s.current_stage == 1 && s.run_elapsed_seconds < 8.0);
   for (Button* b : {s.mobile_burst_button.get(), s.mobile_slow_button.get(), s.mobile_shoot_button.get()})
     if (b) b->set_visible(actions);
-  if (s.mobile_bank_button) s.mobile_bank_button->set_visible(actions && s.extraction_gate_available);
+  if (s.mobile_bank_button) s.mobile_bank_button->set_visible(actions && s._can_extract());
+  // Captions carry the cooldowns (one decimal) and the ammo; a locked PULSE
+  // stays enabled so a tap can say it is locked.
+  if (Button* b = s.mobile_burst_button.get()) {
+    b->set_disabled(s.dash_cooldown_timer > 0.0);
+    b->set_text(s.dash_cooldown_timer > 0.05 ? format("BURST\n%.1fs", s.dash_cooldown_timer) : std::string("BURST"));
+  }
+  if (Button* b = s.mobile_slow_button.get()) {
+    b->set_disabled(s.brake_cooldown_timer > 0.0);
+    b->set_text(!s._slow_pulse_available()         ? std::string("PULSE\nLOCKED")
+                : s.brake_cooldown_timer > 0.05 ? format("PULSE\n%.1fs", s.brake_cooldown_timer)
+                                                : std::string("PULSE"));
+  }
+  if (Button* b = s.mobile_shoot_button.get()) {
+    b->set_disabled(s.current_ammo <= 0 || s.shoot_cooldown_timer > 0.0);
+    b->set_text(s.current_ammo <= 0              ? std::string("SHOOT\nEMPTY")
+                : s.shoot_cooldown_timer > 0.05 ? format("SHOOT\n%.1fs", s.shoot_cooldown_timer)
+                                                : format("SHOOT\n%d", s.current_ammo));
+  }
+  if (Button* b = s.mobile_bank_button.get()) {
+    if (s.extraction_gate_available && s.extraction_gate_timer > 0.0) {
+      b->set_text(format(s._mastery_clear_pending() ? "BANK CLEAR\n+%dF\n%.1fs" : "BANK\n+%dF\n%.1fs",
+                         s._predicted_extract_fragments(), s.extraction_gate_timer));
+      b->set_self_modulate(s._active_gate_effect_color());
+    } else {
+      b->set_text("BANK");
+      b->set_self_modulate({1, 1, 1, 1});
+    }
+  }
   if (s.mobile_pause_button) {
     s.mobile_pause_button->show();
     s.mobile_pause_button->set_text(s.paused ? "RESUME" : "PAUSE");
