@@ -1,5 +1,7 @@
 #include "game/shard.h"
 
+#include "game/course_entities.h"
+
 #include "platform/scene_tree.h"
 
 namespace game {
@@ -15,10 +17,7 @@ Shard::Shard(std::string name) : plat::Area2D(std::move(name)) {
 void Shard::on_body_entered(plat::Node* body) {
   if (collected || !is_player(body)) return;
   collected = true;
-  set_monitoring(false);
-  hide();
-  if (plat::SceneTree* t = tree()) t->call_deferred(this, [this] { set_monitorable(false); });
-  else set_monitorable(false);
+  stop_reporting(*this);
   shard_collected.emit();
 }
 
