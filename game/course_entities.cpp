@@ -7,9 +7,7 @@
 
 namespace game {
 
-namespace {
-bool is_player(const plat::Node* body) { return body && body->is_in_group("player"); }
-}  // namespace
+bool is_player_body(const plat::Node* body) { return body && body->is_in_group("player"); }
 
 void stop_reporting(plat::Area2D& area) {
   area.set_monitoring(false);
@@ -20,7 +18,7 @@ void stop_reporting(plat::Area2D& area) {
 
 AmmoPickup::AmmoPickup(std::string name) : plat::Area2D(std::move(name)) {
   body_entered.connect(this, "collect", [this](plat::Node* body) {
-    if (collected || !is_player(body)) return;
+    if (collected || !is_player_body(body)) return;
     collected = true;
     stop_reporting(*this);
     ammo_collected.emit(amount);
@@ -29,7 +27,7 @@ AmmoPickup::AmmoPickup(std::string name) : plat::Area2D(std::move(name)) {
 
 NegativeArtifact::NegativeArtifact(std::string name) : plat::Area2D(std::move(name)) {
   body_entered.connect(this, "collect", [this](plat::Node* body) {
-    if (collected || !is_player(body)) return;
+    if (collected || !is_player_body(body)) return;
     collected = true;
     stop_reporting(*this);
     negative_artifact_collected.emit(artifact_id);
@@ -39,7 +37,7 @@ NegativeArtifact::NegativeArtifact(std::string name) : plat::Area2D(std::move(na
 MovingHazard::MovingHazard(std::string name) : plat::Area2D(std::move(name)) {
   set_process(true);
   body_entered.connect(this, "hit", [this](plat::Node* body) {
-    if (!destroyed && is_player(body)) player_hit.emit();
+    if (!destroyed && is_player_body(body)) player_hit.emit();
   });
 }
 
@@ -89,7 +87,7 @@ ProjectileDamageResult MovingHazard::take_projectile_damage(std::int64_t amount,
 
 DestroyableTarget::DestroyableTarget(std::string name) : plat::Area2D(std::move(name)) {
   body_entered.connect(this, "hit", [this](plat::Node* body) {
-    if (!destroyed && is_player(body)) player_hit.emit();
+    if (!destroyed && is_player_body(body)) player_hit.emit();
   });
 }
 

@@ -86,6 +86,9 @@ class DestroyableTarget : public plat::Area2D, public ProjectileDamageable {
   void on_enter_tree() override;
 };
 
+// Course entities react only to the craft: a body in the group "player".
+bool is_player_body(const plat::Node* body);
+
 // Stops reporting: detection off now, detectability off at the end of the
 // physics step, hidden at once.
 void stop_reporting(plat::Area2D& area);

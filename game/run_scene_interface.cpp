@@ -31,10 +31,6 @@
 
 namespace game {
 
-namespace surface_services {
-void update_mobile_controls_state(RunScene& s);
-}  // namespace surface_services
-
 namespace {
 
 using namespace plat;

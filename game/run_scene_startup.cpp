@@ -6,6 +6,7 @@
 #include "game/player_controller.h"
 #include "game/procedural_spawner.h"
 #include "game/run_scene.h"
+#include "game/run_scene_wiring.h"
 #include "game/run_scene_constants.h"
 #include "game/shard.h"
 #include "game/velith_chamber.h"
@@ -21,19 +22,6 @@ namespace game {
 namespace {
 
 constexpr double RESERVED_FOOTPRINT_HALF_WIDTH = 230.0;  // world units either side of the starting hazard
-
-// Connects a button's press once (start-up runs once, but tests may wire twice).
-template <class Fn>
-void wire(plat::Button* button, RunScene* scene, const char* handler, Fn fn) {
-  if (!button || button->pressed.is_connected(scene, handler)) return;
-  button->pressed.connect(scene, handler, std::move(fn));
-}
-
-template <class Fn>
-void wire_selection(plat::OptionButton* option, RunScene* scene, const char* handler, Fn fn) {
-  if (!option || option->item_selected.is_connected(scene, handler)) return;
-  option->item_selected.connect(scene, handler, std::move(fn));
-}
 
 }  // namespace
 
@@ -60,34 +48,34 @@ void RunScene::start_up() {
   _setup_web_focus_pause();
 
   // 4. Buttons and selectors.
-  wire(start_button.get(), this, "start_run", [this] { start_run(); });
-  wire(extract_button.get(), this, "extract_run", [this] { extract_run(); });
-  wire(pause_button.get(), this, "_toggle_pause", [this] { _toggle_pause(); });
-  wire(restart_button.get(), this, "restart_run", [this] { restart_run(); });
-  wire(sound_toggle_button.get(), this, "_toggle_feedback_sound", [this] { _toggle_feedback_sound(); });
-  wire(visual_feedback_button.get(), this, "_toggle_flash_feedback", [this] { _toggle_flash_feedback(); });
-  wire(menu_start_button.get(), this, "_start_run_from_main_menu", [this] { _start_run_from_main_menu(); });
-  wire(menu_controls_button.get(), this, "_open_controls_panel", [this] { _open_controls_panel(); });
-  wire(menu_reset_progress_button.get(), this, "_request_progress_reset",
+  connect_pressed_once(start_button.get(), *this, "start_run", [this] { start_run(); });
+  connect_pressed_once(extract_button.get(), *this, "extract_run", [this] { extract_run(); });
+  connect_pressed_once(pause_button.get(), *this, "_toggle_pause", [this] { _toggle_pause(); });
+  connect_pressed_once(restart_button.get(), *this, "restart_run", [this] { restart_run(); });
+  connect_pressed_once(sound_toggle_button.get(), *this, "_toggle_feedback_sound", [this] { _toggle_feedback_sound(); });
+  connect_pressed_once(visual_feedback_button.get(), *this, "_toggle_flash_feedback", [this] { _toggle_flash_feedback(); });
+  connect_pressed_once(menu_start_button.get(), *this, "_start_run_from_main_menu", [this] { _start_run_from_main_menu(); });
+  connect_pressed_once(menu_controls_button.get(), *this, "_open_controls_panel", [this] { _open_controls_panel(); });
+  connect_pressed_once(menu_reset_progress_button.get(), *this, "_request_progress_reset",
        [this] { _request_progress_reset(std::string(SAVE_PATH), std::string(LEGACY_SAVE_PATH)); });
-  wire_selection(starter_kit_option.get(), this, "_on_starter_kit_selected",
+  connect_selected_once(starter_kit_option.get(), *this, "_on_starter_kit_selected",
                  [this](int index) { _on_starter_kit_selected(index); });
-  wire(close_controls_button.get(), this, "_close_controls_panel", [this] { _close_controls_panel(); });
-  wire(tutorial_dismiss_button.get(), this, "_dismiss_tutorial_hint", [this] { _dismiss_tutorial_hint(); });
-  wire_selection(difficulty_tier_option.get(), this, "_on_difficulty_tier_selected",
+  connect_pressed_once(close_controls_button.get(), *this, "_close_controls_panel", [this] { _close_controls_panel(); });
+  connect_pressed_once(tutorial_dismiss_button.get(), *this, "_dismiss_tutorial_hint", [this] { _dismiss_tutorial_hint(); });
+  connect_selected_once(difficulty_tier_option.get(), *this, "_on_difficulty_tier_selected",
                  [this](int index) { _on_difficulty_tier_selected(index); });
-  wire(swift_step_button.get(), this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(0); });
-  wire(magnet_shard_button.get(), this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(1); });
-  wire(stone_skin_button.get(), this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(2); });
-  wire(open_holvar_board_button.get(), this, "_open_holvar_board", [this] { _open_holvar_board(); });
-  wire(results_details_button.get(), this, "_toggle_results_details", [this] { _toggle_results_details(); });
-  wire(results_restart_button.get(), this, "restart_run", [this] { restart_run(); });
-  wire(results_menu_button.get(), this, "_return_to_menu_after_run", [this] { _return_to_menu_after_run(); });
-  wire(unlock_ember_button.get(), this, "_unlock_ember_node", [this] { _unlock_ember_node(); });
-  wire(unlock_anchor_button.get(), this, "_unlock_anchor_node", [this] { _unlock_anchor_node(); });
-  wire(unlock_wayfinder_button.get(), this, "_unlock_wayfinder_node", [this] { _unlock_wayfinder_node(); });
-  wire(close_holvar_board_button.get(), this, "_close_holvar_board", [this] { _close_holvar_board(); });
-  wire(reset_progress_button.get(), this, "_request_progress_reset",
+  connect_pressed_once(swift_step_button.get(), *this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(0); });
+  connect_pressed_once(magnet_shard_button.get(), *this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(1); });
+  connect_pressed_once(stone_skin_button.get(), *this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(2); });
+  connect_pressed_once(open_holvar_board_button.get(), *this, "_open_holvar_board", [this] { _open_holvar_board(); });
+  connect_pressed_once(results_details_button.get(), *this, "_toggle_results_details", [this] { _toggle_results_details(); });
+  connect_pressed_once(results_restart_button.get(), *this, "restart_run", [this] { restart_run(); });
+  connect_pressed_once(results_menu_button.get(), *this, "_return_to_menu_after_run", [this] { _return_to_menu_after_run(); });
+  connect_pressed_once(unlock_ember_button.get(), *this, "_unlock_ember_node", [this] { _unlock_ember_node(); });
+  connect_pressed_once(unlock_anchor_button.get(), *this, "_unlock_anchor_node", [this] { _unlock_anchor_node(); });
+  connect_pressed_once(unlock_wayfinder_button.get(), *this, "_unlock_wayfinder_node", [this] { _unlock_wayfinder_node(); });
+  connect_pressed_once(close_holvar_board_button.get(), *this, "_close_holvar_board", [this] { _close_holvar_board(); });
+  connect_pressed_once(reset_progress_button.get(), *this, "_request_progress_reset",
        [this] { _request_progress_reset(std::string(SAVE_PATH), std::string(LEGACY_SAVE_PATH)); });
 
   // 5. Course reports.

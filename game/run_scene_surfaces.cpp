@@ -19,6 +19,7 @@
 
 #include "game/difficulty_tiers.h"
 #include "game/run_scene.h"
+#include "game/run_scene_wiring.h"
 #include "game/run_scene_constants.h"
 #include "platform/display.h"
 #include "platform/flags.h"
@@ -44,7 +45,6 @@ std::string reset_erasure_summary();
 // Refreshes defined below that the interface unit also calls.
 namespace surface_services {
 void update_boss_stage_ui(RunScene& s);
-void update_bank_window_banner(RunScene& s);
 void update_mobile_controls_state(RunScene& s);
 }  // namespace surface_services
 
@@ -86,13 +86,6 @@ void rect(T* c, float l, float t, float r, float b) {
   if (c) c->set_rect({{l, t}, {r - l, b - t}});
 }
 
-// Connects a press once under the handler's name.
-template <class Fn>
-void wire(Button* button, RunScene& s, const char* handler, Fn fn) {
-  if (!button || button->pressed.is_connected(&s, handler)) return;
-  button->pressed.connect(&s, handler, std::move(fn));
-}
-
 Label* centred_label(Node* parent, std::string_view name, std::string text) {
   auto* l = child_of<Label>(parent, name);
   if (l && l->text().empty()) l->set_text(std::move(text));
@@ -107,9 +100,6 @@ Panel* hidden_panel(Node* parent, std::string_view name, float l, float t, float
   return p;
 }
 
-int tier_boss_max_health(std::string_view tier_id) {
-  return static_cast<int>(RunScene::_boss_max_health_for_difficulty(tier_id));
-}
 
 // == Menu panels: open and close (the parts this unit can do now) =================
 
@@ -324,19 +314,13 @@ void layout_mobile_controls(RunScene& s) {
 namespace surface_services {
 
 void update_boss_stage_ui(RunScene& s) {
-  const int max_health = tier_boss_max_health(s.active_difficulty_tier_id);
+  const int max_health = static_cast<int>(RunScene::_boss_max_health_for_difficulty(s.active_difficulty_tier_id));
   if (ProgressBar* bar = s.boss_stage_health_bar.get()) {
     bar->set_min(0.0);
     bar->set_max(max_health);
     bar->set_value(s.boss_stage_active ? static_cast<double>(s.boss_health) : max_health);
   }
   if (s.boss_stage_panel) s.boss_stage_panel->set_visible(s.boss_stage_active && s.running && !s.upgrade_choice_active);
-}
-
-// The Holvar Gate window is told by the bank buttons, feedback and hints; the
-// banner itself never shows.
-void update_bank_window_banner(RunScene& s) {
-  if (s.bank_window_banner) s.bank_window_banner->hide();
 }
 
 // The layer shows exactly during an active run (paused included); outside one
@@ -432,7 +416,7 @@ void RunScene::_ensure_style_index_ui() {
     rect(b, 24, 410, 176, 446);
     menu_style_index_button = b;
   }
-  wire(menu_style_index_button.get(), *this, "_open_style_index", [this] { open_style_index(*this); });
+  connect_pressed_once(menu_style_index_button.get(), *this, "_open_style_index", [this] { open_style_index(*this); });
   if (!style_index_panel) style_index_panel = hidden_panel(hud, "StyleIndexPanel", 200, 80, 1080, 640);
   Panel* panel = style_index_panel.get();
   if (!style_index_title_label) {
@@ -450,7 +434,7 @@ void RunScene::_ensure_style_index_ui() {
     rect(b, 360, 500, 520, 540);
     close_style_index_button = b;
   }
-  wire(close_style_index_button.get(), *this, "_close_style_index", [this] { close_style_index(*this); });
+  connect_pressed_once(close_style_index_button.get(), *this, "_close_style_index", [this] { close_style_index(*this); });
   _update_style_index_ui();
 }
 
@@ -462,7 +446,7 @@ void RunScene::_ensure_local_stats_ui() {
     rect(b, 192, 410, 368, 446);
     menu_local_stats_button = b;
   }
-  wire(menu_local_stats_button.get(), *this, "_open_local_stats", [this] { open_local_stats(*this); });
+  connect_pressed_once(menu_local_stats_button.get(), *this, "_open_local_stats", [this] { open_local_stats(*this); });
   if (!local_stats_panel) local_stats_panel = hidden_panel(hud, "LocalStatsPanel", 180, 60, 1100, 660);
   Panel* panel = local_stats_panel.get();
   if (!local_stats_title_label) {
@@ -488,7 +472,7 @@ void RunScene::_ensure_local_stats_ui() {
     rect(b, 380, 548, 540, 588);
     close_local_stats_button = b;
   }
-  wire(close_local_stats_button.get(), *this, "_close_local_stats", [this] { close_local_stats(*this); });
+  connect_pressed_once(close_local_stats_button.get(), *this, "_close_local_stats", [this] { close_local_stats(*this); });
 }
 
 void RunScene::_ensure_main_menu_leaderboard_ui() {
@@ -499,7 +483,7 @@ void RunScene::_ensure_main_menu_leaderboard_ui() {
     rect(b, 384, 410, 536, 446);
     menu_leaderboard_button = b;
   }
-  wire(menu_leaderboard_button.get(), *this, "_open_main_menu_leaderboard",
+  connect_pressed_once(menu_leaderboard_button.get(), *this, "_open_main_menu_leaderboard",
        [this] { open_main_menu_leaderboard(*this); });
   if (!main_menu_leaderboard_panel)
     main_menu_leaderboard_panel = hidden_panel(hud, "MainMenuLocalLeaderboardPanel", 160, 70, 1120, 650);
@@ -513,10 +497,8 @@ void RunScene::_ensure_main_menu_leaderboard_ui() {
     rect(o, 24, 56, 324, 92);
     main_menu_leaderboard_filter_option = o;
   }
-  if (OptionButton* o = main_menu_leaderboard_filter_option.get();
-      o && !o->item_selected.is_connected(this, "_on_leaderboard_filter_selected"))
-    o->item_selected.connect(this, "_on_leaderboard_filter_selected",
-                             [this](int index) { on_leaderboard_filter_selected(*this, index); });
+  connect_selected_once(main_menu_leaderboard_filter_option.get(), *this, "_on_leaderboard_filter_selected",
+                        [this](int index) { on_leaderboard_filter_selected(*this, index); });
   if (!main_menu_leaderboard_body_label) {
     auto* l = child_of<Label>(panel, "MainMenuLocalLeaderboardBody");
     l->set_autowrap(true);
@@ -528,7 +510,7 @@ void RunScene::_ensure_main_menu_leaderboard_ui() {
     rect(b, 400, 530, 560, 570);
     close_main_menu_leaderboard_button = b;
   }
-  wire(close_main_menu_leaderboard_button.get(), *this, "_close_main_menu_leaderboard",
+  connect_pressed_once(close_main_menu_leaderboard_button.get(), *this, "_close_main_menu_leaderboard",
        [this] { close_main_menu_leaderboard(*this); });
   populate_leaderboard_filter(*this);
   _update_main_menu_leaderboard_ui();
@@ -560,13 +542,13 @@ void RunScene::_ensure_arcade_name_ui() {
     rect(b, 20, 130, 240, 172);
     arcade_name_submit_button = b;
   }
-  wire(arcade_name_submit_button.get(), *this, "_submit_arcade_name", [this] { submit_arcade_name(*this); });
+  connect_pressed_once(arcade_name_submit_button.get(), *this, "_submit_arcade_name", [this] { submit_arcade_name(*this); });
   if (!arcade_name_cancel_button) {
     auto* b = child_of<Button>(panel, "ArcadeNameCancelButton", "Keep YOU / Close");
     rect(b, 260, 130, 480, 172);
     arcade_name_cancel_button = b;
   }
-  wire(arcade_name_cancel_button.get(), *this, "_dismiss_optional_arcade_name",
+  connect_pressed_once(arcade_name_cancel_button.get(), *this, "_dismiss_optional_arcade_name",
        [this] { dismiss_optional_arcade_name(*this); });
 }
 
@@ -589,7 +571,7 @@ void RunScene::_ensure_boss_stage_ui() {
   }
   if (!boss_stage_health_bar) {
     auto* bar = child_of<ProgressBar>(panel, "BossStageHealthBar");
-    const int max_health = tier_boss_max_health(active_difficulty_tier_id);
+    const int max_health = static_cast<int>(_boss_max_health_for_difficulty(active_difficulty_tier_id));
     bar->set_min(0.0);
     bar->set_max(max_health);
     bar->set_value(max_health);
@@ -630,7 +612,7 @@ void RunScene::_ensure_upgrade_skip_ui() {
   }
   Button* skip = upgrade_skip_button.get();
   skip->set_process_mode(ProcessMode::WhenPaused);
-  wire(skip, *this, "_continue_without_upgrade", [this] { _continue_without_upgrade(); });
+  connect_pressed_once(skip, *this, "_continue_without_upgrade", [this] { _continue_without_upgrade(); });
   rect(skip, 40, 404, 560, 440);
   skip->hide();
   skip->set_disabled(false);
@@ -667,7 +649,7 @@ void RunScene::_ensure_bank_window_ui() {
     rect(fill, 0, 0, static_cast<float>(EXTRACTION_GATE_PROGRESS_WIDTH), 10);
     bank_window_progress_fill = fill;
   }
-  surface_services::update_bank_window_banner(*this);
+  _update_bank_window_banner();
 }
 
 void RunScene::_ensure_reset_confirmation_ui() {
@@ -696,8 +678,8 @@ void RunScene::_ensure_reset_confirmation_ui() {
   auto* cancel = panel->make_child<Button>("ResetCancelButton", "Cancel — Keep Everything");
   rect(cancel, 308, 316, 576, 360);
   reset_cancel_button = cancel;
-  wire(confirm, *this, "_confirm_progress_reset", [this] { interface_services::confirm_progress_reset(*this); });
-  wire(cancel, *this, "_cancel_progress_reset", [this] { interface_services::cancel_progress_reset(*this); });
+  connect_pressed_once(confirm, *this, "_confirm_progress_reset", [this] { interface_services::confirm_progress_reset(*this); });
+  connect_pressed_once(cancel, *this, "_cancel_progress_reset", [this] { interface_services::cancel_progress_reset(*this); });
   // Keyboard navigation never leaves the dialog: each button's every neighbour is the other.
   for (auto [from, to] : {std::pair<Button*, Button*>{confirm, cancel}, std::pair<Button*, Button*>{cancel, confirm}}) {
     from->set_focus_mode(FocusMode::All);
@@ -730,9 +712,9 @@ void RunScene::_ensure_feedback_settings_buttons() {
     b->add_theme_font_size_override("font_size", 12);
     motion_feedback_button = b;
   }
-  wire(shake_feedback_button.get(), *this, "_toggle_shake_feedback",
+  connect_pressed_once(shake_feedback_button.get(), *this, "_toggle_shake_feedback",
        [this] { interface_services::toggle_shake_feedback(*this); });
-  wire(motion_feedback_button.get(), *this, "_toggle_motion_feedback",
+  connect_pressed_once(motion_feedback_button.get(), *this, "_toggle_motion_feedback",
        [this] { interface_services::toggle_motion_feedback(*this); });
   _update_feedback_controls_ui();
 }
@@ -748,7 +730,7 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
   if (!_mobile_controls_enabled()) return;
   if (mobile_controls_root) {
     layout_mobile_controls(*this);
-    surface_services::update_mobile_controls_state(*this);
+    _update_mobile_controls_state();
     return;
   }
   Node* hud = hud_of(*this);
@@ -770,16 +752,16 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
     field = b;
     return b;
   };
-  wire(action(mobile_burst_button, "MobileBurstButton", "BURST", Color{1.0f, 0.66f, 0.2f, 1.0f}), *this,
+  connect_pressed_once(action(mobile_burst_button, "MobileBurstButton", "BURST", Color{1.0f, 0.66f, 0.2f, 1.0f}), *this,
        "_try_burst_step", [this] { _try_burst_step(); });
-  wire(action(mobile_slow_button, "MobileSlowPulseButton", "PULSE", Color{0.42f, 0.82f, 1.0f, 1.0f}), *this,
+  connect_pressed_once(action(mobile_slow_button, "MobileSlowPulseButton", "PULSE", Color{0.42f, 0.82f, 1.0f, 1.0f}), *this,
        "_try_slow_pulse", [this] { _try_slow_pulse(); });
-  wire(action(mobile_shoot_button, "MobileShootButton", "SHOOT", VISUAL_AMMO_COLOR), *this, "_try_shoot",
+  connect_pressed_once(action(mobile_shoot_button, "MobileShootButton", "SHOOT", VISUAL_AMMO_COLOR), *this, "_try_shoot",
        [this] { _try_shoot(); });
   Button* pause = action(mobile_pause_button, "MobilePauseButton", "PAUSE", Color{0.86f, 0.9f, 0.96f, 1.0f});
   pause->set_process_mode(ProcessMode::Always);
-  wire(pause, *this, "_toggle_pause", [this] { _toggle_pause(); });
-  wire(action(mobile_bank_button, "MobileBankButton", "BANK", VISUAL_HOLVAR_COLOR), *this, "extract_run",
+  connect_pressed_once(pause, *this, "_toggle_pause", [this] { _toggle_pause(); });
+  connect_pressed_once(action(mobile_bank_button, "MobileBankButton", "BANK", VISUAL_HOLVAR_COLOR), *this, "extract_run",
        [this] { extract_run(); });
   if (Label* text = controls_text_label.get(); text && text->text().find(TOUCH_HELP_MARKER) == std::string::npos)
     text->set_text(text->text() + std::string(TOUCH_HELP_LINE));
@@ -788,7 +770,7 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
       if (what == Notification::SizeChanged) layout_mobile_controls(*this);
     });
   layout_mobile_controls(*this);
-  surface_services::update_mobile_controls_state(*this);
+  _update_mobile_controls_state();
 }
 
 void RunScene::_ensure_pause_settings_buttons() {
@@ -822,15 +804,15 @@ void RunScene::_ensure_pause_settings_buttons() {
       *row.field = b;
     }
   }
-  wire(pause_help_button.get(), *this, "_focus_pause_help_copy",
+  connect_pressed_once(pause_help_button.get(), *this, "_focus_pause_help_copy",
        [this] { interface_services::focus_pause_help_copy(*this); });
-  wire(pause_restart_button.get(), *this, "restart_run", [this] { restart_run(); });
-  wire(pause_menu_button.get(), *this, "_return_to_menu_after_run", [this] { _return_to_menu_after_run(); });
-  wire(pause_sound_toggle_button.get(), *this, "_toggle_feedback_sound", [this] { _toggle_feedback_sound(); });
-  wire(pause_flash_toggle_button.get(), *this, "_toggle_flash_feedback", [this] { _toggle_flash_feedback(); });
-  wire(pause_shake_toggle_button.get(), *this, "_toggle_shake_feedback",
+  connect_pressed_once(pause_restart_button.get(), *this, "restart_run", [this] { restart_run(); });
+  connect_pressed_once(pause_menu_button.get(), *this, "_return_to_menu_after_run", [this] { _return_to_menu_after_run(); });
+  connect_pressed_once(pause_sound_toggle_button.get(), *this, "_toggle_feedback_sound", [this] { _toggle_feedback_sound(); });
+  connect_pressed_once(pause_flash_toggle_button.get(), *this, "_toggle_flash_feedback", [this] { _toggle_flash_feedback(); });
+  connect_pressed_once(pause_shake_toggle_button.get(), *this, "_toggle_shake_feedback",
        [this] { interface_services::toggle_shake_feedback(*this); });
-  wire(pause_motion_toggle_button.get(), *this, "_toggle_motion_feedback",
+  connect_pressed_once(pause_motion_toggle_button.get(), *this, "_toggle_motion_feedback",
        [this] { interface_services::toggle_motion_feedback(*this); });
 }
 

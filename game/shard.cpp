@@ -6,16 +6,12 @@
 
 namespace game {
 
-namespace {
-bool is_player(const plat::Node* body) { return body && body->is_in_group("player"); }
-}  // namespace
-
 Shard::Shard(std::string name) : plat::Area2D(std::move(name)) {
   body_entered.connect(this, "collect", [this](plat::Node* body) { on_body_entered(body); });
 }
 
 void Shard::on_body_entered(plat::Node* body) {
-  if (collected || !is_player(body)) return;
+  if (collected || !is_player_body(body)) return;
   collected = true;
   stop_reporting(*this);
   shard_collected.emit();
@@ -32,7 +28,7 @@ void Shard::reset_shard(plat::Vec2 start_position) {
 
 Hazard::Hazard(std::string name) : plat::Area2D(std::move(name)) {
   body_entered.connect(this, "hit", [this](plat::Node* body) {
-    if (is_player(body)) player_hit.emit();
+    if (is_player_body(body)) player_hit.emit();
   });
 }
 
