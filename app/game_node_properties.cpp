@@ -1,7 +1,7 @@
 // The game behaviours' fields for the script driver's `node` command.
 #include "app/node_properties.h"
-#include "game/player_controller.h"
-#include "game/procedural_spawner.h"
+#include "game/craft/player_controller.h"
+#include "game/course/procedural_spawner.h"
 
 namespace game {
 

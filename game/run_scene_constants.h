@@ -21,9 +21,9 @@
 
 #include <string_view>
 
-#include "game/difficulty_tiers.h"
-#include "game/holvar_board_nodes.h"
-#include "game/starter_kits.h"
+#include "game/meta/difficulty_tiers.h"
+#include "game/meta/holvar_board_nodes.h"
+#include "game/meta/starter_kits.h"
 #include "platform/math.h"
 
 namespace game {

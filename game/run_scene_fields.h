@@ -34,8 +34,8 @@
 #include <vector>
 
 #include "game/run_scene_constants.h"
-#include "game/velith_kit_progress.h"
-#include "game/velith_tier_mastery.h"
+#include "game/meta/velith_kit_progress.h"
+#include "game/meta/velith_tier_mastery.h"
 #include "platform/canvas.h"
 #include "platform/flags.h"
 #include "platform/json.h"

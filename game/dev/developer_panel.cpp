@@ -1,0 +1,189 @@
+// The developer panel's controls, one row each, top to bottom.
+#include "game/dev/developer_panel.h"
+
+#include "game/run_scene.h"
+#include "platform/strings.h"
+
+namespace game {
+
+namespace {
+
+using namespace plat;
+
+constexpr Color PANEL_BACK{0.06f, 0.07f, 0.09f, 0.94f};
+constexpr Color PANEL_BORDER{1.0f, 0.58f, 0.24f, 1.0f};
+constexpr float ROW_CAPTION_MIN_WIDTH = 66.0f;
+constexpr float STATE_MIN_HEIGHT = 58.0f;
+
+HBoxContainer* row(Node* column, const char* name, const char* caption = nullptr) {
+  auto* r = column->make_child<HBoxContainer>(name);
+  r->set_separation(6.0f);
+  if (caption) {
+    auto* l = r->make_child<Label>(std::string(name) + "Caption", caption);
+    l->set_custom_minimum_size({ROW_CAPTION_MIN_WIDTH, 0.0f});
+    l->set_vertical_alignment(VAlign::Center);
+  }
+  return r;
+}
+
+// A choice of whole numbers from first to last, with a caption prefix.
+OptionButton* number_choice(Node* parent, const char* name, int first, int last, int start, const char* prefix) {
+  auto* o = parent->make_child<OptionButton>(name);
+  for (int v = first; v <= last; ++v) o->add_item(format("%s%d", prefix, v), v);
+  o->select(o->item_index(start));
+  return o;
+}
+
+}  // namespace
+
+DeveloperPanel::DeveloperPanel(std::string name) : Panel(std::move(name)) {}
+
+const std::vector<std::string_view>& DeveloperPanel::spawn_names() {
+  static const std::vector<std::string_view> names = {
+      "Safe Shard Line", "Risk Cluster",   "Spike Gate",          "Moving Wall",   "Breather Gap",
+      "Storm Mix",       "Diagonal Drift", "Split Path",          "Tactical Split", "Shard Temptation",
+      "Ammo Line",       "Cracked Blocker Choice", "Burden Bait", "Hazard Passage", "Dense Pressure Wave",
+      "Recovery Lane",   "Timing Rotor",   "Phase Rotor",         "Lock-on Sweeper", "Boss",
+      "Holvar Gate",     "Upgrade Choice"};
+  return names;
+}
+
+void DeveloperPanel::configure(RunScene* developer_host) {
+  host = developer_host;
+  set_name("DeveloperPanel");
+  show();
+  set_mouse_filter(MouseFilter::Stop);
+  set_z_index(DRAW_ORDER);
+  set_process(true);
+  if (!find_child("Column")) build_controls();
+  refresh_state();
+}
+
+void DeveloperPanel::build_controls() {
+  StyleBoxFlat box;
+  box.bg = PANEL_BACK;
+  box.border_color = PANEL_BORDER;
+  box.set_border_width_all(2.0f);
+  add_theme_stylebox_override("panel", box);
+  set_rect({{16.0f, 150.0f}, {560.0f, 420.0f}});
+
+  auto* margin = make_child<MarginContainer>("Margin");
+  margin->set_anchors_preset(LayoutPreset::FullRect);
+  margin->set_margins(12.0f, 10.0f, 12.0f, 10.0f);
+  auto* column = margin->make_child<VBoxContainer>("Column");
+  column->set_separation(6.0f);
+
+  auto* title = column->make_child<Label>("Title", "DEVELOPER HARNESS • SAVE-GUARDED");
+  title->set_horizontal_alignment(HAlign::Center);
+  title->set_font_size(19);
+  auto* hint = column->make_child<Label>("Hint", "F12 panel • F10 active • every command is local and non-persistent");
+  hint->set_horizontal_alignment(HAlign::Center);
+  hint->set_font_size(11);
+
+  auto* state = row(column, "State", "State");
+  auto* text = state->make_child<Label>("StateText");
+  text->set_autowrap(true);
+  text->set_custom_minimum_size({0.0f, STATE_MIN_HEIGHT});
+  text->set_font_size(12);
+  text->set_size_flags_horizontal(kSizeExpandFill);
+  state_label = text;
+
+  auto* location = row(column, "LocationRow", "Location");
+  stage_spin = number_choice(location, "Stage", 1, 50, 1, "S ");
+  part_spin = number_choice(location, "Part", 1, 8, 1, "P ");
+  location->make_child<Button>("Jump", "Jump")->pressed.connect(this, "jump", [this] {
+    call_host("dev_set_location", {format("%d", stage_spin->selected_id()), format("%d", part_spin->selected_id())});
+    refresh_state();
+  });
+
+  auto* upgrade = row(column, "UpgradeRow", "Artifact");
+  upgrade_option = upgrade->make_child<OptionButton>("Upgrade");
+  upgrade_level_spin = number_choice(upgrade, "Level", 0, 20, 1, "");
+  upgrade->make_child<Button>("ApplyUpgrade", "Apply")->pressed.connect(this, "apply", [this] {
+    OptionButton* o = upgrade_option.get();
+    if (o->item_count() > 0 && o->selected() >= 0)
+      call_host("dev_set_upgrade", {o->item_text(o->selected()), format("%d", upgrade_level_spin->selected_id())});
+    refresh_state();
+  });
+
+  auto* all = row(column, "AllUpgradeRow");
+  all->make_child<Button>("MaxAllUpgrades", "MAX ALL ARTIFACTS")->pressed.connect(this, "max_all", [this] {
+    call_host("dev_set_all_upgrades", {"true"});
+    refresh_state();
+  });
+  all->make_child<Button>("ClearAllUpgrades", "CLEAR ALL")->pressed.connect(this, "clear_all", [this] {
+    call_host("dev_set_all_upgrades", {"false"});
+    refresh_state();
+  });
+
+  auto* spawn = row(column, "SpawnRow", "Spawn");
+  spawn_option = spawn->make_child<OptionButton>("Spawn");
+  for (std::string_view n : spawn_names()) spawn_option->add_item(std::string(n));
+  spawn_option->select(0);
+  spawn->make_child<Button>("SpawnNow", "Spawn")->pressed.connect(this, "spawn", [this] {
+    OptionButton* o = spawn_option.get();
+    if (o->item_count() > 0 && o->selected() >= 0) call_host("dev_spawn", {o->item_text(o->selected())});
+    refresh_state();
+  });
+
+  auto* features = row(column, "FeatureRow");
+  invincible_check = features->make_child<CheckBox>("Invincible", "Invincible");
+  invincible_check->set_toggle_mode(true);
+  invincible_check->toggled.connect(this, "invincible", [this](bool on) {
+    call_host("dev_set_feature", {"invincible", on ? "true" : "false"});
+    refresh_state();
+  });
+  freeze_check = features->make_child<CheckBox>("FreezeWorld", "Freeze world");
+  freeze_check->set_toggle_mode(true);
+  freeze_check->toggled.connect(this, "freeze_world", [this](bool on) {
+    call_host("dev_set_feature", {"freeze_world", on ? "true" : "false"});
+    refresh_state();
+  });
+
+  auto* resources = row(column, "ResourceRow");
+  const std::pair<const char*, const char*> grants[] = {{"FullHealth", "Full HP"},
+                                                        {"FullAmmo", "Full Ammo"},
+                                                        {"RunSparks", "+10 Sparks"},
+                                                        {"HolvarFragments", "+10 Fragments"}};
+  const char* grant_ids[] = {"full_health", "full_ammo", "run_sparks", "holvar_fragments"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::string id = grant_ids[i];
+    resources->make_child<Button>(grants[i].first, grants[i].second)->pressed.connect(this, id, [this, id] {
+      call_host("dev_spawn", {id});
+      refresh_state();
+    });
+  }
+
+  auto* actions = row(column, "ActionRow");
+  actions->make_child<Button>("RefreshState", "Refresh State")->pressed.connect(this, "refresh",
+                                                                                  [this] { refresh_state(); });
+  actions->make_child<Button>("CaptureScreenshot", "Capture PNG")->pressed.connect(this, "capture", [this] {
+    call_host("dev_capture_screenshot", {"panel"});
+    refresh_state();
+  });
+  actions->make_child<Button>("ClosePanel", "Hide (F12)")->pressed.connect(this, "hide", [this] { hide(); });
+}
+
+void DeveloperPanel::call_host(std::string_view operation, const std::vector<std::string>& args) {
+  RunScene* h = host.get();
+  if (!h) return;
+  std::string error;
+  (void)h->call_operation(operation, args, &error);
+}
+
+void DeveloperPanel::refresh_state() {
+  RunScene* h = host.get();
+  if (!h) return;
+  bool has_snapshot = false;
+  for (std::string_view n : RunScene::operation_names()) has_snapshot = has_snapshot || n == "dev_state_snapshot";
+  if (!has_snapshot) return;
+}
+
+void DeveloperPanel::process(double delta) {
+  refresh_timer -= delta;
+  if (refresh_timer > 0.0) return;
+  refresh_timer = REFRESH_SECONDS;
+  refresh_state();
+}
+
+}  // namespace game

@@ -1,0 +1,129 @@
+// The run's HUD lines: distance, health and barrier, difficulty and speed,
+// stage and part, burst and slow, ammo, and the run-state line. Every writer
+// does nothing when its label is missing.
+#include <algorithm>
+#include <cmath>
+
+#include "game/meta/difficulty_tiers.h"
+#include "game/run_scene.h"
+#include "game/run_scene_constants.h"
+#include "platform/strings.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+namespace {
+
+void write(plat::Label* label, const std::string& text) {
+  if (label) label->set_text(text);
+}
+
+double round_up(double seconds) { return std::ceil(seconds); }
+
+}  // namespace
+
+void RunScene::_update_distance_hud() {
+  const double to_next = std::max(0.0, static_cast<double>(current_stage) * STAGE_TIME_BAND_SECONDS - run_elapsed_seconds);
+  write(distance_label.get(), plat::format("DIST %d • NEXT STAGE %.1fs", distance, to_next));
+}
+
+std::string RunScene::_health_shield_line() const {
+  return plat::format("HP %d/%d • BARRIER %d", player_health, PLAYER_MAX_HEALTH, stone_skin_hits_remaining);
+}
+
+void RunScene::_update_health_shield_hud() {
+  _apply_player_visual_identity();  // writes the HP and barrier marker
+  _update_ammo_hud();
+}
+
+std::string RunScene::_difficulty_speed_line() const {
+  std::string line = plat::format("%s • SPEED x%.2f", plat::to_upper_ascii(active_difficulty_tier_name), _current_distance_speed_scale());
+  const double world = _current_world_speed_multiplier();
+  if (world < 0.995) line += plat::format(" • SLOW %d%%", static_cast<std::int64_t>(std::lround(world * 100.0)));
+  return line;
+}
+
+void RunScene::_update_difficulty_hud() { write(difficulty_label.get(), _difficulty_speed_line()); }
+
+void RunScene::_update_stage_hud() {
+  write(stage_label.get(), plat::format("STAGE %d • PART %d/%d • %s", current_stage, current_stage_part,
+                                        current_stage_part_count, plat::to_upper_ascii(current_stage_name)));
+}
+
+std::int64_t RunScene::_stage_part_for_run_time(std::int64_t stage, double elapsed_seconds) {
+  const std::int64_t count = _stage_part_count_for(stage);
+  const double start = static_cast<double>(std::max<std::int64_t>(0, stage - 1)) * STAGE_TIME_BAND_SECONDS;
+  const double in_stage = std::max(0.0, elapsed_seconds - start);
+  const double part_length = std::max(0.01, STAGE_TIME_BAND_SECONDS / static_cast<double>(count));
+  const auto part = static_cast<std::int64_t>(std::floor(in_stage / part_length)) + 1;
+  return std::clamp<std::int64_t>(part, 1, count);
+}
+
+void RunScene::_update_stage_part_state() {
+  current_stage_part_count = _stage_part_count_for(current_stage);
+  const std::int64_t part = _stage_part_for_run_time(current_stage, run_elapsed_seconds);
+  if (part == current_stage_part) return;
+  current_stage_part = part;
+  if (running && !failed && !upgrade_choice_active)
+    _show_feedback(plat::format("Stage %d Part %d/%d", current_stage, part, current_stage_part_count),
+                   _stage_visual_data(current_stage).stage, 0.6);
+}
+
+bool RunScene::_slow_pulse_available() const {
+  return steady_step_level > 0 || focus_drift_level > 0 || _holvar_node_unlocked("slow_pulse_core");
+}
+
+void RunScene::_update_dash_hud() {
+  const std::string burst = dash_cooldown_timer <= 0.0 ? "READY" : plat::format("%.1fs", dash_cooldown_timer);
+  std::string slow;
+  if (!_slow_pulse_available()) slow = "LOCKED";
+  else if (slow_pulse_timer > 0.0) slow = plat::format("ACTIVE %.1fs", slow_pulse_timer);
+  else if (brake_cooldown_timer <= 0.0) slow = "READY";
+  else slow = plat::format("%.1fs", brake_cooldown_timer);
+  write(dash_label.get(), plat::format("BURST %s • SLOW %s", burst, slow));
+}
+
+void RunScene::_update_ammo_hud() {
+  std::string state;
+  if (shoot_cooldown_timer > 0.0) state = plat::format("%.1fs", shoot_cooldown_timer);
+  else if (current_ammo <= 0) state = "EMPTY";
+  else state = _mobile_controls_enabled() ? "SHOOT READY" : "F READY";
+  write(ammo_label.get(), plat::format("AMMO %d/%d • %s", current_ammo, max_ammo, state));
+}
+
+void RunScene::_update_run_state() {
+  plat::Label* label = run_state_label.get();
+  if (!label) return;
+  std::string text;
+  if (upgrade_choice_active) text = "Upgrade choice";
+  else if (paused) text = "Paused";
+  else if (post_upgrade_ramp_timer > 0.0) text = plat::format("Speeding up %.1fs", post_upgrade_ramp_timer);
+  else if (boss_exit_recovery_timer > 0.0) text = plat::format("Route stabilizing %.1fs", boss_exit_recovery_timer);
+  else if (slow_pulse_timer > 0.0) text = plat::format("Slow Pulse %.1fs", slow_pulse_timer);
+  else if (hit_recovery_timer > 0.0) text = plat::format("Recovering %.1fs", hit_recovery_timer);
+  else if (boss_stage_active)
+    text = plat::format("Boss Stage %.0fs | HP %d/%d", round_up(boss_stage_timer), boss_health,
+                        _boss_max_health_for_difficulty(active_difficulty_tier_id));
+  else if (heavy_core_timer > 0.0 || slow_step_timer > 0.0 || magnet_jam_timer > 0.0) {
+    std::vector<std::string> burdens;
+    if (heavy_core_timer > 0.0) burdens.push_back(plat::format("Heavy Core %.0fs", round_up(heavy_core_timer)));
+    if (slow_step_timer > 0.0) burdens.push_back(plat::format("Slow Step %.0fs", round_up(slow_step_timer)));
+    if (magnet_jam_timer > 0.0) burdens.push_back(plat::format("Magnet Jam %.0fs", round_up(magnet_jam_timer)));
+    text = "Burden: " + plat::join(burdens, " | ");
+  } else if (running && player_health <= 50) text = "Low HP";
+  else if (running) text = "Active";
+  else if (results_awarded) text = last_run_end_reason;
+  else text = "Ready";
+  label->set_text(plat::format("[%s] %s", active_starter_kit_symbol, text));
+}
+
+void RunScene::_refresh_run_hud() {
+  _update_distance_hud();
+  _update_health_shield_hud();
+  _update_difficulty_hud();
+  _update_stage_hud();
+  _update_dash_hud();
+  _update_run_state();
+}
+
+}  // namespace game

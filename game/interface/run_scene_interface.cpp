@@ -1,0 +1,689 @@
+// The interface services of the run scene: the status writer and who owns the
+// screen, the feedback settings with their captions, cues, messages and test
+// flash, the help / pause panel and the reset confirmation, the tutorial
+// hints, and the refreshes of the build identity labels and the menu panels.
+//
+// Every subsystem writes the one status line through _update_hud; every
+// surface change ends by naming the surface that owns the screen, and that
+// owner alone decides which desktop chrome shows. Feedback is throttled by a
+// monotonic clock that keeps running while the game is paused, so a repeated
+// message or cue never stutters after a pause.
+//
+// Order of the unit: texts and tables, feedback (cues, messages, flash),
+// services other units reach, the status line and ownership, the feedback
+// settings, the refreshes, the controls panel and reset, tutorial hints.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/meta/difficulty_tiers.h"
+#include "game/run_scene.h"
+#include "game/run_scene_constants.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/scene_tree.h"
+#include "platform/strings.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+namespace {
+
+using namespace plat;
+
+// == Texts ==========================================================================
+
+// clang-format off
+constexpr std::string_view RESET_ERASURE_SUMMARY = "ERASES: Holvar Fragments, Holvar Board unlocks, player level/XP, personal records, local arcade leaderboard, run history, lifetime/Burden statistics, kit/difficulty records, and tutorial memory.\n\nPRESERVES: Sound, Flash, Shake, and Motion settings.\n\nThis cannot be undone.";
+// clang-format on
+
+constexpr std::string_view MENU_HELP_BODY =
+    "MOVE / DODGE\nW/S or Up/Down move. D or Shift bursts.\n\n"
+    "PICKUPS\nRun Sparks plus safe gates unlock Artifacts.\n"
+    "F spends Blue Ammo on teal blockers, cracked movers and boss weak points.\n\n"
+    "HOLVAR GATES\nE banks. Waiting pushes deeper at added risk.\n\n"
+    "BOSS\nDodge red shards. Shoot teal weak points or survive the timer.\n\n"
+    "FEEDBACK\nSound, Flash, Shake and Motion are separate saved settings.\n"
+    "Reduced Motion keeps the camera zoom stable; gameplay speed and hazard motion stay unchanged.\n\n"
+    "Sound: M | Flash: V | Pause: P or Esc";
+
+constexpr std::string_view PERMANENT_LINES =
+    "Permanent: Holvar Fragments, Holvar Board, Player Level, local records.\n"
+    "Run-only: Run Sparks, Artifacts, Ammo, Burdens.";
+
+constexpr std::string_view PAUSE_HELP_BODY =
+    "Paused.\n\n"
+    "Resume: P, Esc or Resume Run.\n"
+    "Move: W/S or Up/Down.\n"
+    "Burst: D/Shift.\n"
+    "Slow Pulse: A/Left after unlock.\n"
+    "Shoot: F spends Blue Ammo on teal blockers, cracked movers and boss weak points.\n"
+    "Bank: E at a Holvar Gate; wait to push deeper.\n\n"
+    "Sound, Flash, Shake and Motion are independent settings; Reduced Motion stabilises camera zoom only.\n\n";
+
+constexpr std::string_view TOUCH_HELP_LINES =
+    "Drag the left playfield to move up and down in side view, or left and right inside a portal.\n"
+    "Tap BURST for a short dash.\n"
+    "Tap PULSE after unlocking Slow Pulse.\n"
+    "Tap SHOOT to spend Blue Ammo on teal blockers, cracked movers and boss weak points.\n"
+    "At a Holvar Gate tap BANK to keep the run's Fragments, or wait to push deeper.\n"
+    "Tap PAUSE to review controls or change feedback settings.\n\n"
+    "Sound, Flash, Shake and Motion are separate saved settings.\n\n";
+
+constexpr Color LIVE_HINT_COLOUR = VISUAL_BALANCED_COLOR;
+
+// == Feedback cues ===================================================================
+
+struct FeedbackCue {
+  std::string_view name;
+  double frequency;  // Hz
+  double duration;   // s
+  double volume;     // 0..1 before the master volume
+  int priority;
+  double cooldown;   // s before the same cue may sound again
+};
+
+// clang-format off
+constexpr std::array<FeedbackCue, 22> FEEDBACK_CUES = {{
+  {"portal_enter",   330, 0.24,  0.09,  2, 3.0},  // two tones, see synthesise_cue
+  {"shard",          760, 0.06,  0.085, 0, 0.1},
+  {"ammo",           520, 0.07,  0.09,  0, 0.12},
+  {"shoot",          640, 0.045, 0.085, 1, 0.06},
+  {"no_ammo",        180, 0.055, 0.055, 1, 0.4},
+  {"target",         790, 0.09,  0.115, 1, 0.12},
+  {"burst",          920, 0.07,  0.095, 1, 0.16},
+  {"slow_pulse",     390, 0.115, 0.09,  1, 0.3},
+  {"shield",         330, 0.1,   0.11,  3, 0.0},
+  {"hit",            110, 0.12,  0.12,  3, 0.0},
+  {"upgrade",        720, 0.075, 0.09,  0, 0.0},
+  {"rare",           960, 0.1,   0.1,   0, 0.0},
+  {"stage",          560, 0.12,  0.09,  0, 0.3},
+  {"extract",        760, 0.13,  0.11,  2, 0.0},
+  {"holvar",         620, 0.12,  0.1,   0, 0.0},
+  {"bank",           700, 0.145, 0.125, 2, 0.5},
+  {"record",         840, 0.12,  0.09,  0, 0.0},
+  {"result_success", 680, 0.15,  0.105, 2, 0.0},
+  {"result_fail",    150, 0.13,  0.09,  2, 0.0},
+  {"challenge",      700, 0.16,  0.11,  0, 0.0},
+  {"negative",       150, 0.09,  0.075, 0, 0.35},
+  {"burden_fade",    420, 0.08,  0.065, 0, 0.0},
+}};
+// clang-format on
+static_assert(FEEDBACK_CUES.size() == 22, "one row per named cue");
+
+FeedbackCue cue_data(std::string_view cue) {
+  for (const FeedbackCue& row : FEEDBACK_CUES)
+    if (row.name == cue) return row;
+  const bool boss = cue == "boss" || cue == "boss_clear" || cue == "boss_escape";
+  return {cue, 440, 0.05, 0.07, boss ? 2 : 0, 0.0};
+}
+
+double feedback_clock_seconds() { return static_cast<double>(ticks_msec()) / 1000.0; }
+
+void append_tone(std::vector<std::int16_t>& out, double frequency, double duration, double volume) {
+  const int n = std::max(1, static_cast<int>(duration * FEEDBACK_TONE_MIX_RATE));
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / FEEDBACK_TONE_MIX_RATE;
+    const double progress = static_cast<double>(i) / n;
+    const double envelope = std::min(std::min(1.0, progress / 0.18), 1.0 - progress);
+    const double value = std::sin(2.0 * std::numbers::pi * frequency * t) * envelope * volume;
+    out.push_back(static_cast<std::int16_t>(std::clamp(value, -1.0, 1.0) * 32767.0));
+  }
+}
+
+std::vector<std::int16_t> synthesise_cue(const FeedbackCue& cue) {
+  std::vector<std::int16_t> samples;
+  const double volume = cue.volume * FEEDBACK_MASTER_VOLUME;
+  if (cue.name == "portal_enter") {
+    append_tone(samples, 330, 0.105, volume);
+    samples.insert(samples.end(), static_cast<std::size_t>(0.03 * FEEDBACK_TONE_MIX_RATE), 0);
+    append_tone(samples, 660, 0.105, volume);
+  } else {
+    append_tone(samples, cue.frequency, cue.duration, volume);
+  }
+  return samples;
+}
+
+void play_feedback_cue(RunScene& s, std::string_view name) {
+  if (!s.feedback_sound_enabled || !s.feedback_audio_player) return;
+  if (s.tree() && s.tree()->is_paused()) return;
+  const double now = feedback_clock_seconds();
+  const FeedbackCue cue = cue_data(name);
+  if (now < s.feedback_active_until && cue.priority < s.feedback_active_priority) return;
+  const std::string key(name);
+  const double ready_at =
+      s.feedback_cue_ready_at.contains(key) && s.feedback_cue_ready_at[key].is_number() ? s.feedback_cue_ready_at[key].get<double>() : 0.0;
+  if (now < ready_at) return;
+  s.feedback_cue_ready_at[key] = now + cue.cooldown;
+  s.feedback_active_cue = key;
+  s.feedback_active_priority = cue.priority;
+  s.feedback_active_until = now + cue.duration;
+  AudioPlayer& player = audio();
+  player.set_stream(synthesise_cue(cue));
+  if (player.has_device()) player.play();
+}
+
+void stop_feedback_audio(RunScene& s) {
+  audio().stop();
+  s.feedback_active_cue.clear();
+  s.feedback_active_priority = 0;
+  s.feedback_active_until = 0.0;
+}
+
+// == Messages and flash ==============================================================
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+double message_cooldown(std::string_view m) {
+  if (starts_with(m, "+1 shard") || starts_with(m, "+1 Run Spark") || starts_with(m, "Run Spark +")) return 0.28;
+  if (starts_with(m, "No ammo") || starts_with(m, "Shot cooling") || starts_with(m, "Ammo +") ||
+      starts_with(m, "Blue Ammo +") || m == "Ammo full" || m == "Blue Ammo full")
+    return 0.45;
+  if (m == "Shot fired") return 0.1;
+  if (starts_with(m, "Cracked target") || starts_with(m, "Cracked blocker") || starts_with(m, "Shot hit cracked"))
+    return 0.16;
+  return 0.04;
+}
+
+void flash_feedback(RunScene& s, Color colour, double duration, double alpha) {
+  ColorRect* flash = s.feedback_flash.get();
+  if (!flash) return;
+  if (s.feedback_flash_mode == "off") {
+    s.feedback_flash_timer = 0.0;
+    s.feedback_flash_duration = 0.0;
+    flash->hide();
+    return;
+  }
+  if (s.feedback_flash_mode == "reduced") {
+    duration *= FEEDBACK_REDUCED_FLASH_DURATION_SCALE;
+    alpha *= FEEDBACK_REDUCED_FLASH_ALPHA_SCALE;
+  }
+  s.feedback_flash_color = Color{colour.r, colour.g, colour.b, static_cast<float>(alpha)};
+  s.feedback_flash_duration = std::max(duration, 0.01);
+  s.feedback_flash_timer = s.feedback_flash_duration;
+  flash->set_color(s.feedback_flash_color);
+  flash->show();
+}
+
+std::string capitalised(std::string_view word) {
+  std::string out(word);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out;
+}
+
+const char* on_off(bool on) { return on ? "On" : "Off"; }
+const char* motion_word(bool reduced) { return reduced ? "Reduced" : "Full"; }
+
+// == Help texts ======================================================================
+
+std::string build_identity_line() {
+  return std::string(PLAYER_VERSION_LABEL) + " | " + std::string(LOCAL_PROTOTYPE_LABEL);
+}
+
+std::string mobile_help_text(bool paused_mode) {
+  std::string text = build_identity_line() + "\n";
+  text += paused_mode ? "Paused. Tap RESUME or Resume Run." : "TOUCH CONTROLS - hold your phone sideways.";
+  text += "\n\n";
+  text += TOUCH_HELP_LINES;
+  text += PERMANENT_LINES;
+  return text;
+}
+
+std::string menu_help_text(const RunScene& s) {
+  if (s._mobile_controls_enabled()) return mobile_help_text(false);
+  return build_identity_line() + "\n\n" + std::string(MENU_HELP_BODY);
+}
+
+std::string pause_help_text(const RunScene& s) {
+  if (s._mobile_controls_enabled()) return mobile_help_text(true);
+  return build_identity_line() + "\n" + std::string(PAUSE_HELP_BODY) + std::string(PERMANENT_LINES);
+}
+
+// Touch wording for hint bodies and HUD lines, applied in this order.
+std::string mobile_hint_body(const RunScene& s, std::string body) {
+  if (!s._mobile_controls_enabled()) return body;
+  constexpr std::pair<std::string_view, std::string_view> swaps[] = {
+      {"D, Right, or Shift", "BURST"}, {"W, Up, or Shift", "BURST"}, {"Press F", "Tap SHOOT"},
+      {"F spends", "SHOOT spends"},    {"Press E", "Tap BANK"},      {"press E", "tap BANK"},
+  };
+  for (const auto& [from, to] : swaps) body = replace_all(body, from, to);
+  return body;
+}
+
+// Line breaks and runs of spaces become single spaces, the ends are trimmed,
+// and a text longer than max_chars keeps max_chars - 3 characters and "...".
+std::string compact_text(std::string_view text, int max_chars) {
+  std::string out = replace_all(text, "\n", " ");
+  const std::size_t first = out.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  out = out.substr(first, out.find_last_not_of(' ') - first + 1);
+  while (out.find("  ") != std::string::npos) out = replace_all(out, "  ", " ");
+  if (utf8_length(out) > static_cast<std::size_t>(max_chars))
+    out = utf8_substr(out, 0, static_cast<std::size_t>(max_chars - 3)) + "...";
+  return out;
+}
+
+// Everything up to and including the first "." (line breaks read as spaces).
+std::string first_sentence(std::string_view text) {
+  std::string flat = replace_all(text, "\n", " ");
+  const std::size_t dot = flat.find('.');
+  return dot == std::string::npos ? flat : flat.substr(0, dot + 1);
+}
+
+void set_main_menu_interaction_enabled(RunScene& s, bool enabled) {
+  for (Button* b : {static_cast<Button*>(s.menu_start_button.get()), s.menu_controls_button.get(),
+                    s.menu_reset_progress_button.get(), s.menu_style_index_button.get(),
+                    s.menu_local_stats_button.get(), s.menu_leaderboard_button.get(),
+                    static_cast<Button*>(s.starter_kit_option.get()),
+                    static_cast<Button*>(s.difficulty_tier_option.get())}) {
+    if (!b) continue;
+    b->set_disabled(!enabled);
+    b->set_focus_mode(enabled ? FocusMode::All : FocusMode::None);
+  }
+  if (enabled && s.main_menu_panel && s.main_menu_panel->is_visible() && s.menu_controls_button)
+    s.menu_controls_button->grab_focus();
+}
+
+bool visible(const Control* c) { return c && c->is_visible(); }
+
+// == Tutorial hints ==================================================================
+
+bool tutorial_hints_enabled(const RunScene& s) {
+  return s.selected_difficulty_tier_id == "beginner" || s.lifetime_total_runs < TUTORIAL_BEGINNER_RUN_LIMIT;
+}
+
+bool tutorial_should_use_safe_text_only(const RunScene& s) {
+  return (s.running && !s.paused) || s.upgrade_choice_active || visible(s.results_panel.get()) ||
+         visible(s.holvar_board_panel.get());
+}
+
+bool show_safe_live_hint(RunScene& s, const std::string& title, const std::string& body) {
+  Label* line = s.feedback_label.get();
+  if (!line) return false;
+  line->set_text(compact_text(format("%s: %s", title, first_sentence(body)), LIVE_FEEDBACK_HINT_MAX_CHARS));
+  line->set_font_color(LIVE_HINT_COLOUR);
+  line->show();
+  s.feedback_timer = std::max(s.feedback_timer, std::clamp(s.tutorial_hint_timer, 2.5, TUTORIAL_HINT_LONG_DURATION));
+  return true;
+}
+
+}  // namespace
+
+// == Services other units reach ========================================================
+
+namespace interface_services {
+
+void show_feedback(RunScene& s, const std::string& message, Color colour, double shake_strength) {
+  const double now = feedback_clock_seconds();
+  if (message == s.last_feedback_message && now - s.last_feedback_message_time < message_cooldown(message)) return;
+  s.last_feedback_message = message;
+  s.last_feedback_message_time = now;
+  if (Label* line = s.feedback_label.get()) {
+    line->set_text(message);
+    line->set_font_color(colour);
+    line->show();
+  }
+  s.feedback_timer = 0.75;
+  if (s.feedback_shake_enabled && shake_strength > 0.0) {
+    s.camera_shake_timer = 0.18;
+    s.camera_shake_strength = shake_strength;
+  }
+}
+
+// The owner the state implies; the first match wins.
+void restore_surface_ownership(RunScene& s) {
+  const bool secondary = visible(s.arcade_name_panel.get()) || visible(s.reset_confirmation_panel.get()) ||
+                         visible(s.controls_panel.get()) || visible(s.holvar_board_panel.get()) ||
+                         visible(s.style_index_panel.get()) || visible(s.local_stats_panel.get()) ||
+                         visible(s.main_menu_leaderboard_panel.get());
+  if (secondary) s._apply_surface_ownership("secondary");
+  else if (s.paused) s._apply_surface_ownership("pause");
+  else if (visible(s.results_panel.get())) s._apply_surface_ownership("results");
+  else if (s.running) s._apply_surface_ownership("active_run");
+  else s._apply_surface_ownership("main_menu");
+}
+
+void toggle_shake_feedback(RunScene& s) {
+  s.note_operation("_toggle_shake_feedback");
+  s.feedback_shake_enabled = !s.feedback_shake_enabled;
+  if (!s.feedback_shake_enabled) {
+    s.camera_shake_timer = 0.0;
+    s.camera_shake_strength = 0.0;
+  }
+  s._update_feedback_controls_ui();
+  (void)s._save_progress();
+  show_feedback(s, format("Shake %s", on_off(s.feedback_shake_enabled)), VISUAL_BALANCED_COLOR, 0.0);
+}
+
+void toggle_motion_feedback(RunScene& s) {
+  s.note_operation("_toggle_motion_feedback");
+  s.feedback_reduced_motion = !s.feedback_reduced_motion;
+  s._update_feedback_controls_ui();
+  (void)s._save_progress();
+  show_feedback(s, format("Motion %s", motion_word(s.feedback_reduced_motion)), VISUAL_BALANCED_COLOR, 0.0);
+}
+
+void focus_pause_help_copy(RunScene& s) {
+  s.note_operation("_focus_pause_help_copy");
+  if (s.controls_text_label) s.controls_text_label->set_text(pause_help_text(s));
+  if (s.controls_scroll) s.controls_scroll->scroll_to_top();
+  s._update_hud("Pause help shown. Resume, restart, return to menu, or adjust feedback toggles.");
+}
+
+void hide_reset_confirmation(RunScene& s) {
+  if (s.reset_confirmation_panel) s.reset_confirmation_panel->hide();
+  if (s.reset_confirmation_backdrop) s.reset_confirmation_backdrop->hide();
+  s.pending_reset_save_path = std::string(SAVE_PATH);
+  s.pending_reset_legacy_path = std::string(LEGACY_SAVE_PATH);
+  restore_surface_ownership(s);
+}
+
+void cancel_progress_reset(RunScene& s) {
+  s.note_operation("_cancel_progress_reset");
+  hide_reset_confirmation(s);
+  s._update_hud("Reset cancelled. Local progress and feedback preferences are unchanged.");
+}
+
+// The dialog closes before the reset runs; the reset writes its own outcome.
+void confirm_progress_reset(RunScene& s) {
+  s.note_operation("_confirm_progress_reset");
+  const std::string save_path = s.pending_reset_save_path;
+  const std::string legacy_path = s.pending_reset_legacy_path;
+  hide_reset_confirmation(s);
+  (void)save_path;
+  (void)legacy_path;
+  s.note_operation("_reset_progress");
+}
+
+std::string reset_erasure_summary() { return std::string(RESET_ERASURE_SUMMARY); }
+
+}  // namespace interface_services
+
+using interface_services::show_feedback;
+
+// == Status line and screen ownership =================================================
+
+void RunScene::_update_hud(const std::string& status_text) {
+  if (shard_label) shard_label->set_text(format("RUN • SPARKS %d • GATES %d", shard_count, hazard_gates_passed));
+  if (status_label) status_label->set_text(_compact_status_text(status_text));
+  _update_build_identity_labels();
+  _update_health_shield_hud();
+  _update_run_state();
+}
+
+std::string RunScene::_compact_status_text(std::string_view text) {
+  return compact_text(text, LIVE_HINT_MAX_CHARS);
+}
+
+void RunScene::_apply_surface_ownership(std::string_view surface) {
+  const bool main_menu = surface == "main_menu";
+  const bool chrome = main_menu && !_mobile_controls_enabled();
+  for (Button* b : {sound_toggle_button.get(), visual_feedback_button.get(), shake_feedback_button.get(),
+                    motion_feedback_button.get()})
+    if (b) b->set_visible(chrome);
+  if (control_hint_label) control_hint_label->set_visible(chrome);
+  if (status_label) status_label->set_visible(main_menu);
+  if (restart_button) restart_button->hide();
+}
+
+// == Feedback settings ================================================================
+
+void RunScene::_setup_generated_feedback_audio() {
+  if (feedback_audio_player) return;
+  feedback_audio_player = make_child<Node>("GeneratedFeedbackAudio");
+}
+
+void RunScene::_update_feedback_controls_ui() {
+  const std::string flash = capitalised(feedback_flash_mode);
+  auto caption = [](Button* b, const std::string& text) {
+    if (b) b->set_text(text);
+  };
+  caption(sound_toggle_button.get(), format("Sound %s (M)", on_off(feedback_sound_enabled)));
+  caption(visual_feedback_button.get(), format("Flash %s (V)", flash));
+  caption(shake_feedback_button.get(), format("Shake %s", on_off(feedback_shake_enabled)));
+  caption(motion_feedback_button.get(), format("Motion %s", motion_word(feedback_reduced_motion)));
+  caption(pause_sound_toggle_button.get(), format("Sound %s", on_off(feedback_sound_enabled)));
+  caption(pause_flash_toggle_button.get(), format("Flash %s", flash));
+  caption(pause_shake_toggle_button.get(), format("Shake %s", on_off(feedback_shake_enabled)));
+  caption(pause_motion_toggle_button.get(), format("Motion %s", motion_word(feedback_reduced_motion)));
+}
+
+void RunScene::_toggle_feedback_sound() {
+  note_operation("_toggle_feedback_sound");
+  feedback_sound_enabled = !feedback_sound_enabled;
+  if (!feedback_sound_enabled) stop_feedback_audio(*this);
+  _update_feedback_controls_ui();
+  (void)_save_progress();
+  show_feedback(*this, format("Sound %s", on_off(feedback_sound_enabled)), VISUAL_BALANCED_COLOR, 0.0);
+  if (feedback_sound_enabled) play_feedback_cue(*this, "upgrade");
+}
+
+void RunScene::_toggle_flash_feedback() {
+  note_operation("_toggle_flash_feedback");
+  if (feedback_flash_mode == "full") feedback_flash_mode = "reduced";
+  else if (feedback_flash_mode == "reduced") feedback_flash_mode = "off";
+  else feedback_flash_mode = "full";
+  _update_feedback_controls_ui();
+  (void)_save_progress();
+  show_feedback(*this, format("Flash %s", capitalised(feedback_flash_mode)), VISUAL_BALANCED_COLOR, 0.0);
+  flash_feedback(*this, VISUAL_BALANCED_COLOR, 0.08, 0.06);
+}
+
+// == Refreshes ========================================================================
+
+void RunScene::_update_build_identity_labels() {
+  const bool menu = visible(main_menu_panel.get());
+  if (Label* stamp = build_stamp_label.get()) {
+    stamp->set_text(build_identity_line());
+    stamp->set_visible(menu || visible(results_panel.get()) || visible(holvar_board_panel.get()) ||
+                       visible(style_index_panel.get()) || visible(local_stats_panel.get()) ||
+                       visible(arcade_name_panel.get()) || visible(controls_panel.get()) || paused);
+  }
+  if (Label* l = menu_build_label.get()) {
+    l->set_text(build_identity_line() + "\n" + std::string(EXPORT_STATUS_LABEL));
+    l->hide();
+  }
+  if (Label* l = menu_style_theme_label.get()) {
+    // Until the style choices land every category follows the level ("Automatic").
+    l->set_text(format("Style: %s • %s • local only", "Automatic", "Automatic"));
+    l->set_visible(menu);
+  }
+  if (Label* l = menu_player_level_label.get()) {
+    const std::int64_t required = PLAYER_LEVEL_BASE_XP + (player_level - 1) * PLAYER_LEVEL_XP_STEP;
+    if (player_level >= PLAYER_LEVEL_MAX)
+      l->set_text(format("Player Level %d MAX | Style unlocks: %s", player_level, "Automatic"));
+    else
+      l->set_text(format("Player Level %d | XP %d/%d | Next in %d XP", player_level, player_xp, required,
+                         std::max<std::int64_t>(0, required - player_xp)));
+    l->set_visible(menu);
+  }
+  _update_style_index_ui();
+}
+
+void RunScene::_update_style_index_ui() {
+  // The style choice selectors and the Style Index text come with the style
+  // choices; until then the body says what every category follows.
+  if (Label* body = style_index_body_label.get(); body && body->text().empty())
+    body->set_text("Automatic: every look follows your player level.");
+}
+
+void RunScene::_update_main_menu_leaderboard_ui() {
+  Label* body = main_menu_leaderboard_body_label.get();
+  if (!body) return;
+  std::string label = "All Difficulties";
+  for (const DifficultyTierData& tier : difficulty_tier_registry())
+    if (tier.id == selected_leaderboard_filter_id) label = std::string(tier.name);
+  std::vector<std::string> rows;
+  std::size_t total = arcade_leaderboard.is_array() ? arcade_leaderboard.size() : 0;
+  for (std::size_t i = 0; i < total && rows.size() < static_cast<std::size_t>(ARCADE_LEADERBOARD_LIMIT); ++i) {
+    const Json& e = arcade_leaderboard[i];
+    if (!e.is_object()) continue;
+    auto text = [&](const char* key) { return e.contains(key) && e[key].is_string() ? e[key].get<std::string>() : std::string(); };
+    auto number = [&](const char* key) {
+      return e.contains(key) && e[key].is_number() ? e[key].get<std::int64_t>() : std::int64_t{0};
+    };
+    if (selected_leaderboard_filter_id != "all" && text("difficulty_tier_id") != selected_leaderboard_filter_id) continue;
+    rows.push_back(format("#%d %s | D%d | S%d | %s | Kit %s | Boss %d/%d | Bank %dF | %s", rows.size() + 1,
+                          text("name"), number("distance"), number("stage"), text("difficulty_tier_name"),
+                          text("starter_kit_name"), number("boss_wins"), number("boss_attempts"),
+                          number("banked_fragments"), text("timestamp")));
+  }
+  std::string board;
+  if (total == 0) board = "No arcade scores yet. Complete a run to create a local entry.";
+  else if (rows.empty()) board = format("No local scores for %s yet.", label);
+  else board = join(rows, "\n");
+  body->set_text(join({format("Showing: %s", label), "Rank | Name | Distance | Stage | Difficulty | Kit | Boss | Bank | Date",
+                       "", board, "", "Scoring: distance first, then stage and banked fragments.",
+                       "Local-only. No web ranking, sign-in, telemetry, or remote sync."},
+                      "\n"));
+}
+
+// == Help / pause panel and reset confirmation =======================================
+
+void RunScene::_configure_controls_panel(bool paused_mode) {
+  _ensure_pause_settings_buttons();
+  if (controls_title_label) controls_title_label->set_text(paused_mode ? "Paused / Help" : "Tutorial / Controls");
+  if (controls_text_label) controls_text_label->set_text(paused_mode ? pause_help_text(*this) : menu_help_text(*this));
+  if (Button* close = close_controls_button.get()) {
+    close->clear_shortcuts();
+    if (paused_mode) {
+      close->set_text("Resume Run");
+      close->add_shortcut(Key::P);
+      close->add_shortcut(Key::Escape);
+    } else {
+      close->set_text("Close");
+    }
+  }
+  for (Button* b : {pause_help_button.get(), pause_restart_button.get(), pause_menu_button.get(),
+                    pause_sound_toggle_button.get(), pause_flash_toggle_button.get(),
+                    pause_shake_toggle_button.get(), pause_motion_toggle_button.get()})
+    if (b) b->set_visible(paused_mode);
+  _update_feedback_controls_ui();
+}
+
+void RunScene::_open_controls_panel() {
+  note_operation("_open_controls_panel");
+  if (running && !failed && !upgrade_choice_active) {
+    paused = true;
+    if (pause_button) pause_button->set_text("Resume (P)");
+    _configure_controls_panel(true);
+  } else {
+    _configure_controls_panel(false);
+    set_main_menu_interaction_enabled(*this, false);
+  }
+  if (controls_panel) controls_panel->show();
+  _apply_surface_ownership("secondary");
+  _update_hud("Help open. Controls and reset/persist rules are listed.");
+  _hide_tutorial_hint();
+  if (close_controls_button) close_controls_button->grab_focus();
+  if (paused && running) _acquire_run_pause();
+}
+
+void RunScene::_close_controls_panel() {
+  note_operation("_close_controls_panel");
+  if (controls_panel) controls_panel->hide();
+  if (paused && running) {
+    _release_run_pause();
+    paused = false;
+    if (pause_button) pause_button->set_text("Pause (P)");
+    _update_hud("Run resumed. Push toward the next Holvar Gate.");
+  } else {
+    set_main_menu_interaction_enabled(*this, true);
+    _update_hud("Help closed. Start when ready.");
+  }
+  _configure_controls_panel(false);
+  interface_services::restore_surface_ownership(*this);
+  _hide_tutorial_hint();
+}
+
+void RunScene::_request_progress_reset(const std::string& save_path, const std::string& legacy_path) {
+  note_operation("_request_progress_reset");
+  _ensure_reset_confirmation_ui();
+  pending_reset_save_path = save_path;
+  pending_reset_legacy_path = legacy_path;
+  if (reset_confirmation_body_label) reset_confirmation_body_label->set_text(std::string(RESET_ERASURE_SUMMARY));
+  if (reset_confirmation_backdrop) reset_confirmation_backdrop->show();
+  if (reset_confirmation_panel) reset_confirmation_panel->show();
+  _apply_surface_ownership("secondary");
+  if (reset_cancel_button) reset_cancel_button->grab_focus();
+  _update_hud("Reset not applied. Review the erased and preserved lists, then confirm or cancel.");
+}
+
+// == Tutorial hints ===================================================================
+
+void RunScene::_dismiss_tutorial_hint() {
+  note_operation("_dismiss_tutorial_hint");
+  _hide_tutorial_hint();
+}
+
+void RunScene::_hide_tutorial_hint() {
+  if (tutorial_panel) tutorial_panel->hide();
+  tutorial_current_topic.clear();
+  tutorial_hint_timer = 0.0;
+}
+
+void RunScene::_remember_tutorial_topic(const std::string& topic) {
+  if (!tutorial_seen_topics.is_object()) tutorial_seen_topics = Json::object();
+  if (tutorial_seen_topics.contains(topic)) return;
+  tutorial_seen_topics[topic] = true;
+  (void)_save_progress();
+}
+
+void RunScene::_show_tutorial_hint(const std::string& topic, const std::string& title, const std::string& body,
+                                   double duration, bool force) {
+  const std::string text = mobile_hint_body(*this, body);
+  if (!tutorial_panel || !tutorial_title_label || !tutorial_body_label) return;
+  if (!force) {
+    if (!tutorial_hints_enabled(*this)) return;
+    if (tutorial_seen_topics.is_object() && tutorial_seen_topics.contains(topic)) return;
+  }
+  tutorial_hint_timer = std::max(0.0, duration);
+  if (tutorial_should_use_safe_text_only(*this)) {
+    if (show_safe_live_hint(*this, title, text)) {
+      _remember_tutorial_topic(topic);
+    } else {
+      tutorial_hint_timer = 0.0;
+    }
+    return;
+  }
+  tutorial_current_topic = topic;
+  tutorial_title_label->set_text(title);
+  tutorial_body_label->set_text(text);
+  tutorial_panel->show();
+  _remember_tutorial_topic(topic);
+}
+
+// == Feedback cues and flashes, by the scene's own names =============================
+
+void RunScene::_play_feedback_cue(std::string_view cue) { play_feedback_cue(*this, cue); }
+
+void RunScene::_flash_feedback(plat::Color color, double duration, double alpha) {
+  flash_feedback(*this, color, duration, alpha);
+}
+
+void RunScene::_show_juice_feedback(std::string_view cue, const std::string& message, plat::Color color,
+                                    double shake_strength, double flash_duration, double flash_alpha) {
+  _play_feedback_cue(cue);
+  _show_feedback(message, color, shake_strength);
+  _flash_feedback(color, flash_duration, flash_alpha);
+}
+
+void RunScene::_stop_feedback_audio() { stop_feedback_audio(*this); }
+
+void RunScene::_clear_feedback_state() {
+  _stop_feedback_audio();
+  feedback_timer = camera_shake_timer = player_flash_timer = hazard_flash_timer = 0.0;
+  burst_trail_timer = feedback_flash_timer = 0.0;
+  last_feedback_message.clear();
+  if (feedback_label) feedback_label->hide();
+  if (feedback_flash) feedback_flash->hide();
+  if (player_burst_trail) player_burst_trail->hide();
+  if (player_body) player_body->set_color(PLAYER_BASE_COLOR);
+  if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
+}
+
+}  // namespace game

@@ -1,0 +1,845 @@
+// Surfaces built in code at start-up.
+//
+// The scene file holds only the older screens; every later surface (build
+// identity labels, the menu panels, score rename, boss stage, encounter layer,
+// the upgrade skip, the bank banner, the reset confirmation, the feedback and
+// pause buttons, the touch controls and the scroll views around the help
+// texts) is built here by an idempotent builder. Each builder looks for its
+// parent, creates a node only while its field (or, for nodes without a field,
+// a child of that name) is missing, connects each press once and ends with
+// its surface's refresh, so a second call creates nothing and only refreshes.
+// Node names are the contract the layout pass, the interface theme and the
+// surface ownership rely on.
+//
+// Order of the unit: shared helpers, the menu-panel handlers this unit wires,
+// the builders in start-up order, the touch controls.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "game/meta/difficulty_tiers.h"
+#include "game/run_scene.h"
+#include "game/run_scene_wiring.h"
+#include "game/run_scene_constants.h"
+#include "platform/display.h"
+#include "platform/flags.h"
+#include "platform/scene_tree.h"
+#include "platform/strings.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+// Interface services defined in run_scene_interface.cpp that the wiring here
+// reaches (they are not scene operations of their own yet).
+namespace interface_services {
+void show_feedback(RunScene& s, const std::string& message, plat::Color colour, double shake_strength);
+void restore_surface_ownership(RunScene& s);
+void toggle_shake_feedback(RunScene& s);
+void toggle_motion_feedback(RunScene& s);
+void focus_pause_help_copy(RunScene& s);
+void cancel_progress_reset(RunScene& s);
+void confirm_progress_reset(RunScene& s);
+std::string reset_erasure_summary();
+}  // namespace interface_services
+
+// Refreshes defined below that the interface unit also calls.
+namespace surface_services {
+void update_boss_stage_ui(RunScene& s);
+void update_mobile_controls_state(RunScene& s);
+}  // namespace surface_services
+
+namespace {
+
+using namespace plat;
+
+constexpr std::string_view TOUCH_HELP_MARKER = "Touch controls:";
+constexpr std::string_view TOUCH_HELP_LINE =
+    "\nTouch controls: drag the playfield to move; use BURST, PULSE, SHOOT, BANK, and PAUSE buttons on the right.";
+constexpr std::string_view MOVE_HINT_TEXT = "DRAG PLAYFIELD\nMOVE";
+
+constexpr int MOBILE_LAYER_ORDER = 80;          // above the HUD, below the reset confirmation
+constexpr int RESET_CONFIRMATION_ORDER = 90;
+constexpr int ARCADE_NAME_ORDER = 120;
+constexpr float LOCAL_STATS_BODY_MIN_WIDTH = 824.0f;
+constexpr float CONTROLS_TEXT_MIN_WIDTH = 548.0f;
+constexpr float TUTORIAL_BODY_MIN_WIDTH = 176.0f;
+constexpr Color RESET_BACKDROP_COLOUR{0.0f, 0.0f, 0.0f, 0.72f};
+
+// == Shared helpers ==============================================================
+
+Node* hud_of(const RunScene& s) { return s.find_child("HUD"); }
+
+Control* main_menu_of(const RunScene& s) {
+  if (s.main_menu_panel) return s.main_menu_panel.get();
+  return s.get_node_as<Control>("HUD/MainMenuPanel");
+}
+
+// The child of that name, made when missing.
+template <class T, class... A>
+T* child_of(Node* parent, std::string_view name, A&&... args) {
+  if (Node* existing = parent->find_child(name)) return dynamic_cast<T*>(existing);
+  return parent->make_child<T>(std::string(name), std::forward<A>(args)...);
+}
+
+template <class T>
+void rect(T* c, float l, float t, float r, float b) {
+  if (c) c->set_rect({{l, t}, {r - l, b - t}});
+}
+
+Label* centred_label(Node* parent, std::string_view name, std::string text) {
+  auto* l = child_of<Label>(parent, name);
+  if (l && l->text().empty()) l->set_text(std::move(text));
+  if (l) l->set_horizontal_alignment(HAlign::Center);
+  return l;
+}
+
+Panel* hidden_panel(Node* parent, std::string_view name, float l, float t, float r, float b) {
+  auto* p = parent->make_child<Panel>(std::string(name));
+  rect(p, l, t, r, b);
+  p->hide();
+  return p;
+}
+
+
+// == Menu panels: open and close (the parts this unit can do now) =================
+
+struct MenuPanelTexts {
+  std::string_view refusal, opened, closed;
+};
+constexpr MenuPanelTexts STYLE_INDEX_TEXTS{"Style Index is available from the main menu between runs.",
+                                           "Style Index: choose an earned look. Automatic keeps following your level.",
+                                           "Style Index closed. Cosmetics are visual-only and local."};
+constexpr MenuPanelTexts LEADERBOARD_TEXTS{
+    "Local Leaderboard is available from the main menu between runs.",
+    "Local Leaderboard open. Difficulty filter is local-only; no online ranking.",
+    "Local Leaderboard closed. Scores stay on this machine."};
+constexpr MenuPanelTexts LOCAL_STATS_TEXTS{"Personal Stats are available from the main menu between runs.",
+                                           "Personal Stats open. These are local-only records on this machine.",
+                                           "Personal Stats closed. Start a run when ready."};
+
+void hide_control(Control* c) {
+  if (c) c->hide();
+}
+
+void open_menu_panel(RunScene& s, Control* panel, const MenuPanelTexts& texts) {
+  if (s.running && !s.failed) {
+    s._update_hud(std::string(texts.refusal));
+    return;
+  }
+  if (!panel) return;
+  for (Control* c : {static_cast<Control*>(s.main_menu_panel.get()), static_cast<Control*>(s.starter_kit_panel.get()),
+                     static_cast<Control*>(s.controls_panel.get()), static_cast<Control*>(s.results_panel.get()),
+                     static_cast<Control*>(s.holvar_board_panel.get()),
+                     static_cast<Control*>(s.style_index_panel.get()), static_cast<Control*>(s.local_stats_panel.get()),
+                     static_cast<Control*>(s.main_menu_leaderboard_panel.get())})
+    hide_control(c);
+  panel->show();
+  s._apply_surface_ownership("secondary");
+}
+
+void close_menu_panel(RunScene& s, Control* panel, const MenuPanelTexts& texts) {
+  hide_control(panel);
+  if (!s.running) {
+    if (s.main_menu_panel) s.main_menu_panel->show();
+    if (s.starter_kit_panel) s.starter_kit_panel->show();
+  }
+  interface_services::restore_surface_ownership(s);
+  s._update_build_identity_labels();
+  s._update_hud(std::string(texts.closed));
+}
+
+void open_style_index(RunScene& s) {
+  s.note_operation("_open_style_index");
+  s._ensure_style_index_ui();
+  open_menu_panel(s, s.style_index_panel.get(), STYLE_INDEX_TEXTS);
+  if (!s.style_index_panel || !s.style_index_panel->is_visible()) return;
+  s._update_style_index_ui();
+  s._update_hud(std::string(STYLE_INDEX_TEXTS.opened));
+}
+
+void close_style_index(RunScene& s) {
+  s.note_operation("_close_style_index");
+  close_menu_panel(s, s.style_index_panel.get(), STYLE_INDEX_TEXTS);
+}
+
+void open_local_stats(RunScene& s) {
+  s.note_operation("_open_local_stats");
+  s._ensure_local_stats_ui();
+  open_menu_panel(s, s.local_stats_panel.get(), LOCAL_STATS_TEXTS);
+  if (!s.local_stats_panel || !s.local_stats_panel->is_visible()) return;
+  if (s.local_stats_scroll) s.local_stats_scroll->scroll_to_top();
+  s._update_build_identity_labels();
+  s._update_hud(std::string(LOCAL_STATS_TEXTS.opened));
+}
+
+void close_local_stats(RunScene& s) {
+  s.note_operation("_close_local_stats");
+  close_menu_panel(s, s.local_stats_panel.get(), LOCAL_STATS_TEXTS);
+}
+
+// The filter rows: "all", then one per difficulty tier in registry order.
+struct FilterRow {
+  std::string id, label;
+};
+std::vector<FilterRow> leaderboard_filter_registry() {
+  std::vector<FilterRow> rows{{"all", "All Difficulties"}};
+  for (const DifficultyTierData& tier : difficulty_tier_registry())
+    rows.push_back({std::string(tier.id), std::string(tier.name)});
+  return rows;
+}
+
+void populate_leaderboard_filter(RunScene& s) {
+  OptionButton* option = s.main_menu_leaderboard_filter_option.get();
+  if (!option) return;
+  option->clear_items();
+  const auto rows = leaderboard_filter_registry();
+  int chosen = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    option->add_item(rows[i].label, static_cast<int>(i));
+    if (rows[i].id == s.selected_leaderboard_filter_id) chosen = static_cast<int>(i);
+  }
+  option->select(chosen);
+}
+
+void on_leaderboard_filter_selected(RunScene& s, int index) {
+  s.note_operation("_on_leaderboard_filter_selected");
+  const auto rows = leaderboard_filter_registry();
+  if (index < 0 || index >= static_cast<int>(rows.size())) return;
+  s.selected_leaderboard_filter_id = rows[static_cast<std::size_t>(index)].id;
+  s._update_main_menu_leaderboard_ui();
+}
+
+void open_main_menu_leaderboard(RunScene& s) {
+  s.note_operation("_open_main_menu_leaderboard");
+  s._ensure_main_menu_leaderboard_ui();
+  if (s.running && !s.failed) {
+    s._update_hud(std::string(LEADERBOARD_TEXTS.refusal));
+    return;
+  }
+  s.selected_leaderboard_filter_id = s.results_awarded ? s.active_difficulty_tier_id : s.selected_difficulty_tier_id;
+  populate_leaderboard_filter(s);
+  open_menu_panel(s, s.main_menu_leaderboard_panel.get(), LEADERBOARD_TEXTS);
+  s._update_main_menu_leaderboard_ui();
+  s._update_build_identity_labels();
+  s._update_hud(std::string(LEADERBOARD_TEXTS.opened));
+}
+
+void close_main_menu_leaderboard(RunScene& s) {
+  s.note_operation("_close_main_menu_leaderboard");
+  close_menu_panel(s, s.main_menu_leaderboard_panel.get(), LEADERBOARD_TEXTS);
+}
+
+// The score rename keeps "YOU" until the rename flow lands; both buttons close
+// the panel and hand the screen back to the results.
+void submit_arcade_name(RunScene& s) {
+  s.note_operation("_submit_arcade_name");
+  if (s.arcade_name_panel) s.arcade_name_panel->hide();
+  s._apply_surface_ownership("results");
+}
+
+void dismiss_optional_arcade_name(RunScene& s) {
+  s.note_operation("_dismiss_optional_arcade_name");
+  if (s.arcade_name_panel) s.arcade_name_panel->hide();
+  s._apply_surface_ownership("results");
+}
+
+// Touch actions whose run-core side has not landed yet.
+
+// == Touch layout ==================================================================
+
+struct MobileControlLayout {
+  Rect2 safe_rect, burst, shoot, slow, bank, pause, move_hint;
+};
+
+MobileControlLayout mobile_control_layout(Vec2 viewport, Rect2 requested = {}) {
+  const Rect2 view{{0.0f, 0.0f}, viewport};
+  auto inset = [&](float by) { return Rect2{{by, by}, {viewport.x - 2 * by, viewport.y - 2 * by}}; };
+  Rect2 safe = inset(18.0f);
+  if (requested.size.x > 0.0f && requested.size.y > 0.0f) {
+    const float l = std::max(requested.position.x, view.position.x);
+    const float t = std::max(requested.position.y, view.position.y);
+    const float r = std::min(requested.position.x + requested.size.x, viewport.x);
+    const float b = std::min(requested.position.y + requested.size.y, viewport.y);
+    safe = {{l, t}, {std::max(0.0f, r - l), std::max(0.0f, b - t)}};
+  }
+  if (safe.size.x < 640.0f || safe.size.y < 360.0f) safe = inset(12.0f);
+  const float s = std::clamp(viewport.y / 720.0f, 1.0f, 1.5f);
+  const float bw = 132.0f * s, bh = 88.0f * s, gap = 12.0f * s, margin = 18.0f * s;
+  const float right_x = safe.position.x + safe.size.x - margin - bw;
+  const float second_x = right_x - gap - bw;
+  const float bottom_y = safe.position.y + safe.size.y - margin - bh;
+  const float upper_y = bottom_y - gap - bh;
+  const float pause_y = safe.position.y + margin;
+  MobileControlLayout out;
+  out.safe_rect = safe;
+  out.burst = {{second_x, bottom_y}, {bw, bh}};
+  out.shoot = {{second_x, upper_y}, {bw, bh}};
+  out.slow = {{right_x, upper_y}, {bw, bh}};
+  out.bank = {{right_x, bottom_y}, {bw, bh}};
+  out.pause = {{right_x, pause_y}, {bw, bh}};
+  const float hint_y = safe.size.y > safe.size.x ? safe.position.y + margin : bottom_y;
+  out.move_hint = {{safe.position.x + margin, hint_y}, {std::min(360.0f * s, 0.38f * safe.size.x), 64.0f * s}};
+  return out;
+}
+
+Rect2 current_mobile_safe_rect() {
+  const DisplayInfo& d = display();
+  const Vec2 view = d.view_size;
+  const Rect2 fallback{{18.0f, 18.0f}, {view.x - 36.0f, view.y - 36.0f}};
+  if (!(has_feature("mobile") || has_feature("android") || has_feature("ios"))) return fallback;
+  if (d.screen_size.x <= 0.0f || d.screen_size.y <= 0.0f || d.safe_area.size.x <= 0.0f || d.safe_area.size.y <= 0.0f)
+    return fallback;
+  const float sx = view.x / d.screen_size.x, sy = view.y / d.screen_size.y;
+  return {{d.safe_area.position.x * sx, d.safe_area.position.y * sy},
+          {d.safe_area.size.x * sx, d.safe_area.size.y * sy}};
+}
+
+void layout_mobile_controls(RunScene& s) {
+  Control* root = s.mobile_controls_root.get();
+  if (!root) return;
+  root->set_anchors_preset(LayoutPreset::FullRect);
+  const MobileControlLayout l = mobile_control_layout(display().view_size, current_mobile_safe_rect());
+  if (s.mobile_burst_button) s.mobile_burst_button->set_rect(l.burst);
+  if (s.mobile_shoot_button) s.mobile_shoot_button->set_rect(l.shoot);
+  if (s.mobile_slow_button) s.mobile_slow_button->set_rect(l.slow);
+  if (s.mobile_bank_button) s.mobile_bank_button->set_rect(l.bank);
+  if (s.mobile_pause_button) s.mobile_pause_button->set_rect(l.pause);
+  if (s.mobile_move_hint_label) s.mobile_move_hint_label->set_rect(l.move_hint);
+}
+
+}  // namespace
+
+// == Refreshes other units reach ====================================================
+
+namespace surface_services {
+
+void update_boss_stage_ui(RunScene& s) {
+  const int max_health = static_cast<int>(RunScene::_boss_max_health_for_difficulty(s.active_difficulty_tier_id));
+  if (ProgressBar* bar = s.boss_stage_health_bar.get()) {
+    bar->set_min(0.0);
+    bar->set_max(max_health);
+    bar->set_value(s.boss_stage_active ? static_cast<double>(s.boss_health) : max_health);
+  }
+  if (s.boss_stage_panel) s.boss_stage_panel->set_visible(s.boss_stage_active && s.running && !s.upgrade_choice_active);
+}
+
+// The layer shows exactly during an active run (paused included); outside one
+// every touch owner is dropped.
+void update_mobile_controls_state(RunScene& s) {
+  Control* root = s.mobile_controls_root.get();
+  if (!root) return;
+  const bool active_run = s._mobile_controls_enabled() && s.running && !s.failed && !s.upgrade_choice_active;
+  root->set_visible(active_run);
+  if (!active_run) {
+    s._clear_mobile_touch_ownership();
+    return;
+  }
+  const bool actions = !s.paused;
+  if (s.mobile_move_hint_label)
+    s.mobile_move_hint_label->set_visible(actions && s.current_stage == 1 && s.run_elapsed_seconds < 8.0);
+  for (Button* b : {s.mobile_burst_button.get(), s.mobile_slow_button.get(), s.mobile_shoot_button.get()})
+    if (b) b->set_visible(actions);
+  if (s.mobile_bank_button) s.mobile_bank_button->set_visible(actions && s._can_extract());
+  // Captions carry the cooldowns (one decimal) and the ammo; a locked PULSE
+  // stays enabled so a tap can say it is locked.
+  if (Button* b = s.mobile_burst_button.get()) {
+    b->set_disabled(s.dash_cooldown_timer > 0.0);
+    b->set_text(s.dash_cooldown_timer > 0.05 ? format("BURST\n%.1fs", s.dash_cooldown_timer) : std::string("BURST"));
+  }
+  if (Button* b = s.mobile_slow_button.get()) {
+    b->set_disabled(s.brake_cooldown_timer > 0.0);
+    b->set_text(!s._slow_pulse_available()         ? std::string("PULSE\nLOCKED")
+                : s.brake_cooldown_timer > 0.05 ? format("PULSE\n%.1fs", s.brake_cooldown_timer)
+                                                : std::string("PULSE"));
+  }
+  if (Button* b = s.mobile_shoot_button.get()) {
+    b->set_disabled(s.current_ammo <= 0 || s.shoot_cooldown_timer > 0.0);
+    b->set_text(s.current_ammo <= 0              ? std::string("SHOOT\nEMPTY")
+                : s.shoot_cooldown_timer > 0.05 ? format("SHOOT\n%.1fs", s.shoot_cooldown_timer)
+                                                : format("SHOOT\n%d", s.current_ammo));
+  }
+  if (Button* b = s.mobile_bank_button.get()) {
+    if (s.extraction_gate_available && s.extraction_gate_timer > 0.0) {
+      b->set_text(format(s._mastery_clear_pending() ? "BANK CLEAR\n+%dF\n%.1fs" : "BANK\n+%dF\n%.1fs",
+                         s._predicted_extract_fragments(), s.extraction_gate_timer));
+      b->set_self_modulate(s._active_gate_effect_color());
+    } else {
+      b->set_text("BANK");
+      b->set_self_modulate({1, 1, 1, 1});
+    }
+  }
+  if (s.mobile_pause_button) {
+    s.mobile_pause_button->show();
+    s.mobile_pause_button->set_text(s.paused ? "RESUME" : "PAUSE");
+  }
+  for (const char* name : {"PauseButton", "ExtractButton", "SoundToggleButton", "VisualFeedbackButton",
+                           "ShakeFeedbackButton", "MotionFeedbackButton", "ControlHint"})
+    if (auto* c = s.get_node_as<Control>(std::string("HUD/") + name)) c->hide();
+}
+
+}  // namespace surface_services
+
+// == Builders, in start-up order =====================================================
+
+void RunScene::_ensure_build_identity_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  if (!build_stamp_label) {
+    auto* l = hud->make_child<Label>("BuildIdentityStampLabel");
+    l->set_horizontal_alignment(HAlign::Right);
+    l->set_font_size(12);
+    rect(l, 860, 690, 1268, 712);
+    build_stamp_label = l;
+  }
+  if (Control* menu = main_menu_of(*this)) {
+    auto menu_label = [&](NodeRef<Label>& field, const char* name, float top) {
+      if (field) return;
+      auto* l = menu->make_child<Label>(name);
+      l->set_horizontal_alignment(HAlign::Center);
+      l->set_autowrap(true);
+      l->set_font_size(13);
+      rect(l, 24, top, 536, top + 22);
+      field = l;
+    };
+    menu_label(menu_build_label, "MenuBuildIdentityLabel", 330);
+    menu_label(menu_style_theme_label, "MenuStyleThemeLabel", 354);
+    menu_label(menu_player_level_label, "MenuPlayerLevelLabel", 378);
+  }
+  _update_build_identity_labels();
+}
+
+void RunScene::_ensure_style_index_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  if (Control* menu = main_menu_of(*this); menu && !menu_style_index_button) {
+    auto* b = menu->make_child<Button>("MenuStyleIndexButton", "Style Index");
+    rect(b, 24, 410, 176, 446);
+    menu_style_index_button = b;
+  }
+  connect_pressed_once(menu_style_index_button.get(), *this, "_open_style_index", [this] { open_style_index(*this); });
+  if (!style_index_panel) style_index_panel = hidden_panel(hud, "StyleIndexPanel", 200, 80, 1080, 640);
+  Panel* panel = style_index_panel.get();
+  if (!style_index_title_label) {
+    style_index_title_label = centred_label(panel, "StyleIndexTitleLabel", "Style Index");
+    rect(style_index_title_label.get(), 24, 16, 856, 48);
+  }
+  if (!style_index_body_label) {
+    auto* l = child_of<Label>(panel, "StyleIndexBodyLabel");
+    l->set_autowrap(true);
+    rect(l, 24, 60, 856, 480);
+    style_index_body_label = l;
+  }
+  if (!close_style_index_button) {
+    auto* b = child_of<Button>(panel, "CloseStyleIndexButton", "Back");
+    rect(b, 360, 500, 520, 540);
+    close_style_index_button = b;
+  }
+  connect_pressed_once(close_style_index_button.get(), *this, "_close_style_index", [this] { close_style_index(*this); });
+  _update_style_index_ui();
+}
+
+void RunScene::_ensure_local_stats_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  if (Control* menu = main_menu_of(*this); menu && !menu_local_stats_button) {
+    auto* b = menu->make_child<Button>("MenuLocalStatsButton", "Personal Stats");
+    rect(b, 192, 410, 368, 446);
+    menu_local_stats_button = b;
+  }
+  connect_pressed_once(menu_local_stats_button.get(), *this, "_open_local_stats", [this] { open_local_stats(*this); });
+  if (!local_stats_panel) local_stats_panel = hidden_panel(hud, "LocalStatsPanel", 180, 60, 1100, 660);
+  Panel* panel = local_stats_panel.get();
+  if (!local_stats_title_label) {
+    local_stats_title_label = centred_label(panel, "LocalStatsTitleLabel", "Personal Stats");
+    rect(local_stats_title_label.get(), 24, 16, 896, 48);
+  }
+  if (!local_stats_scroll) {
+    auto* scroll = child_of<ScrollContainer>(panel, "LocalStatsScroll");
+    rect(scroll, 24, 60, 896, 530);
+    local_stats_scroll = scroll;
+  }
+  if (!local_stats_body_label) {
+    auto* l = child_of<Label>(local_stats_scroll.get(), "LocalStatsBodyLabel");
+    l->set_autowrap(true);
+    l->set_custom_minimum_size({LOCAL_STATS_BODY_MIN_WIDTH, 0.0f});
+    l->set_size_flags_horizontal(kSizeExpandFill);
+    l->set_size_flags_vertical(kSizeShrinkBegin);
+    l->set_vertical_alignment(VAlign::Top);
+    local_stats_body_label = l;
+  }
+  if (!close_local_stats_button) {
+    auto* b = child_of<Button>(panel, "CloseLocalStatsButton", "Back");
+    rect(b, 380, 548, 540, 588);
+    close_local_stats_button = b;
+  }
+  connect_pressed_once(close_local_stats_button.get(), *this, "_close_local_stats", [this] { close_local_stats(*this); });
+}
+
+void RunScene::_ensure_main_menu_leaderboard_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  if (Control* menu = main_menu_of(*this); menu && !menu_leaderboard_button) {
+    auto* b = menu->make_child<Button>("MenuLocalLeaderboardButton", "Leaderboard");
+    rect(b, 384, 410, 536, 446);
+    menu_leaderboard_button = b;
+  }
+  connect_pressed_once(menu_leaderboard_button.get(), *this, "_open_main_menu_leaderboard",
+       [this] { open_main_menu_leaderboard(*this); });
+  if (!main_menu_leaderboard_panel)
+    main_menu_leaderboard_panel = hidden_panel(hud, "MainMenuLocalLeaderboardPanel", 160, 70, 1120, 650);
+  Panel* panel = main_menu_leaderboard_panel.get();
+  if (!main_menu_leaderboard_title_label) {
+    main_menu_leaderboard_title_label = centred_label(panel, "MainMenuLocalLeaderboardTitle", "Local Leaderboard");
+    rect(main_menu_leaderboard_title_label.get(), 24, 16, 936, 48);
+  }
+  if (!main_menu_leaderboard_filter_option) {
+    auto* o = child_of<OptionButton>(panel, "LocalLeaderboardDifficultyFilter");
+    rect(o, 24, 56, 324, 92);
+    main_menu_leaderboard_filter_option = o;
+  }
+  connect_selected_once(main_menu_leaderboard_filter_option.get(), *this, "_on_leaderboard_filter_selected",
+                        [this](int index) { on_leaderboard_filter_selected(*this, index); });
+  if (!main_menu_leaderboard_body_label) {
+    auto* l = child_of<Label>(panel, "MainMenuLocalLeaderboardBody");
+    l->set_autowrap(true);
+    rect(l, 24, 104, 936, 520);
+    main_menu_leaderboard_body_label = l;
+  }
+  if (!close_main_menu_leaderboard_button) {
+    auto* b = child_of<Button>(panel, "CloseMainMenuLocalLeaderboardButton", "Back");
+    rect(b, 400, 530, 560, 570);
+    close_main_menu_leaderboard_button = b;
+  }
+  connect_pressed_once(close_main_menu_leaderboard_button.get(), *this, "_close_main_menu_leaderboard",
+       [this] { close_main_menu_leaderboard(*this); });
+  populate_leaderboard_filter(*this);
+  _update_main_menu_leaderboard_ui();
+}
+
+void RunScene::_ensure_arcade_name_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  if (!arcade_name_panel) {
+    arcade_name_panel = hidden_panel(hud, "ArcadeNameEntryPanel", 390, 230, 890, 470);
+    arcade_name_panel->set_z_index(ARCADE_NAME_ORDER);
+  }
+  Panel* panel = arcade_name_panel.get();
+  if (!arcade_name_title_label) {
+    arcade_name_title_label = centred_label(panel, "ArcadeNameEntryTitle", "OPTIONAL • Rename Local Score");
+    rect(arcade_name_title_label.get(), 20, 16, 480, 46);
+  }
+  if (!arcade_name_line_edit) {
+    auto* e = child_of<LineEdit>(panel, "ArcadeNameLineEdit");
+    e->set_max_length(static_cast<std::size_t>(ARCADE_NAME_MAX_LENGTH));
+    e->set_placeholder("Name");
+    e->set_text(DEFAULT_ARCADE_NAME);
+    e->set_focus_mode(FocusMode::All);
+    rect(e, 120, 64, 380, 104);
+    arcade_name_line_edit = e;
+  }
+  if (!arcade_name_submit_button) {
+    auto* b = child_of<Button>(panel, "ArcadeNameSubmitButton", "Save Name Locally");
+    rect(b, 20, 130, 240, 172);
+    arcade_name_submit_button = b;
+  }
+  connect_pressed_once(arcade_name_submit_button.get(), *this, "_submit_arcade_name", [this] { submit_arcade_name(*this); });
+  if (!arcade_name_cancel_button) {
+    auto* b = child_of<Button>(panel, "ArcadeNameCancelButton", "Keep YOU / Close");
+    rect(b, 260, 130, 480, 172);
+    arcade_name_cancel_button = b;
+  }
+  connect_pressed_once(arcade_name_cancel_button.get(), *this, "_dismiss_optional_arcade_name",
+       [this] { dismiss_optional_arcade_name(*this); });
+}
+
+void RunScene::_ensure_boss_stage_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  if (!boss_stage_panel) boss_stage_panel = hidden_panel(hud, "BossStagePanel", 440, 150, 840, 250);
+  Panel* panel = boss_stage_panel.get();
+  if (!boss_stage_title_label) {
+    auto* l = centred_label(panel, "BossStageTitleLabel", "BOSS STAGE");
+    l->set_font_size(20);
+    rect(l, 12, 6, 388, 34);
+    boss_stage_title_label = l;
+  }
+  if (!boss_stage_instruction_label) {
+    auto* l = centred_label(panel, "BossStageInstructionLabel", "Dodge waves. Shoot teal weak points with Blue Ammo.");
+    l->set_font_size(13);
+    rect(l, 12, 36, 388, 58);
+    boss_stage_instruction_label = l;
+  }
+  if (!boss_stage_health_bar) {
+    auto* bar = child_of<ProgressBar>(panel, "BossStageHealthBar");
+    const int max_health = static_cast<int>(_boss_max_health_for_difficulty(active_difficulty_tier_id));
+    bar->set_min(0.0);
+    bar->set_max(max_health);
+    bar->set_value(max_health);
+    rect(bar, 24, 66, 376, 88);
+    boss_stage_health_bar = bar;
+  }
+  surface_services::update_boss_stage_ui(*this);
+}
+
+void RunScene::_ensure_encounter_layer_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  if (!encounter_layer_label) {
+    auto* l = hud->make_child<Label>("EncounterLayerLabel");
+    l->set_mouse_filter(MouseFilter::Ignore);
+    l->set_font_size(14);
+    rect(l, 24, 118, 640, 138);
+    l->hide();
+    encounter_layer_label = l;
+  }
+  if (auto* title = get_node_as<Label>("HUD/StarterKitPanel/DifficultyTierTitle")) title->set_text("Starting Tier");
+}
+
+void RunScene::_ensure_upgrade_skip_ui() {
+  Panel* panel = upgrade_panel ? upgrade_panel.get() : get_node_as<Panel>("HUD/UpgradePanel");
+  if (!panel) return;
+  // The offer pauses the whole scene; its controls are the ones that answer then.
+  panel->set_process_mode(ProcessMode::WhenPaused);
+  panel->set_focus_mode(FocusMode::All);
+  if (!panel->key_handler)
+    panel->key_handler = [this](plat::InputEvent& event) { return _on_upgrade_panel_gui_input(event); };
+  for (Button* b : {swift_step_button.get(), magnet_shard_button.get(), stone_skin_button.get()})
+    if (b) b->set_process_mode(ProcessMode::WhenPaused);
+  if (!upgrade_skip_button) {
+    auto* b = child_of<Button>(panel, "UpgradeSkipButton", "Skip / Continue (0)");
+    b->set_focus_mode(FocusMode::All);
+    upgrade_skip_button = b;
+  }
+  Button* skip = upgrade_skip_button.get();
+  skip->set_process_mode(ProcessMode::WhenPaused);
+  connect_pressed_once(skip, *this, "_continue_without_upgrade", [this] { _continue_without_upgrade(); });
+  rect(skip, 40, 404, 560, 440);
+  skip->hide();
+  skip->set_disabled(false);
+}
+
+void RunScene::_ensure_bank_window_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  if (!bank_window_banner) {
+    bank_window_banner = hidden_panel(hud, "BankWindowBanner", 440, 146, 840, 246);
+    bank_window_banner->set_mouse_filter(MouseFilter::Ignore);
+  }
+  Panel* banner = bank_window_banner.get();
+  auto banner_label = [&](NodeRef<Label>& field, const char* name, const char* text, float top, float bottom) {
+    if (field) return;
+    auto* l = centred_label(banner, name, text);
+    l->set_mouse_filter(MouseFilter::Ignore);
+    rect(l, 12, top, 388, bottom);
+    field = l;
+  };
+  banner_label(bank_window_title_label, "BankWindowTitleLabel", "HOLVAR GATE OPEN", 6, 30);
+  banner_label(bank_window_body_label, "BankWindowBodyLabel", "Press E to Bank | Bank now to keep Holvar Fragments",
+               32, 54);
+  banner_label(bank_window_countdown_label, "BankWindowCountdownLabel", "", 56, 74);
+  if (!bank_window_progress_back) {
+    auto* back = child_of<ColorRect>(banner, "BankWindowProgressBack", Color{0.0f, 0.0f, 0.0f, 0.45f});
+    back->set_mouse_filter(MouseFilter::Ignore);
+    rect(back, 20, 80, 20 + static_cast<float>(EXTRACTION_GATE_PROGRESS_WIDTH), 90);
+    bank_window_progress_back = back;
+  }
+  if (!bank_window_progress_fill) {
+    auto* fill = child_of<ColorRect>(bank_window_progress_back.get(), "BankWindowProgressFill", VISUAL_HOLVAR_COLOR);
+    fill->set_mouse_filter(MouseFilter::Ignore);
+    rect(fill, 0, 0, static_cast<float>(EXTRACTION_GATE_PROGRESS_WIDTH), 10);
+    bank_window_progress_fill = fill;
+  }
+  _update_bank_window_banner();
+}
+
+void RunScene::_ensure_reset_confirmation_ui() {
+  Node* hud = hud_of(*this);
+  if (!hud || reset_confirmation_panel) return;
+  auto* backdrop = hud->make_child<ColorRect>("ResetConfirmationBackdrop", RESET_BACKDROP_COLOUR);
+  backdrop->set_anchors_preset(LayoutPreset::FullRect);
+  backdrop->set_mouse_filter(MouseFilter::Stop);
+  backdrop->set_z_index(RESET_CONFIRMATION_ORDER);
+  reset_confirmation_backdrop = backdrop;
+  auto* panel = backdrop->make_child<Panel>("ResetConfirmationPanel");
+  rect(panel, 340, 170, 940, 550);
+  reset_confirmation_panel = panel;
+  auto* title = panel->make_child<Label>("ResetConfirmationTitle", "Reset Local Progress?");
+  title->set_horizontal_alignment(HAlign::Center);
+  title->set_font_size(22);
+  rect(title, 24, 18, 576, 52);
+  reset_confirmation_title_label = title;
+  auto* body = panel->make_child<Label>("ResetConfirmationBody", interface_services::reset_erasure_summary());
+  body->set_autowrap(true);
+  rect(body, 24, 62, 576, 300);
+  reset_confirmation_body_label = body;
+  auto* confirm = panel->make_child<Button>("ResetConfirmButton", "Erase Local Progress");
+  rect(confirm, 24, 316, 292, 360);
+  reset_confirm_button = confirm;
+  auto* cancel = panel->make_child<Button>("ResetCancelButton", "Cancel — Keep Everything");
+  rect(cancel, 308, 316, 576, 360);
+  reset_cancel_button = cancel;
+  connect_pressed_once(confirm, *this, "_confirm_progress_reset", [this] { interface_services::confirm_progress_reset(*this); });
+  connect_pressed_once(cancel, *this, "_cancel_progress_reset", [this] { interface_services::cancel_progress_reset(*this); });
+  // Keyboard navigation never leaves the dialog: each button's every neighbour is the other.
+  for (auto [from, to] : {std::pair<Button*, Button*>{confirm, cancel}, std::pair<Button*, Button*>{cancel, confirm}}) {
+    from->set_focus_mode(FocusMode::All);
+    for (FocusDir dir : {FocusDir::Next, FocusDir::Previous, FocusDir::Left, FocusDir::Right, FocusDir::Top,
+                         FocusDir::Bottom})
+      from->set_focus_neighbor(dir, to);
+  }
+  panel->hide();
+  backdrop->hide();
+}
+
+void RunScene::_ensure_feedback_settings_buttons() {
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  // Desktop chrome beside the scene's sound and flash buttons.
+  float left = 1000.0f, top = 670.0f;
+  if (auto* flash = visual_feedback_button.get()) {
+    left = flash->position().x + flash->size().x + 8.0f;
+    top = flash->position().y;
+  }
+  if (!shake_feedback_button) {
+    auto* b = hud->make_child<Button>("ShakeFeedbackButton");
+    rect(b, left, top, left + 124, top + 32);
+    b->add_theme_font_size_override("font_size", 12);
+    shake_feedback_button = b;
+  }
+  if (!motion_feedback_button) {
+    auto* b = hud->make_child<Button>("MotionFeedbackButton");
+    rect(b, left + 132, top, left + 268, top + 32);
+    b->add_theme_font_size_override("font_size", 12);
+    motion_feedback_button = b;
+  }
+  connect_pressed_once(shake_feedback_button.get(), *this, "_toggle_shake_feedback",
+       [this] { interface_services::toggle_shake_feedback(*this); });
+  connect_pressed_once(motion_feedback_button.get(), *this, "_toggle_motion_feedback",
+       [this] { interface_services::toggle_motion_feedback(*this); });
+  _update_feedback_controls_ui();
+}
+
+bool RunScene::_mobile_controls_enabled() const {
+  if (mobile_preview_forced || has_feature("vuvevuvivod_mobile_preview")) return true;
+  if (has_feature("mobile") || has_feature("android") || has_feature("ios")) return true;
+  return has_feature("web") && display().touchscreen;
+}
+
+void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
+  if (force_preview) mobile_preview_forced = true;
+  if (!_mobile_controls_enabled()) return;
+  if (mobile_controls_root) {
+    layout_mobile_controls(*this);
+    _update_mobile_controls_state();
+    return;
+  }
+  Node* hud = hud_of(*this);
+  if (!hud) return;
+  auto* root = hud->make_child<Control>("MobileControlsRoot");
+  root->set_anchors_preset(LayoutPreset::FullRect);
+  root->set_mouse_filter(MouseFilter::Ignore);
+  root->set_z_index(MOBILE_LAYER_ORDER);
+  mobile_controls_root = root;
+  auto* hint = root->make_child<Label>("MobileMoveHintLabel", std::string(MOVE_HINT_TEXT));
+  hint->set_vertical_alignment(VAlign::Center);
+  hint->set_mouse_filter(MouseFilter::Ignore);
+  mobile_move_hint_label = hint;
+  auto action = [&](NodeRef<Button>& field, const char* name, const char* caption, Color accent) {
+    auto* b = root->make_child<Button>(name, caption);
+    b->set_focus_mode(FocusMode::None);
+    b->set_mouse_filter(MouseFilter::Stop);
+    b->set_tag("mobile_accent", accent);  // the interface theme borders the button in it
+    field = b;
+    return b;
+  };
+  connect_pressed_once(action(mobile_burst_button, "MobileBurstButton", "BURST", Color{1.0f, 0.66f, 0.2f, 1.0f}), *this,
+       "_try_burst_step", [this] { _try_burst_step(); });
+  connect_pressed_once(action(mobile_slow_button, "MobileSlowPulseButton", "PULSE", Color{0.42f, 0.82f, 1.0f, 1.0f}), *this,
+       "_try_slow_pulse", [this] { _try_slow_pulse(); });
+  connect_pressed_once(action(mobile_shoot_button, "MobileShootButton", "SHOOT", VISUAL_AMMO_COLOR), *this, "_try_shoot",
+       [this] { _try_shoot(); });
+  Button* pause = action(mobile_pause_button, "MobilePauseButton", "PAUSE", Color{0.86f, 0.9f, 0.96f, 1.0f});
+  pause->set_process_mode(ProcessMode::Always);
+  connect_pressed_once(pause, *this, "_toggle_pause", [this] { _toggle_pause(); });
+  connect_pressed_once(action(mobile_bank_button, "MobileBankButton", "BANK", VISUAL_HOLVAR_COLOR), *this, "extract_run",
+       [this] { extract_run(); });
+  if (Label* text = controls_text_label.get(); text && text->text().find(TOUCH_HELP_MARKER) == std::string::npos)
+    text->set_text(text->text() + std::string(TOUCH_HELP_LINE));
+  if (SceneTree* t = tree(); t && !t->notified.is_connected(this, "_layout_mobile_controls"))
+    t->notified.connect(this, "_layout_mobile_controls", [this](Notification what) {
+      if (what == Notification::SizeChanged) layout_mobile_controls(*this);
+    });
+  layout_mobile_controls(*this);
+  _update_mobile_controls_state();
+}
+
+void RunScene::_ensure_pause_settings_buttons() {
+  Panel* panel = controls_panel.get();
+  if (!panel) return;
+  // Two rows of four under the help text: main menu, help, sound, flash;
+  // then restart, shake, motion and the panel's own close button.
+  struct PauseButtonRow {
+    NodeRef<Button>* field;
+    const char* name;
+    const char* caption;
+    float left, top, bottom;
+  };
+  const PauseButtonRow rows[] = {
+      {&pause_help_button, "PauseControlsHelpButton", "Controls / Help", 174, 360, 404},
+      {&pause_restart_button, "PauseRestartRunButton", "Restart Run", 32, 430, 486},
+      {&pause_menu_button, "PauseMainMenuButton", "Main Menu", 32, 360, 404},
+      {&pause_sound_toggle_button, "PauseSoundToggleButton", "Sound On", 316, 360, 404},
+      {&pause_flash_toggle_button, "PauseFlashToggleButton", "Flash Reduced", 458, 360, 404},
+      {&pause_shake_toggle_button, "PauseShakeToggleButton", "Shake On", 174, 430, 486},
+      {&pause_motion_toggle_button, "PauseMotionToggleButton", "Motion Full", 316, 430, 486},
+  };
+  constexpr float kPauseButtonWidth = 132.0f;
+  for (const PauseButtonRow& row : rows) {
+    if (!*row.field) {
+      // A hidden button of the pause form; the configure step shows it.
+      auto* b = panel->make_child<Button>(row.name, row.caption);
+      rect(b, row.left, row.top, row.left + kPauseButtonWidth, row.bottom);
+      b->add_theme_font_size_override("font_size", 13);
+      b->hide();
+      *row.field = b;
+    }
+  }
+  connect_pressed_once(pause_help_button.get(), *this, "_focus_pause_help_copy",
+       [this] { interface_services::focus_pause_help_copy(*this); });
+  connect_pressed_once(pause_restart_button.get(), *this, "restart_run", [this] { restart_run(); });
+  connect_pressed_once(pause_menu_button.get(), *this, "_return_to_menu_after_run", [this] { _return_to_menu_after_run(); });
+  connect_pressed_once(pause_sound_toggle_button.get(), *this, "_toggle_feedback_sound", [this] { _toggle_feedback_sound(); });
+  connect_pressed_once(pause_flash_toggle_button.get(), *this, "_toggle_flash_feedback", [this] { _toggle_flash_feedback(); });
+  connect_pressed_once(pause_shake_toggle_button.get(), *this, "_toggle_shake_feedback",
+       [this] { interface_services::toggle_shake_feedback(*this); });
+  connect_pressed_once(pause_motion_toggle_button.get(), *this, "_toggle_motion_feedback",
+       [this] { interface_services::toggle_motion_feedback(*this); });
+}
+
+void RunScene::_ensure_instruction_scroll_surfaces() {
+  // Moves a text label into a new vertical scroll view that takes its place.
+  auto wrap = [](Control* panel, Label* text, const char* name, float min_width) -> ScrollContainer* {
+    if (!panel || !text) return nullptr;
+    const Rect2 where = text->rect();
+    auto* scroll = panel->make_child<ScrollContainer>(name);
+    scroll->set_rect(where);
+    text->reparent(scroll);
+    text->set_autowrap(true);
+    text->set_custom_minimum_size({min_width, 0.0f});
+    text->set_size_flags_horizontal(kSizeExpandFill);
+    text->set_size_flags_vertical(kSizeShrinkBegin);
+    text->set_vertical_alignment(VAlign::Top);
+    return scroll;
+  };
+  if (!controls_scroll)
+    controls_scroll = wrap(controls_panel.get(), controls_text_label.get(), "ControlsScroll", CONTROLS_TEXT_MIN_WIDTH);
+  if (!tutorial_scroll)
+    tutorial_scroll = wrap(tutorial_panel.get(), tutorial_body_label.get(), "TutorialScroll", TUTORIAL_BODY_MIN_WIDTH);
+}
+
+// The scene's own names for the first forms above.
+void RunScene::_dismiss_optional_arcade_name() { dismiss_optional_arcade_name(*this); }
+
+void RunScene::_update_mobile_controls_state() { surface_services::update_mobile_controls_state(*this); }
+
+}  // namespace game

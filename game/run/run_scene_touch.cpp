@@ -1,0 +1,138 @@
+// Touch: one finger drags anywhere on the playfield to steer the craft's
+// height; the action buttons fire at touch-down. The router sees every event
+// before the interface controls and consumes what it serves, so a finger on
+// SHOOT never steers and a steering finger never presses a button.
+#include "game/run_scene.h"
+#include "game/interface/velith_portal_stage.h"
+#include "platform/ui/ui.h"
+
+namespace game {
+
+namespace {
+
+bool shown(const plat::Control* c) { return c && c->is_visible_in_tree(); }
+
+// The kinds of control a finger must be able to use without steering.
+bool interactive(const plat::Control* c) {
+  return dynamic_cast<const plat::Button*>(c) || dynamic_cast<const plat::ScrollContainer*>(c) ||
+         dynamic_cast<const plat::LineEdit*>(c) || dynamic_cast<const plat::SpinBox*>(c) ||
+         dynamic_cast<const plat::ProgressBar*>(c);
+}
+
+bool any_interactive_at(const plat::Node* node, const plat::Node* skip, plat::Vec2 p) {
+  if (node == skip) return false;
+  if (const auto* c = dynamic_cast<const plat::Control*>(node)) {
+    if (!c->is_visible()) return false;
+    if (interactive(c) && c->mouse_filter() != plat::MouseFilter::Ignore && c->global_rect().has_point(p)) return true;
+  }
+  for (const auto& child : node->children())
+    if (any_interactive_at(child.get(), skip, p)) return true;
+  return false;
+}
+
+}  // namespace
+
+void RunScene::_clear_mobile_touch_ownership() {
+  touch_active = false;
+  mobile_movement_touch_index = -1;
+  mobile_action_touch_owners = plat::Json::object();
+}
+
+bool RunScene::_release_mobile_touch_ownership(std::int64_t touch_index) {
+  bool owned = mobile_action_touch_owners.erase(std::to_string(touch_index)) > 0;
+  if (touch_index == mobile_movement_touch_index) {
+    mobile_movement_touch_index = -1;
+    touch_active = false;
+    owned = true;
+  }
+  return owned;
+}
+
+bool RunScene::_mobile_touch_over_interactive_control(plat::Vec2 position) const {
+  if (_blocking_non_gameplay_surface_open()) return true;
+  const plat::Node* hud = find_child("HUD");
+  return hud && any_interactive_at(hud, mobile_controls_root.get(), position);
+}
+
+bool RunScene::_mobile_movement_touch_available(plat::Vec2 position) const {
+  return running && !failed && !paused && !upgrade_choice_active && mobile_movement_touch_index < 0 &&
+         !_mobile_touch_over_interactive_control(position);
+}
+
+double RunScene::_movement_touch_y(plat::Vec2 position, bool /*begin*/) const {
+  // The portal view converts a horizontal drag once it exists; the side view
+  // takes the finger's height on screen.
+  return position.y;
+}
+
+plat::Button* RunScene::_mobile_action_button_at(plat::Vec2 position) const {
+  for (plat::Button* b : {mobile_burst_button.get(), mobile_slow_button.get(), mobile_shoot_button.get(),
+                          mobile_bank_button.get(), mobile_pause_button.get()})
+    if (shown(b) && b->global_rect().has_point(position)) return b;
+  return nullptr;
+}
+
+void RunScene::input(plat::InputEvent& event) {
+  using Type = plat::InputEvent::Type;
+  if (!shown(mobile_controls_root.get())) return;
+
+  if (event.from_touch && (event.type == Type::MouseButton || event.type == Type::MouseMotion)) {
+    if (_mobile_action_button_at(event.position)) event.handled = true;  // the touch itself served it
+    return;
+  }
+  const std::string index = std::to_string(event.index);
+  switch (event.type) {
+    case Type::TouchCancel: {
+      const bool owned = mobile_action_touch_owners.contains(index) || event.index == mobile_movement_touch_index;
+      if (owned) {
+        _clear_mobile_touch_ownership();
+        event.handled = true;
+      }
+      return;
+    }
+    case Type::TouchPress: {
+      if (plat::Button* b = _mobile_action_button_at(event.position)) {
+        mobile_action_touch_owners[index] = b->name();
+        if (!b->is_disabled()) b->pressed.emit();
+        event.handled = true;
+        return;
+      }
+      if (_mobile_movement_touch_available(event.position)) {
+        mobile_movement_touch_index = event.index;
+        touch_active = true;
+        touch_target_y = _movement_touch_y(event.position, true);
+        event.handled = true;
+      }
+      return;
+    }
+    case Type::TouchRelease:
+      if (_release_mobile_touch_ownership(event.index)) event.handled = true;
+      return;
+    case Type::TouchDrag:
+      if (event.index == mobile_movement_touch_index) {
+        if (!paused) {
+          touch_active = true;
+          touch_target_y = _movement_touch_y(event.position, false);
+        }
+        event.handled = true;
+      } else if (mobile_action_touch_owners.contains(index)) {
+        event.handled = true;
+      }
+      return;
+    default: return;
+  }
+}
+
+void RunScene::_handle_mouse_steering(const plat::InputEvent& event) {
+  using Type = plat::InputEvent::Type;
+  if (!_mobile_controls_enabled() || event.from_touch) return;
+  if (event.type == Type::MouseButton && event.button == plat::MouseButton::Left) {
+    touch_active = event.pressed;
+    if (event.pressed) touch_target_y = _movement_touch_y(event.position, true);
+  } else if (event.type == Type::MouseMotion && (event.button_mask & plat::kMouseMaskLeft)) {
+    touch_active = true;
+    touch_target_y = _movement_touch_y(event.position, false);
+  }
+}
+
+}  // namespace game
