@@ -61,23 +61,24 @@ class RunScene : public plat::Node2D {
   static const std::vector<FieldInfo>& field_table();
 
   // ==== Operations ===========================================================
-  // Grouped by the companion unit that defines them. Entry points have plain
-  // names; the scene's internal operations start with an underscore.
+  // Grouped by the companion unit that defines them (scripts/check-layers.py
+  // holds every heading to the file that defines its operations). Entry points
+  // have plain names; the scene's internal operations start with an underscore.
 
-  // -- run_scene_tree.cpp: the scene's own nodes (what a scene file would hold)
+  // -- game/run/run_scene_tree.cpp: the scene's own nodes (what a scene file would hold)
   // Builds the node tree under this scene and binds the node fields. Called
   // once, before start_up; building twice creates nothing new.
   void build_scene_tree();
   void bind_scene_nodes();
 
-  // -- run_scene_startup.cpp: start-up, in its fixed order
+  // -- game/run/run_scene_startup.cpp: start-up, in its fixed order
   void start_up();
   void _setup_web_focus_pause();
   void _on_web_visibility_changed(bool hidden);
   void _pause_active_run_for_focus_loss();
   void _ensure_run_pause_ui_contract();
 
-  // -- run_scene_lifecycle.cpp: the run's life seen from outside the step
+  // -- game/run/run_scene_lifecycle.cpp: the run's life seen from outside the step
   void start_run();
   void restart_run();
   void extract_run();
@@ -95,7 +96,7 @@ class RunScene : public plat::Node2D {
   // The boss's full health on a starting tier.
   static std::int64_t _boss_max_health_for_difficulty(std::string_view tier_id);
 
-  // -- run_scene_step.cpp: the fixed-rate run step and the per-frame update
+  // -- game/run/run_scene_step.cpp: the fixed-rate run step and the per-frame update
   void physics_process(double delta) override;
   void process(double delta) override;
   double _keyboard_vertical_axis() const;
@@ -103,7 +104,7 @@ class RunScene : public plat::Node2D {
   void _update_tutorial_timers(double delta);
   bool _artifact_traversal_clock_active() const;
 
-  // -- run_scene_speed.cpp: speed, difficulty, world speed and the stage clock
+  // -- game/run/run_scene_speed.cpp: speed, difficulty, world speed and the stage clock
   std::int64_t _scored_distance_from_player_position() const;
   double _horizontal_run_speed_for_state() const;
   static double _difficulty_speed_cap(std::string_view tier_id);
@@ -117,16 +118,6 @@ class RunScene : public plat::Node2D {
   double _current_effective_run_speed_scale() const;
   double _current_world_speed_multiplier() const;
   void _apply_world_speed_to_active_entities(double multiplier);
-  double _build_pressure_modifier() const;
-
-  // -- run_scene_build_profile.cpp: what the course generator is told about the run
-  std::int64_t _category_level(std::string_view category) const;
-  plat::Json _build_profile() const;
-  void _sync_spawner_build_profile();
-  plat::Json _external_certification_hazards() const;
-  double _current_shard_pickup_radius() const;
-  void _set_static_shard_pickup_radius(double radius);
-  void _recalculate_pickup_radius();
   void _update_difficulty();
   static std::int64_t _stage_for_run_time(double elapsed_seconds);
   void _update_stage();
@@ -136,76 +127,26 @@ class RunScene : public plat::Node2D {
   static std::int64_t _stage_part_count_for(std::int64_t stage);
   static std::string _stage_climb_note(std::int64_t stage);
   void _apply_stage_band();
-
-  // -- run_scene_stage_look.cpp: palettes, lane guides, camera and the endless background
-  struct StageVisualData {
-    plat::Color background, lane, center_lane, ground, stage, accent;
-  };
-  static StageVisualData _stage_visual_data(std::int64_t stage);
-  void _apply_stage_visual_identity();
-  void _update_lane_guides();
-  void _apply_camera_position();
-  double _visual_span_left_x() const;
-  double _visual_span_right_x() const;
-  void _update_endless_background_span();
   // Makes `stage` current: name, part count, part 1, highest stage, band.
   void _enter_stage(std::int64_t stage);
 
-  // -- run_scene_touch.cpp: the touch router, first in line for every event
-  void input(plat::InputEvent& event) override;
-  void _clear_mobile_touch_ownership();
-  bool _release_mobile_touch_ownership(std::int64_t touch_index);
-  bool _mobile_touch_over_interactive_control(plat::Vec2 position) const;
-  bool _mobile_movement_touch_available(plat::Vec2 position) const;
-  double _movement_touch_y(plat::Vec2 position, bool begin = false) const;
-  plat::Button* _mobile_action_button_at(plat::Vec2 position) const;
-  // The left mouse button steers like a touch while touch controls are on.
-  void _handle_mouse_steering(const plat::InputEvent& event);
-
-  // -- run_scene_input.cpp: the keyboard (what the controls did not take)
-  void unhandled_input(plat::InputEvent& event) override;
-  bool _blocking_non_gameplay_surface_open() const;
-  bool _keyboard_start_surface_open() const;
-  bool _keyboard_restart_surface_open() const;
-  bool _can_extract() const;
-  void _show_feedback(const std::string& message, plat::Color color, double shake_strength);
-  // -- run_scene_interface.cpp: feedback cues and flashes
-  void _play_feedback_cue(std::string_view cue);
-  void _stop_feedback_audio();
-  // Also every feedback timer, the message, the screen flash and the burst trail.
-  void _clear_feedback_state();
-  void _flash_feedback(plat::Color color, double duration = 0.14, double alpha = 0.18);
-  void _show_juice_feedback(std::string_view cue, const std::string& message, plat::Color color, double shake_strength,
-                            double flash_duration, double flash_alpha);
-
-  // -- run_scene_gate.cpp: the Holvar Gate bank window
+  // -- game/run/run_scene_gate.cpp: the Holvar Gate bank window
   void _activate_extraction_gate(std::int64_t completed_stage);
   void _update_extraction_gate_window(double delta);
   void _expire_extraction_gate_if_needed();
   void _refresh_extraction_gate_ui();
   void _update_bank_window_banner();
   std::int64_t _predicted_extract_fragments() const;
-  void _cancel_progress_reset();
 
-  // -- run_scene_dev_commands.cpp: the developer sandbox's commands (developer builds only)
-  bool _handle_dev_sandbox_input(const plat::InputEvent& event);
-  void _toggle_developer_panel();
-  void _dev_sandbox_toggle_active();
-  void _dev_sandbox_show_help();
-  void _dev_sandbox_grant_run_sparks();
-  void _dev_sandbox_grant_holvar_fragments();
-  void _dev_sandbox_refill_ammo();
-  void _dev_sandbox_force_holvar_gate();
-  void _dev_sandbox_toggle_invincible();
-  void _dev_sandbox_grant_player_xp();
-  void _dev_sandbox_unlock_holvar_tree();
-  void _dev_sandbox_cycle_stage();
-  void _dev_sandbox_force_heavy_core();
+  // -- game/run/run_scene_layers.cpp: the content tier and the tier-clear bank window
+  // During a live step: the content tier rises with the scored distance, and
+  // a pending tier clear opens its one bank window of the run.
+  void _update_encounter_layer();
+  std::int64_t _mastery_scored_distance() const;
+  bool _mastery_clear_pending() const;
+  void _update_mastery_bank_opportunity();
 
-  // -- run_scene_surfaces.cpp (first form): the score rename
-  void _dismiss_optional_arcade_name();
-
-  // -- run_scene_abilities.cpp: burst step, slow pulse and shooting
+  // -- game/run/run_scene_abilities.cpp: burst step, slow pulse and shooting
   void _try_burst_step();
   void _try_slow_pulse();
   void _try_shoot();
@@ -225,41 +166,12 @@ class RunScene : public plat::Node2D {
   void _spawn_projectile();
   void _clear_projectiles();
 
-  // -- run_scene_hud.cpp: the run's HUD lines (each does nothing without its label)
-  void _update_distance_hud();
-  void _update_health_shield_hud();
-  std::string _health_shield_line() const;
-
-  // -- run_scene_craft_look.cpp: the craft's colours and its shield halo
-  static std::vector<plat::Vec2> _shield_halo_points(float radius, int segments = 24);
-  plat::Color _active_core_style_color() const;
-  plat::Color _active_gate_effect_color() const;
-  void _apply_player_visual_identity();
-  void _ensure_shield_visual();
-  void _update_shield_visual();
-  void _update_difficulty_hud();
-  std::string _difficulty_speed_line() const;
-  void _update_stage_hud();
-  static std::int64_t _stage_part_for_run_time(std::int64_t stage, double elapsed_seconds);
-  void _update_stage_part_state();
-  void _update_dash_hud();
-  void _update_ammo_hud();
-  void _update_run_state();
-  bool _slow_pulse_available() const;
-  void _refresh_run_hud();
-
-  // -- run_scene_handlers.cpp: course reports
-  void _on_shard_collected();
-  void _on_hazard_hit();
-  void _on_ammo_collected(std::int64_t amount);
-  void _on_health_pack_collected(std::int64_t amount);
-  void _on_target_destroyed();
-  void _on_target_hit();
-  void _on_hazard_gate_passed();
+  // -- game/run/run_scene_burdens.cpp: Heavy Core, Slow Step and Magnet Jam
   void _on_negative_artifact_collected(const std::string& artifact_id);
-  void _heal_player(std::int64_t amount);
+  void _record_burden_pickup(const std::string& artifact_id);
+  void _update_negative_artifact_timers(double delta);
 
-  // -- run_scene_hits.cpp: hazard hits, shields, recovery and the run's end
+  // -- game/run/run_scene_hits.cpp: hazard hits, shields, recovery and the run's end
   void _apply_player_hazard_hit(std::int64_t damage, const std::string& source_label = "Hazard");
   std::string _shield_absorb_status_text(const std::string& absorb_text) const;
   void _end_run(const std::string& end_reason);
@@ -268,15 +180,60 @@ class RunScene : public plat::Node2D {
   void _flash_player(plat::Color color);
   void _flash_hazard();
 
-  // -- run_scene_burdens.cpp: Heavy Core, Slow Step and Magnet Jam
-  void _record_burden_pickup(const std::string& artifact_id);
-  void _update_negative_artifact_timers(double delta);
+  // -- game/run/run_scene_handlers.cpp: course reports
+  void _on_shard_collected();
+  void _on_hazard_hit();
+  void _on_ammo_collected(std::int64_t amount);
+  void _on_health_pack_collected(std::int64_t amount);
+  void _on_target_destroyed();
+  void _on_target_hit();
+  void _on_hazard_gate_passed();
+  void _heal_player(std::int64_t amount);
   std::int64_t _target_reward_shard_cap() const;
   // Whether the upgrade cycle is complete and its clock runs (an offer then opens).
   bool _should_offer_upgrade() const;
   void _offer_upgrade_if_ready();
 
-  // -- run_scene_upgrades.cpp: the upgrade offer and results (run side)
+  // -- game/run/run_scene_input.cpp: the keyboard (what the controls did not take)
+  void unhandled_input(plat::InputEvent& event) override;
+  bool _blocking_non_gameplay_surface_open() const;
+  bool _keyboard_start_surface_open() const;
+  bool _keyboard_restart_surface_open() const;
+  bool _can_extract() const;
+
+  // -- game/run/run_scene_touch.cpp: the touch router, first in line for every event
+  void input(plat::InputEvent& event) override;
+  void _clear_mobile_touch_ownership();
+  bool _release_mobile_touch_ownership(std::int64_t touch_index);
+  bool _mobile_touch_over_interactive_control(plat::Vec2 position) const;
+  bool _mobile_movement_touch_available(plat::Vec2 position) const;
+  double _movement_touch_y(plat::Vec2 position, bool begin = false) const;
+  plat::Button* _mobile_action_button_at(plat::Vec2 position) const;
+  // The left mouse button steers like a touch while touch controls are on.
+  void _handle_mouse_steering(const plat::InputEvent& event);
+
+  // -- game/run/run_scene_operations.cpp: operations by name, for the script driver
+  enum class CallStatus { Ok, UnknownOperation, BadArguments };
+  // Runs the named operation with text arguments (numbers are parsed);
+  // `error` says why when the status is not Ok.
+  CallStatus call_operation(std::string_view name, const std::vector<std::string>& args, std::string* error);
+  static std::vector<std::string_view> operation_names();
+  // The entry points and handlers that ran, oldest first (the last 64): what
+  // tests and the script driver read to see that a wiring reached its handler.
+  std::vector<std::string> operation_trace;
+  void note_operation(std::string_view name);
+
+  // -- game/course/run_scene_build_profile.cpp: what the course generator is told about the run
+  double _build_pressure_modifier() const;
+  std::int64_t _category_level(std::string_view category) const;
+  plat::Json _build_profile() const;
+  void _sync_spawner_build_profile();
+  plat::Json _external_certification_hazards() const;
+  double _current_shard_pickup_radius() const;
+  void _set_static_shard_pickup_radius(double radius);
+  void _recalculate_pickup_radius();
+
+  // -- game/rewards/run_scene_upgrades.cpp: the upgrade offer and results (run side)
   void _select_upgrade_from_slot(std::int64_t slot);
   void _continue_without_upgrade();
   void _toggle_results_details();
@@ -286,7 +243,7 @@ class RunScene : public plat::Node2D {
   void _acquire_upgrade_pause();
   void _release_upgrade_pause();
 
-  // -- run_scene_meta.cpp: kits, tiers, modifiers, Holvar Board
+  // -- game/meta/run_scene_meta.cpp: kits, tiers, modifiers, Holvar Board
   bool _holvar_node_unlocked(std::string_view node_id) const;
   void _on_starter_kit_selected(std::int64_t index);
   void _on_difficulty_tier_selected(std::int64_t index);
@@ -304,19 +261,49 @@ class RunScene : public plat::Node2D {
   void _unlock_wayfinder_node();
   void _ensure_holvar_tree_extra_ui();
   void _update_holvar_board_ui();
-  // During a live step: the content tier rises with the scored distance, and
-  // a pending tier clear opens its one bank window of the run.
-  void _update_encounter_layer();
-  std::int64_t _mastery_scored_distance() const;
-  bool _mastery_clear_pending() const;
-  void _update_mastery_bank_opportunity();
 
-  // -- run_scene_save.cpp: progress load and save
+  // -- game/save/run_scene_save.cpp: progress load and save
   void _load_progress();
   bool _save_progress();
   void _show_save_recovery_notice();
 
-  // -- run_scene_surfaces.cpp: surfaces built in code (idempotent builders)
+  // -- game/interface/run_scene_stage_look.cpp: palettes, lane guides, camera and the endless background
+  struct StageVisualData {
+    plat::Color background, lane, center_lane, ground, stage, accent;
+  };
+  static StageVisualData _stage_visual_data(std::int64_t stage);
+  void _apply_stage_visual_identity();
+  void _update_lane_guides();
+  void _apply_camera_position();
+  double _visual_span_left_x() const;
+  double _visual_span_right_x() const;
+  void _update_endless_background_span();
+
+  // -- game/interface/run_scene_craft_look.cpp: the craft's colours and its shield halo
+  static std::vector<plat::Vec2> _shield_halo_points(float radius, int segments = 24);
+  plat::Color _active_core_style_color() const;
+  plat::Color _active_gate_effect_color() const;
+  void _apply_player_visual_identity();
+  void _ensure_shield_visual();
+  void _update_shield_visual();
+
+  // -- game/interface/run_scene_hud.cpp: the run's HUD lines (each does nothing without its label)
+  void _update_distance_hud();
+  void _update_health_shield_hud();
+  std::string _health_shield_line() const;
+  void _update_difficulty_hud();
+  std::string _difficulty_speed_line() const;
+  void _update_stage_hud();
+  static std::int64_t _stage_part_for_run_time(std::int64_t stage, double elapsed_seconds);
+  void _update_stage_part_state();
+  void _update_dash_hud();
+  void _update_ammo_hud();
+  void _update_run_state();
+  bool _slow_pulse_available() const;
+  void _refresh_run_hud();
+
+  // -- game/interface/run_scene_surfaces.cpp: surfaces built in code (idempotent builders) and their refreshes
+  void _dismiss_optional_arcade_name();
   void _ensure_build_identity_ui();
   void _ensure_style_index_ui();
   void _ensure_local_stats_ui();
@@ -334,8 +321,18 @@ class RunScene : public plat::Node2D {
   bool _mobile_controls_enabled() const;
   // Shows, labels and enables the touch controls for the run's state.
   void _update_mobile_controls_state();
+  void _update_boss_stage_ui();
+  // The score rename (first form): both buttons close the panel.
+  void _submit_arcade_name();
 
-  // -- run_scene_interface.cpp: HUD lines, panels, feedback settings, hints
+  // -- game/interface/run_scene_interface.cpp: status line, surface ownership, feedback, settings, panels and hints
+  void _play_feedback_cue(std::string_view cue);
+  void _stop_feedback_audio();
+  // Also every feedback timer, the message, the screen flash and the burst trail.
+  void _clear_feedback_state();
+  void _flash_feedback(plat::Color color, double duration = 0.14, double alpha = 0.18);
+  void _show_juice_feedback(std::string_view cue, const std::string& message, plat::Color color, double shake_strength,
+                            double flash_duration, double flash_alpha);
   void _update_hud(const std::string& status_text);
   static std::string _compact_status_text(std::string_view text);
   void _apply_surface_ownership(std::string_view surface);
@@ -355,23 +352,36 @@ class RunScene : public plat::Node2D {
   void _remember_tutorial_topic(const std::string& topic);
   void _show_tutorial_hint(const std::string& topic, const std::string& title, const std::string& body,
                            double duration, bool force);
+  // Throttled per message: the same text within its cooldown shows once.
+  void _show_feedback(const std::string& message, plat::Color color, double shake_strength);
+  // The owner the run state implies; the first match wins.
+  void _restore_surface_ownership();
+  void _toggle_shake_feedback();
+  void _toggle_motion_feedback();
+  void _focus_pause_help_copy();
+  void _hide_reset_confirmation();
+  void _cancel_progress_reset();
+  // The dialog closes before the reset runs; the reset writes its own outcome.
+  void _confirm_progress_reset();
+  static std::string _reset_erasure_summary();
 
-  // -- run_scene_dev.cpp: developer tools (developer builds only)
+  // -- game/dev/run_scene_dev.cpp: developer tools: overlay, panel and the sandbox's commands (developer builds only)
+  bool _handle_dev_sandbox_input(const plat::InputEvent& event);
+  void _toggle_developer_panel();
+  void _dev_sandbox_toggle_active();
+  void _dev_sandbox_show_help();
+  void _dev_sandbox_grant_run_sparks();
+  void _dev_sandbox_grant_holvar_fragments();
+  void _dev_sandbox_refill_ammo();
+  void _dev_sandbox_force_holvar_gate();
+  void _dev_sandbox_toggle_invincible();
+  void _dev_sandbox_grant_player_xp();
+  void _dev_sandbox_unlock_holvar_tree();
+  void _dev_sandbox_cycle_stage();
+  void _dev_sandbox_force_heavy_core();
   void _ensure_dev_sandbox_overlay_ui();
   void _ensure_developer_panel_ui();
   void _update_dev_sandbox_overlay();
-
-  // -- run_scene_operations.cpp: operations by name, for the script driver
-  enum class CallStatus { Ok, UnknownOperation, BadArguments };
-  // Runs the named operation with text arguments (numbers are parsed);
-  // `error` says why when the status is not Ok.
-  CallStatus call_operation(std::string_view name, const std::vector<std::string>& args, std::string* error);
-  static std::vector<std::string_view> operation_names();
-
-  // The entry points and handlers that ran, oldest first (the last 64): what
-  // tests and the script driver read to see that a wiring reached its handler.
-  std::vector<std::string> operation_trace;
-  void note_operation(std::string_view name);
 
   // The fields, in the table's order and sections.
 #define VELITH_DECLARE_FIELD(section, kind, type, name, start, life) type name = start;
@@ -379,7 +389,8 @@ class RunScene : public plat::Node2D {
 #undef VELITH_DECLARE_FIELD
 
  protected:
-  // Focus loss and the application-paused notice pause a live run.
+  // -- game/run/run_scene_startup.cpp: focus loss and the application-paused
+  // notice pause a live run.
   void on_notification(plat::Notification what) override;
 };
 

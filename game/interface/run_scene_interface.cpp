@@ -315,95 +315,91 @@ bool show_safe_live_hint(RunScene& s, const std::string& title, const std::strin
 
 // == Services other units reach ========================================================
 
-namespace interface_services {
-
-void show_feedback(RunScene& s, const std::string& message, Color colour, double shake_strength) {
+void RunScene::_show_feedback(const std::string& message, Color colour, double shake_strength) {
   const double now = feedback_clock_seconds();
-  if (message == s.last_feedback_message && now - s.last_feedback_message_time < message_cooldown(message)) return;
-  s.last_feedback_message = message;
-  s.last_feedback_message_time = now;
-  if (Label* line = s.feedback_label.get()) {
+  if (message == last_feedback_message && now - last_feedback_message_time < message_cooldown(message)) return;
+  last_feedback_message = message;
+  last_feedback_message_time = now;
+  if (Label* line = feedback_label.get()) {
     line->set_text(message);
     line->set_font_color(colour);
     line->show();
   }
-  s.feedback_timer = 0.75;
-  if (s.feedback_shake_enabled && shake_strength > 0.0) {
-    s.camera_shake_timer = 0.18;
-    s.camera_shake_strength = shake_strength;
+  feedback_timer = 0.75;
+  if (feedback_shake_enabled && shake_strength > 0.0) {
+    camera_shake_timer = 0.18;
+    camera_shake_strength = shake_strength;
   }
 }
 
 // The owner the state implies; the first match wins.
-void restore_surface_ownership(RunScene& s) {
-  const bool secondary = visible(s.arcade_name_panel.get()) || visible(s.reset_confirmation_panel.get()) ||
-                         visible(s.controls_panel.get()) || visible(s.holvar_board_panel.get()) ||
-                         visible(s.style_index_panel.get()) || visible(s.local_stats_panel.get()) ||
-                         visible(s.main_menu_leaderboard_panel.get());
-  if (secondary) s._apply_surface_ownership("secondary");
-  else if (s.paused) s._apply_surface_ownership("pause");
-  else if (visible(s.results_panel.get())) s._apply_surface_ownership("results");
-  else if (s.running) s._apply_surface_ownership("active_run");
-  else s._apply_surface_ownership("main_menu");
+void RunScene::_restore_surface_ownership() {
+  const bool secondary = visible(arcade_name_panel.get()) || visible(reset_confirmation_panel.get()) ||
+                         visible(controls_panel.get()) || visible(holvar_board_panel.get()) ||
+                         visible(style_index_panel.get()) || visible(local_stats_panel.get()) ||
+                         visible(main_menu_leaderboard_panel.get());
+  if (secondary) _apply_surface_ownership("secondary");
+  else if (paused) _apply_surface_ownership("pause");
+  else if (visible(results_panel.get())) _apply_surface_ownership("results");
+  else if (running) _apply_surface_ownership("active_run");
+  else _apply_surface_ownership("main_menu");
 }
 
-void toggle_shake_feedback(RunScene& s) {
-  s.note_operation("_toggle_shake_feedback");
-  s.feedback_shake_enabled = !s.feedback_shake_enabled;
-  if (!s.feedback_shake_enabled) {
-    s.camera_shake_timer = 0.0;
-    s.camera_shake_strength = 0.0;
+void RunScene::_toggle_shake_feedback() {
+  note_operation("_toggle_shake_feedback");
+  feedback_shake_enabled = !feedback_shake_enabled;
+  if (!feedback_shake_enabled) {
+    camera_shake_timer = 0.0;
+    camera_shake_strength = 0.0;
   }
-  s._update_feedback_controls_ui();
-  (void)s._save_progress();
-  show_feedback(s, format("Shake %s", on_off(s.feedback_shake_enabled)), VISUAL_BALANCED_COLOR, 0.0);
+  _update_feedback_controls_ui();
+  (void)_save_progress();
+  _show_feedback(format("Shake %s", on_off(feedback_shake_enabled)), VISUAL_BALANCED_COLOR, 0.0);
 }
 
-void toggle_motion_feedback(RunScene& s) {
-  s.note_operation("_toggle_motion_feedback");
-  s.feedback_reduced_motion = !s.feedback_reduced_motion;
-  s._update_feedback_controls_ui();
-  (void)s._save_progress();
-  show_feedback(s, format("Motion %s", motion_word(s.feedback_reduced_motion)), VISUAL_BALANCED_COLOR, 0.0);
+void RunScene::_toggle_motion_feedback() {
+  note_operation("_toggle_motion_feedback");
+  feedback_reduced_motion = !feedback_reduced_motion;
+  _update_feedback_controls_ui();
+  (void)_save_progress();
+  _show_feedback(format("Motion %s", motion_word(feedback_reduced_motion)), VISUAL_BALANCED_COLOR, 0.0);
 }
 
-void focus_pause_help_copy(RunScene& s) {
-  s.note_operation("_focus_pause_help_copy");
-  if (s.controls_text_label) s.controls_text_label->set_text(pause_help_text(s));
-  if (s.controls_scroll) s.controls_scroll->scroll_to_top();
-  s._update_hud("Pause help shown. Resume, restart, return to menu, or adjust feedback toggles.");
+void RunScene::_focus_pause_help_copy() {
+  note_operation("_focus_pause_help_copy");
+  if (controls_text_label) controls_text_label->set_text(pause_help_text(*this));
+  if (controls_scroll) controls_scroll->scroll_to_top();
+  _update_hud("Pause help shown. Resume, restart, return to menu, or adjust feedback toggles.");
 }
 
-void hide_reset_confirmation(RunScene& s) {
-  if (s.reset_confirmation_panel) s.reset_confirmation_panel->hide();
-  if (s.reset_confirmation_backdrop) s.reset_confirmation_backdrop->hide();
-  s.pending_reset_save_path = std::string(SAVE_PATH);
-  s.pending_reset_legacy_path = std::string(LEGACY_SAVE_PATH);
-  restore_surface_ownership(s);
+void RunScene::_hide_reset_confirmation() {
+  if (reset_confirmation_panel) reset_confirmation_panel->hide();
+  if (reset_confirmation_backdrop) reset_confirmation_backdrop->hide();
+  pending_reset_save_path = std::string(SAVE_PATH);
+  pending_reset_legacy_path = std::string(LEGACY_SAVE_PATH);
+  _restore_surface_ownership();
 }
 
-void cancel_progress_reset(RunScene& s) {
-  s.note_operation("_cancel_progress_reset");
-  hide_reset_confirmation(s);
-  s._update_hud("Reset cancelled. Local progress and feedback preferences are unchanged.");
+void RunScene::_cancel_progress_reset() {
+  note_operation("_cancel_progress_reset");
+  _hide_reset_confirmation();
+  _update_hud("Reset cancelled. Local progress and feedback preferences are unchanged.");
 }
 
 // The dialog closes before the reset runs; the reset writes its own outcome.
-void confirm_progress_reset(RunScene& s) {
-  s.note_operation("_confirm_progress_reset");
-  const std::string save_path = s.pending_reset_save_path;
-  const std::string legacy_path = s.pending_reset_legacy_path;
-  hide_reset_confirmation(s);
+void RunScene::_confirm_progress_reset() {
+  note_operation("_confirm_progress_reset");
+  const std::string save_path = pending_reset_save_path;
+  const std::string legacy_path = pending_reset_legacy_path;
+  _hide_reset_confirmation();
   (void)save_path;
   (void)legacy_path;
-  s.note_operation("_reset_progress");
+  note_operation("_reset_progress");
 }
 
-std::string reset_erasure_summary() { return std::string(RESET_ERASURE_SUMMARY); }
+std::string RunScene::_reset_erasure_summary() { return std::string(RESET_ERASURE_SUMMARY); }
 
-}  // namespace interface_services
 
-using interface_services::show_feedback;
 
 // == Status line and screen ownership =================================================
 
@@ -458,7 +454,7 @@ void RunScene::_toggle_feedback_sound() {
   if (!feedback_sound_enabled) stop_feedback_audio(*this);
   _update_feedback_controls_ui();
   (void)_save_progress();
-  show_feedback(*this, format("Sound %s", on_off(feedback_sound_enabled)), VISUAL_BALANCED_COLOR, 0.0);
+  _show_feedback(format("Sound %s", on_off(feedback_sound_enabled)), VISUAL_BALANCED_COLOR, 0.0);
   if (feedback_sound_enabled) play_feedback_cue(*this, "upgrade");
 }
 
@@ -469,7 +465,7 @@ void RunScene::_toggle_flash_feedback() {
   else feedback_flash_mode = "full";
   _update_feedback_controls_ui();
   (void)_save_progress();
-  show_feedback(*this, format("Flash %s", capitalised(feedback_flash_mode)), VISUAL_BALANCED_COLOR, 0.0);
+  _show_feedback(format("Flash %s", capitalised(feedback_flash_mode)), VISUAL_BALANCED_COLOR, 0.0);
   flash_feedback(*this, VISUAL_BALANCED_COLOR, 0.08, 0.06);
 }
 
@@ -596,7 +592,7 @@ void RunScene::_close_controls_panel() {
     _update_hud("Help closed. Start when ready.");
   }
   _configure_controls_panel(false);
-  interface_services::restore_surface_ownership(*this);
+  _restore_surface_ownership();
   _hide_tutorial_hint();
 }
 

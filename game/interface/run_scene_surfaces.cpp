@@ -29,25 +29,6 @@
 
 namespace game {
 
-// Interface services defined in run_scene_interface.cpp that the wiring here
-// reaches (they are not scene operations of their own yet).
-namespace interface_services {
-void show_feedback(RunScene& s, const std::string& message, plat::Color colour, double shake_strength);
-void restore_surface_ownership(RunScene& s);
-void toggle_shake_feedback(RunScene& s);
-void toggle_motion_feedback(RunScene& s);
-void focus_pause_help_copy(RunScene& s);
-void cancel_progress_reset(RunScene& s);
-void confirm_progress_reset(RunScene& s);
-std::string reset_erasure_summary();
-}  // namespace interface_services
-
-// Refreshes defined below that the interface unit also calls.
-namespace surface_services {
-void update_boss_stage_ui(RunScene& s);
-void update_mobile_controls_state(RunScene& s);
-}  // namespace surface_services
-
 namespace {
 
 using namespace plat;
@@ -143,7 +124,7 @@ void close_menu_panel(RunScene& s, Control* panel, const MenuPanelTexts& texts) 
     if (s.main_menu_panel) s.main_menu_panel->show();
     if (s.starter_kit_panel) s.starter_kit_panel->show();
   }
-  interface_services::restore_surface_ownership(s);
+  s._restore_surface_ownership();
   s._update_build_identity_labels();
   s._update_hud(std::string(texts.closed));
 }
@@ -229,19 +210,6 @@ void close_main_menu_leaderboard(RunScene& s) {
   close_menu_panel(s, s.main_menu_leaderboard_panel.get(), LEADERBOARD_TEXTS);
 }
 
-// The score rename keeps "YOU" until the rename flow lands; both buttons close
-// the panel and hand the screen back to the results.
-void submit_arcade_name(RunScene& s) {
-  s.note_operation("_submit_arcade_name");
-  if (s.arcade_name_panel) s.arcade_name_panel->hide();
-  s._apply_surface_ownership("results");
-}
-
-void dismiss_optional_arcade_name(RunScene& s) {
-  s.note_operation("_dismiss_optional_arcade_name");
-  if (s.arcade_name_panel) s.arcade_name_panel->hide();
-  s._apply_surface_ownership("results");
-}
 
 // Touch actions whose run-core side has not landed yet.
 
@@ -311,73 +279,84 @@ void layout_mobile_controls(RunScene& s) {
 
 // == Refreshes other units reach ====================================================
 
-namespace surface_services {
-
-void update_boss_stage_ui(RunScene& s) {
-  const int max_health = static_cast<int>(RunScene::_boss_max_health_for_difficulty(s.active_difficulty_tier_id));
-  if (ProgressBar* bar = s.boss_stage_health_bar.get()) {
+void RunScene::_update_boss_stage_ui() {
+  const int max_health = static_cast<int>(_boss_max_health_for_difficulty(active_difficulty_tier_id));
+  if (ProgressBar* bar = boss_stage_health_bar.get()) {
     bar->set_min(0.0);
     bar->set_max(max_health);
-    bar->set_value(s.boss_stage_active ? static_cast<double>(s.boss_health) : max_health);
+    bar->set_value(boss_stage_active ? static_cast<double>(boss_health) : max_health);
   }
-  if (s.boss_stage_panel) s.boss_stage_panel->set_visible(s.boss_stage_active && s.running && !s.upgrade_choice_active);
+  if (boss_stage_panel) boss_stage_panel->set_visible(boss_stage_active && running && !upgrade_choice_active);
 }
 
 // The layer shows exactly during an active run (paused included); outside one
 // every touch owner is dropped.
-void update_mobile_controls_state(RunScene& s) {
-  Control* root = s.mobile_controls_root.get();
+void RunScene::_update_mobile_controls_state() {
+  Control* root = mobile_controls_root.get();
   if (!root) return;
-  const bool active_run = s._mobile_controls_enabled() && s.running && !s.failed && !s.upgrade_choice_active;
+  const bool active_run = _mobile_controls_enabled() && running && !failed && !upgrade_choice_active;
   root->set_visible(active_run);
   if (!active_run) {
-    s._clear_mobile_touch_ownership();
+    _clear_mobile_touch_ownership();
     return;
   }
-  const bool actions = !s.paused;
-  if (s.mobile_move_hint_label)
-    s.mobile_move_hint_label->set_visible(actions && s.current_stage == 1 && s.run_elapsed_seconds < 8.0);
-  for (Button* b : {s.mobile_burst_button.get(), s.mobile_slow_button.get(), s.mobile_shoot_button.get()})
+  const bool actions = !paused;
+  if (mobile_move_hint_label)
+    mobile_move_hint_label->set_visible(actions && current_stage == 1 && run_elapsed_seconds < 8.0);
+  for (Button* b : {mobile_burst_button.get(), mobile_slow_button.get(), mobile_shoot_button.get()})
     if (b) b->set_visible(actions);
-  if (s.mobile_bank_button) s.mobile_bank_button->set_visible(actions && s._can_extract());
+  if (mobile_bank_button) mobile_bank_button->set_visible(actions && _can_extract());
   // Captions carry the cooldowns (one decimal) and the ammo; a locked PULSE
   // stays enabled so a tap can say it is locked.
-  if (Button* b = s.mobile_burst_button.get()) {
-    b->set_disabled(s.dash_cooldown_timer > 0.0);
-    b->set_text(s.dash_cooldown_timer > 0.05 ? format("BURST\n%.1fs", s.dash_cooldown_timer) : std::string("BURST"));
+  if (Button* b = mobile_burst_button.get()) {
+    b->set_disabled(dash_cooldown_timer > 0.0);
+    b->set_text(dash_cooldown_timer > 0.05 ? format("BURST\n%.1fs", dash_cooldown_timer) : std::string("BURST"));
   }
-  if (Button* b = s.mobile_slow_button.get()) {
-    b->set_disabled(s.brake_cooldown_timer > 0.0);
-    b->set_text(!s._slow_pulse_available()         ? std::string("PULSE\nLOCKED")
-                : s.brake_cooldown_timer > 0.05 ? format("PULSE\n%.1fs", s.brake_cooldown_timer)
+  if (Button* b = mobile_slow_button.get()) {
+    b->set_disabled(brake_cooldown_timer > 0.0);
+    b->set_text(!_slow_pulse_available()         ? std::string("PULSE\nLOCKED")
+                : brake_cooldown_timer > 0.05 ? format("PULSE\n%.1fs", brake_cooldown_timer)
                                                 : std::string("PULSE"));
   }
-  if (Button* b = s.mobile_shoot_button.get()) {
-    b->set_disabled(s.current_ammo <= 0 || s.shoot_cooldown_timer > 0.0);
-    b->set_text(s.current_ammo <= 0              ? std::string("SHOOT\nEMPTY")
-                : s.shoot_cooldown_timer > 0.05 ? format("SHOOT\n%.1fs", s.shoot_cooldown_timer)
-                                                : format("SHOOT\n%d", s.current_ammo));
+  if (Button* b = mobile_shoot_button.get()) {
+    b->set_disabled(current_ammo <= 0 || shoot_cooldown_timer > 0.0);
+    b->set_text(current_ammo <= 0              ? std::string("SHOOT\nEMPTY")
+                : shoot_cooldown_timer > 0.05 ? format("SHOOT\n%.1fs", shoot_cooldown_timer)
+                                                : format("SHOOT\n%d", current_ammo));
   }
-  if (Button* b = s.mobile_bank_button.get()) {
-    if (s.extraction_gate_available && s.extraction_gate_timer > 0.0) {
-      b->set_text(format(s._mastery_clear_pending() ? "BANK CLEAR\n+%dF\n%.1fs" : "BANK\n+%dF\n%.1fs",
-                         s._predicted_extract_fragments(), s.extraction_gate_timer));
-      b->set_self_modulate(s._active_gate_effect_color());
+  if (Button* b = mobile_bank_button.get()) {
+    if (extraction_gate_available && extraction_gate_timer > 0.0) {
+      b->set_text(format(_mastery_clear_pending() ? "BANK CLEAR\n+%dF\n%.1fs" : "BANK\n+%dF\n%.1fs",
+                         _predicted_extract_fragments(), extraction_gate_timer));
+      b->set_self_modulate(_active_gate_effect_color());
     } else {
       b->set_text("BANK");
       b->set_self_modulate({1, 1, 1, 1});
     }
   }
-  if (s.mobile_pause_button) {
-    s.mobile_pause_button->show();
-    s.mobile_pause_button->set_text(s.paused ? "RESUME" : "PAUSE");
+  if (mobile_pause_button) {
+    mobile_pause_button->show();
+    mobile_pause_button->set_text(paused ? "RESUME" : "PAUSE");
   }
   for (const char* name : {"PauseButton", "ExtractButton", "SoundToggleButton", "VisualFeedbackButton",
                            "ShakeFeedbackButton", "MotionFeedbackButton", "ControlHint"})
-    if (auto* c = s.get_node_as<Control>(std::string("HUD/") + name)) c->hide();
+    if (auto* c = get_node_as<Control>(std::string("HUD/") + name)) c->hide();
 }
 
-}  // namespace surface_services
+
+// The score rename keeps "YOU" until the rename flow lands; both buttons close
+// the panel and hand the screen back to the results.
+void RunScene::_submit_arcade_name() {
+  note_operation("_submit_arcade_name");
+  if (arcade_name_panel) arcade_name_panel->hide();
+  _apply_surface_ownership("results");
+}
+
+void RunScene::_dismiss_optional_arcade_name() {
+  note_operation("_dismiss_optional_arcade_name");
+  if (arcade_name_panel) arcade_name_panel->hide();
+  _apply_surface_ownership("results");
+}
 
 // == Builders, in start-up order =====================================================
 
@@ -542,14 +521,14 @@ void RunScene::_ensure_arcade_name_ui() {
     rect(b, 20, 130, 240, 172);
     arcade_name_submit_button = b;
   }
-  connect_pressed_once(arcade_name_submit_button.get(), *this, "_submit_arcade_name", [this] { submit_arcade_name(*this); });
+  connect_pressed_once(arcade_name_submit_button.get(), *this, "_submit_arcade_name", [this] { _submit_arcade_name(); });
   if (!arcade_name_cancel_button) {
     auto* b = child_of<Button>(panel, "ArcadeNameCancelButton", "Keep YOU / Close");
     rect(b, 260, 130, 480, 172);
     arcade_name_cancel_button = b;
   }
   connect_pressed_once(arcade_name_cancel_button.get(), *this, "_dismiss_optional_arcade_name",
-       [this] { dismiss_optional_arcade_name(*this); });
+       [this] { _dismiss_optional_arcade_name(); });
 }
 
 void RunScene::_ensure_boss_stage_ui() {
@@ -578,7 +557,7 @@ void RunScene::_ensure_boss_stage_ui() {
     rect(bar, 24, 66, 376, 88);
     boss_stage_health_bar = bar;
   }
-  surface_services::update_boss_stage_ui(*this);
+  _update_boss_stage_ui();
 }
 
 void RunScene::_ensure_encounter_layer_ui() {
@@ -668,7 +647,7 @@ void RunScene::_ensure_reset_confirmation_ui() {
   title->set_font_size(22);
   rect(title, 24, 18, 576, 52);
   reset_confirmation_title_label = title;
-  auto* body = panel->make_child<Label>("ResetConfirmationBody", interface_services::reset_erasure_summary());
+  auto* body = panel->make_child<Label>("ResetConfirmationBody", _reset_erasure_summary());
   body->set_autowrap(true);
   rect(body, 24, 62, 576, 300);
   reset_confirmation_body_label = body;
@@ -678,8 +657,8 @@ void RunScene::_ensure_reset_confirmation_ui() {
   auto* cancel = panel->make_child<Button>("ResetCancelButton", "Cancel — Keep Everything");
   rect(cancel, 308, 316, 576, 360);
   reset_cancel_button = cancel;
-  connect_pressed_once(confirm, *this, "_confirm_progress_reset", [this] { interface_services::confirm_progress_reset(*this); });
-  connect_pressed_once(cancel, *this, "_cancel_progress_reset", [this] { interface_services::cancel_progress_reset(*this); });
+  connect_pressed_once(confirm, *this, "_confirm_progress_reset", [this] { _confirm_progress_reset(); });
+  connect_pressed_once(cancel, *this, "_cancel_progress_reset", [this] { _cancel_progress_reset(); });
   // Keyboard navigation never leaves the dialog: each button's every neighbour is the other.
   for (auto [from, to] : {std::pair<Button*, Button*>{confirm, cancel}, std::pair<Button*, Button*>{cancel, confirm}}) {
     from->set_focus_mode(FocusMode::All);
@@ -713,9 +692,9 @@ void RunScene::_ensure_feedback_settings_buttons() {
     motion_feedback_button = b;
   }
   connect_pressed_once(shake_feedback_button.get(), *this, "_toggle_shake_feedback",
-       [this] { interface_services::toggle_shake_feedback(*this); });
+       [this] { _toggle_shake_feedback(); });
   connect_pressed_once(motion_feedback_button.get(), *this, "_toggle_motion_feedback",
-       [this] { interface_services::toggle_motion_feedback(*this); });
+       [this] { _toggle_motion_feedback(); });
   _update_feedback_controls_ui();
 }
 
@@ -805,15 +784,15 @@ void RunScene::_ensure_pause_settings_buttons() {
     }
   }
   connect_pressed_once(pause_help_button.get(), *this, "_focus_pause_help_copy",
-       [this] { interface_services::focus_pause_help_copy(*this); });
+       [this] { _focus_pause_help_copy(); });
   connect_pressed_once(pause_restart_button.get(), *this, "restart_run", [this] { restart_run(); });
   connect_pressed_once(pause_menu_button.get(), *this, "_return_to_menu_after_run", [this] { _return_to_menu_after_run(); });
   connect_pressed_once(pause_sound_toggle_button.get(), *this, "_toggle_feedback_sound", [this] { _toggle_feedback_sound(); });
   connect_pressed_once(pause_flash_toggle_button.get(), *this, "_toggle_flash_feedback", [this] { _toggle_flash_feedback(); });
   connect_pressed_once(pause_shake_toggle_button.get(), *this, "_toggle_shake_feedback",
-       [this] { interface_services::toggle_shake_feedback(*this); });
+       [this] { _toggle_shake_feedback(); });
   connect_pressed_once(pause_motion_toggle_button.get(), *this, "_toggle_motion_feedback",
-       [this] { interface_services::toggle_motion_feedback(*this); });
+       [this] { _toggle_motion_feedback(); });
 }
 
 void RunScene::_ensure_instruction_scroll_surfaces() {
@@ -838,8 +817,6 @@ void RunScene::_ensure_instruction_scroll_surfaces() {
 }
 
 // The scene's own names for the first forms above.
-void RunScene::_dismiss_optional_arcade_name() { dismiss_optional_arcade_name(*this); }
 
-void RunScene::_update_mobile_controls_state() { surface_services::update_mobile_controls_state(*this); }
 
 }  // namespace game

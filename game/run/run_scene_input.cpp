@@ -9,20 +9,9 @@
 
 namespace game {
 
-namespace interface_services {
-void show_feedback(RunScene& s, const std::string& message, plat::Color colour, double shake_strength);
-void cancel_progress_reset(RunScene& s);
-}  // namespace interface_services
-
 namespace {
 bool shown(const plat::Control* c) { return c && c->is_visible_in_tree(); }
 }  // namespace
-
-void RunScene::_show_feedback(const std::string& message, plat::Color color, double shake_strength) {
-  interface_services::show_feedback(*this, message, color, shake_strength);
-}
-
-void RunScene::_cancel_progress_reset() { interface_services::cancel_progress_reset(*this); }
 
 bool RunScene::_blocking_non_gameplay_surface_open() const {
   return shown(arcade_name_panel.get()) || shown(reset_confirmation_panel.get()) || shown(controls_panel.get()) ||
