@@ -1,6 +1,9 @@
 // The developer panel's controls, one row each, top to bottom.
 #include "game/dev/developer_panel.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "game/run_scene.h"
 #include "platform/strings.h"
 
@@ -14,6 +17,8 @@ constexpr Color PANEL_BACK{0.06f, 0.07f, 0.09f, 0.94f};
 constexpr Color PANEL_BORDER{1.0f, 0.58f, 0.24f, 1.0f};
 constexpr float ROW_CAPTION_MIN_WIDTH = 66.0f;
 constexpr float STATE_MIN_HEIGHT = 58.0f;
+constexpr const char* NOT_BUILT_TOOLTIP = "Not built yet: the scene offers no %s.";
+constexpr const char* NO_SNAPSHOT_TEXT = "Not built yet: the scene offers no state snapshot.";
 
 HBoxContainer* row(Node* column, const char* name, const char* caption = nullptr) {
   auto* r = column->make_child<HBoxContainer>(name);
@@ -46,6 +51,32 @@ const std::vector<std::string_view>& DeveloperPanel::spawn_names() {
       "Recovery Lane",   "Timing Rotor",   "Phase Rotor",         "Lock-on Sweeper", "Boss",
       "Holvar Gate",     "Upgrade Choice"};
   return names;
+}
+
+const std::vector<DeveloperPanel::ControlOperation>& DeveloperPanel::control_operations() {
+  static const std::vector<ControlOperation> rows = {
+      {"Stage", "dev_set_location"},         {"Part", "dev_set_location"},
+      {"Jump", "dev_set_location"},
+      // The Artifact list is filled from the registry; Apply needs both.
+      {"Upgrade", "_upgrade_registry"},      {"Upgrade", "dev_set_upgrade"},
+      {"Level", "_upgrade_registry"},        {"Level", "dev_set_upgrade"},
+      {"ApplyUpgrade", "_upgrade_registry"}, {"ApplyUpgrade", "dev_set_upgrade"},
+      {"MaxAllUpgrades", "dev_set_all_upgrades"},
+      {"ClearAllUpgrades", "dev_set_all_upgrades"},
+      {"Spawn", "dev_spawn"},                {"SpawnNow", "dev_spawn"},
+      {"Invincible", "dev_set_feature"},     {"FreezeWorld", "dev_set_feature"},
+      {"FullHealth", "dev_spawn"},           {"FullAmmo", "dev_spawn"},
+      {"RunSparks", "dev_spawn"},            {"HolvarFragments", "dev_spawn"},
+      {"RefreshState", "dev_state_snapshot"},
+      {"CaptureScreenshot", "dev_capture_screenshot"},
+  };
+  return rows;
+}
+
+bool DeveloperPanel::host_offers(std::string_view operation) {
+  for (std::string_view n : RunScene::operation_names())
+    if (n == operation) return true;
+  return false;
 }
 
 void DeveloperPanel::configure(RunScene* developer_host) {
@@ -162,6 +193,21 @@ void DeveloperPanel::build_controls() {
     refresh_state();
   });
   actions->make_child<Button>("ClosePanel", "Hide (F12)")->pressed.connect(this, "hide", [this] { hide(); });
+
+  // Controls whose operation the scene does not offer yet stay disabled and say so.
+  std::vector<std::pair<Button*, std::string>> missing;  // each control with the operations it lacks
+  for (const ControlOperation& row : control_operations()) {
+    auto* control = dynamic_cast<Button*>(find_descendant(row.control));
+    if (!control || host_offers(row.operation)) continue;
+    auto it = std::find_if(missing.begin(), missing.end(), [control](const auto& m) { return m.first == control; });
+    if (it == missing.end()) missing.emplace_back(control, std::string(row.operation));
+    else it->second += ", " + std::string(row.operation);
+  }
+  for (const auto& [control, operations] : missing) {
+    control->set_disabled(true);
+    control->set_tooltip_text(format(NOT_BUILT_TOOLTIP, operations));
+  }
+  if (!host_offers("dev_state_snapshot")) text->set_text(NO_SNAPSHOT_TEXT);
 }
 
 void DeveloperPanel::call_host(std::string_view operation, const std::vector<std::string>& args) {
@@ -173,10 +219,7 @@ void DeveloperPanel::call_host(std::string_view operation, const std::vector<std
 
 void DeveloperPanel::refresh_state() {
   RunScene* h = host.get();
-  if (!h) return;
-  bool has_snapshot = false;
-  for (std::string_view n : RunScene::operation_names()) has_snapshot = has_snapshot || n == "dev_state_snapshot";
-  if (!has_snapshot) return;
+  if (!h || !host_offers("dev_state_snapshot")) return;
 }
 
 void DeveloperPanel::process(double delta) {

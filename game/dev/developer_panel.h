@@ -39,6 +39,17 @@ class DeveloperPanel : public plat::Panel {
   // The spawn list: nineteen course patterns and the three special names.
   static const std::vector<std::string_view>& spawn_names();
 
+  // Which host operation each control calls (a control may need several). A
+  // control whose operation the scene does not offer yet is built disabled,
+  // with a tooltip that says so, so that no control silently does nothing.
+  struct ControlOperation {
+    std::string_view control;    // node name inside the panel
+    std::string_view operation;  // the host's operation by name
+  };
+  static const std::vector<ControlOperation>& control_operations();
+  // Whether the host offers the operation by name (the scene's operation table).
+  static bool host_offers(std::string_view operation);
+
   plat::NodeRef<RunScene> host;
   plat::NodeRef<plat::OptionButton> stage_spin, part_spin, upgrade_option, upgrade_level_spin, spawn_option;
   plat::NodeRef<plat::Label> state_label;
