@@ -564,6 +564,12 @@ void layout_holvar_categories(RunScene& s, const HolvarBoardUnlocks& u) {
   style_holvar_category_nodes(s, u);
   update_holvar_category_details(s, u);
   if (plat::Line2D* rail = s.holvar_node_rail.get()) rail->hide();
+  // The legacy status labels and buttons would sit over the categories and cards.
+  const std::initializer_list<plat::Control*> legacy_controls = {
+      s.ember_status_label.get(),  s.anchor_status_label.get(),  s.wayfinder_status_label.get(),
+      s.unlock_ember_button.get(), s.unlock_anchor_button.get(), s.unlock_wayfinder_button.get()};
+  for (plat::Control* legacy : legacy_controls)
+    if (legacy) legacy->hide();
   plat::Vec2 size = panel->size();
   if (size.x < 1.0f || size.y < 1.0f) size = {1280.0f, 720.0f};
   if (plat::Label* title = s.holvar_board_title_label.get()) {
@@ -614,7 +620,7 @@ void populate_holvar_tree_option(RunScene& s, const HolvarBoardUnlocks& u) {
 }
 
 // The three oldest nodes keep their own status labels and buttons (kept
-// hidden by the HUD layout pass; the card screen is how a player buys).
+// hidden by the board's layout; the card screen is how a player buys).
 void update_holvar_legacy_controls(RunScene& s, const HolvarBoardUnlocks& u) {
   struct Legacy {
     std::string_view id;

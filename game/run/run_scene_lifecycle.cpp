@@ -263,6 +263,10 @@ void RunScene::_toggle_pause() {
     _hide_tutorial_hint();
     _update_hud("Run resumed. Push to the next Holvar Gate or continue deeper.");
   }
+  // Either way the bank button and the touch buttons follow at once (the whole
+  // scene's pause stops the step and the per-frame update that refresh them).
+  _refresh_extraction_gate_ui();
+  _update_mobile_controls_state();
 }
 
 void RunScene::_acquire_run_pause() {
