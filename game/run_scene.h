@@ -394,4 +394,22 @@ class RunScene : public plat::Node2D {
   void on_notification(plat::Notification what) override;
 };
 
+// The whole-scene pause as one owner holds it (the run pause, the upgrade
+// offer). Taking it stops the feedback sound, remembers whether the scene was
+// paused already and pauses it only if it was not; giving it back restores
+// that remembered state only when this owner paused the scene itself. So two
+// owners never release each other's pause. The two flags are the owner's own
+// fields of the scene (run_pause_owned / run_pause_previous_state, ...).
+// Defined in game/run/run_scene_lifecycle.cpp.
+struct OwnedPause {
+  RunScene& scene;
+  bool& owned;           // this owner paused the scene itself
+  bool& previous_state;  // the scene's pause when this owner took it
+
+  // Nothing without a scene tree or while already held.
+  void acquire() const;
+  // Calling it when nothing is held changes nothing but the two flags (false).
+  void release() const;
+};
+
 }  // namespace game

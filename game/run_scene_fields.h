@@ -21,8 +21,9 @@
 // reset's field pass, the field index and the JSON lookup (game/run_scene.cpp).
 //
 // Conventions: lists of ids are IdList; lists of records and string-keyed
-// records are plat::Json; controls kept by id are NodeMap; a node reference
-// is typed by the node's kind where that kind exists, else plat::Node.
+// records are plat::Json unless a typed record exists (kit progress, tier
+// mastery, the touch owners); controls kept by id are NodeMap; a node
+// reference is typed by the node's kind where that kind exists, else plat::Node.
 //
 // Index: search for [SCENE NODES] [HUD] [RUN CORE] [OTHER SUBSYSTEMS]
 // [SUBSYSTEM FIELDS] [BUILT SURFACES].
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "game/run_scene_constants.h"
+#include "game/interface/mobile_touch_owners.h"
 #include "game/meta/velith_kit_progress.h"
 #include "game/meta/velith_tier_mastery.h"
 #include "platform/canvas.h"
@@ -253,7 +255,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Touch steering", Bool,   bool,         touch_active,                false, Run) \
   X("Touch steering", Real,   double,       touch_target_y,              360.0, Run) \
   X("Touch steering", Int,    std::int64_t, mobile_movement_touch_index, -1,    Run) /* -1 for none */ \
-  X("Touch steering", Record, plat::Json,   mobile_action_touch_owners,  plat::Json::object(), Run) /* touch index -> button name */ \
+  X("Touch steering", Record, MobileTouchOwners, mobile_action_touch_owners, MobileTouchOwners(), Run) /* touch index -> its button */ \
   X("Run identity, seeds and generators", Int,       std::int64_t,     current_run_seed,       0,     Run) /* 1..2147483646 once drawn */ \
   X("Run identity, seeds and generators", Int,       std::int64_t,     session_run_number,     0,     Program) /* runs settled since start */ \
   X("Run identity, seeds and generators", Generator, plat::Rng,        upgrade_rng,            plat::Rng(), Program) /* run seed + 101 */ \

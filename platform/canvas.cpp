@@ -157,15 +157,15 @@ void walk(Node* node, const WalkContext& ctx, std::vector<DrawEntry>& out, std::
   for (const auto& c : node->children()) walk(c.get(), inner, out, order);
 }
 
+}  // namespace
+
 Camera2D* find_world_camera(Node* node) {
-  if (dynamic_cast<CanvasLayer*>(node)) return nullptr;
+  if (!node || dynamic_cast<CanvasLayer*>(node)) return nullptr;
   if (auto* cam = dynamic_cast<Camera2D*>(node); cam && cam->is_current()) return cam;
   for (const auto& c : node->children())
     if (Camera2D* cam = find_world_camera(c.get())) return cam;
   return nullptr;
 }
-
-}  // namespace
 
 void SceneTree::build_draw_list(DrawList& list) {
   list.clear();

@@ -151,6 +151,11 @@ class Camera2D : public Node2D {
   bool current_ = true;
 };
 
+// The camera that views the world under `root`: the first current Camera2D in
+// tree order, outside every CanvasLayer (a layer draws in screen space). The
+// draw list and a world control's screen transform both ask this.
+Camera2D* find_world_camera(Node* root);
+
 // A filled polygon; concave and self-intersecting outlines fill correctly.
 class Polygon2D : public Node2D {
  public:

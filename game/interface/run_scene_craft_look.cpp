@@ -6,6 +6,7 @@
 
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/run_scene_wiring.h"
 #include "platform/ui/ui.h"
 
 namespace game {
@@ -72,10 +73,11 @@ void RunScene::_apply_player_visual_identity() {
 void RunScene::_ensure_shield_visual() {
   plat::Node* craft = player.get();
   if (!craft) return;
+  // The halo's looks are set once, when its nodes are made.
   auto ring = [&](const char* name, float width, plat::Color colour, int z) {
-    auto* line = dynamic_cast<plat::Line2D*>(craft->find_child(name));
-    if (!line) {
-      line = craft->make_child<plat::Line2D>(name);
+    const bool made = !craft->find_child(name);
+    auto* line = find_or_make_child<plat::Line2D>(craft, name);
+    if (made && line) {
       line->set_points(_shield_halo_points(kHaloRadius));
       line->set_width(width);
       line->set_default_color(colour);
@@ -87,9 +89,9 @@ void RunScene::_ensure_shield_visual() {
   };
   shield_halo_back = ring("ShieldHaloBack", 9.0f, {0.01f, 0.025f, 0.04f, 0.9f}, 80);
   shield_halo_front = ring("ShieldHaloFront", 4.0f, {0.48f, 0.9f, 1.0f, 0.78f}, 81);
-  auto* pips = dynamic_cast<plat::Node2D*>(craft->find_child("ShieldChargePips"));
-  if (!pips) {
-    pips = craft->make_child<plat::Node2D>("ShieldChargePips");
+  const bool made = !craft->find_child("ShieldChargePips");
+  auto* pips = find_or_make_child<plat::Node2D>(craft, "ShieldChargePips");
+  if (made && pips) {
     pips->set_z_as_relative(false);
     pips->set_z_index(82);
   }

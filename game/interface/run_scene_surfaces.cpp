@@ -14,6 +14,7 @@
 // Order of the unit: shared helpers, the menu-panel handlers this unit wires,
 // the builders in start-up order, the touch controls.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -50,16 +51,12 @@ constexpr Color RESET_BACKDROP_COLOUR{0.0f, 0.0f, 0.0f, 0.72f};
 
 Node* hud_of(const RunScene& s) { return s.find_child("HUD"); }
 
+// A build for a phone or tablet (the web page and the desktop preview are not).
+bool mobile_device_build() { return has_feature("mobile") || has_feature("android") || has_feature("ios"); }
+
 Control* main_menu_of(const RunScene& s) {
   if (s.main_menu_panel) return s.main_menu_panel.get();
   return s.get_node_as<Control>("HUD/MainMenuPanel");
-}
-
-// The child of that name, made when missing.
-template <class T, class... A>
-T* child_of(Node* parent, std::string_view name, A&&... args) {
-  if (Node* existing = parent->find_child(name)) return dynamic_cast<T*>(existing);
-  return parent->make_child<T>(std::string(name), std::forward<A>(args)...);
 }
 
 template <class T>
@@ -68,7 +65,7 @@ void rect(T* c, float l, float t, float r, float b) {
 }
 
 Label* centred_label(Node* parent, std::string_view name, std::string text) {
-  auto* l = child_of<Label>(parent, name);
+  auto* l = find_or_make_child<Label>(parent, name);
   if (l && l->text().empty()) l->set_text(std::move(text));
   if (l) l->set_horizontal_alignment(HAlign::Center);
   return l;
@@ -254,7 +251,7 @@ Rect2 current_mobile_safe_rect() {
   const DisplayInfo& d = display();
   const Vec2 view = d.view_size;
   const Rect2 fallback{{18.0f, 18.0f}, {view.x - 36.0f, view.y - 36.0f}};
-  if (!(has_feature("mobile") || has_feature("android") || has_feature("ios"))) return fallback;
+  if (!mobile_device_build()) return fallback;
   if (d.screen_size.x <= 0.0f || d.screen_size.y <= 0.0f || d.safe_area.size.x <= 0.0f || d.safe_area.size.y <= 0.0f)
     return fallback;
   const float sx = view.x / d.screen_size.x, sy = view.y / d.screen_size.y;
@@ -403,13 +400,13 @@ void RunScene::_ensure_style_index_ui() {
     rect(style_index_title_label.get(), 24, 16, 856, 48);
   }
   if (!style_index_body_label) {
-    auto* l = child_of<Label>(panel, "StyleIndexBodyLabel");
+    auto* l = find_or_make_child<Label>(panel, "StyleIndexBodyLabel");
     l->set_autowrap(true);
     rect(l, 24, 60, 856, 480);
     style_index_body_label = l;
   }
   if (!close_style_index_button) {
-    auto* b = child_of<Button>(panel, "CloseStyleIndexButton", "Back");
+    auto* b = find_or_make_child<Button>(panel, "CloseStyleIndexButton", "Back");
     rect(b, 360, 500, 520, 540);
     close_style_index_button = b;
   }
@@ -433,12 +430,12 @@ void RunScene::_ensure_local_stats_ui() {
     rect(local_stats_title_label.get(), 24, 16, 896, 48);
   }
   if (!local_stats_scroll) {
-    auto* scroll = child_of<ScrollContainer>(panel, "LocalStatsScroll");
+    auto* scroll = find_or_make_child<ScrollContainer>(panel, "LocalStatsScroll");
     rect(scroll, 24, 60, 896, 530);
     local_stats_scroll = scroll;
   }
   if (!local_stats_body_label) {
-    auto* l = child_of<Label>(local_stats_scroll.get(), "LocalStatsBodyLabel");
+    auto* l = find_or_make_child<Label>(local_stats_scroll.get(), "LocalStatsBodyLabel");
     l->set_autowrap(true);
     l->set_custom_minimum_size({LOCAL_STATS_BODY_MIN_WIDTH, 0.0f});
     l->set_size_flags_horizontal(kSizeExpandFill);
@@ -447,7 +444,7 @@ void RunScene::_ensure_local_stats_ui() {
     local_stats_body_label = l;
   }
   if (!close_local_stats_button) {
-    auto* b = child_of<Button>(panel, "CloseLocalStatsButton", "Back");
+    auto* b = find_or_make_child<Button>(panel, "CloseLocalStatsButton", "Back");
     rect(b, 380, 548, 540, 588);
     close_local_stats_button = b;
   }
@@ -472,20 +469,20 @@ void RunScene::_ensure_main_menu_leaderboard_ui() {
     rect(main_menu_leaderboard_title_label.get(), 24, 16, 936, 48);
   }
   if (!main_menu_leaderboard_filter_option) {
-    auto* o = child_of<OptionButton>(panel, "LocalLeaderboardDifficultyFilter");
+    auto* o = find_or_make_child<OptionButton>(panel, "LocalLeaderboardDifficultyFilter");
     rect(o, 24, 56, 324, 92);
     main_menu_leaderboard_filter_option = o;
   }
   connect_selected_once(main_menu_leaderboard_filter_option.get(), *this, "_on_leaderboard_filter_selected",
                         [this](int index) { on_leaderboard_filter_selected(*this, index); });
   if (!main_menu_leaderboard_body_label) {
-    auto* l = child_of<Label>(panel, "MainMenuLocalLeaderboardBody");
+    auto* l = find_or_make_child<Label>(panel, "MainMenuLocalLeaderboardBody");
     l->set_autowrap(true);
     rect(l, 24, 104, 936, 520);
     main_menu_leaderboard_body_label = l;
   }
   if (!close_main_menu_leaderboard_button) {
-    auto* b = child_of<Button>(panel, "CloseMainMenuLocalLeaderboardButton", "Back");
+    auto* b = find_or_make_child<Button>(panel, "CloseMainMenuLocalLeaderboardButton", "Back");
     rect(b, 400, 530, 560, 570);
     close_main_menu_leaderboard_button = b;
   }
@@ -508,7 +505,7 @@ void RunScene::_ensure_arcade_name_ui() {
     rect(arcade_name_title_label.get(), 20, 16, 480, 46);
   }
   if (!arcade_name_line_edit) {
-    auto* e = child_of<LineEdit>(panel, "ArcadeNameLineEdit");
+    auto* e = find_or_make_child<LineEdit>(panel, "ArcadeNameLineEdit");
     e->set_max_length(static_cast<std::size_t>(ARCADE_NAME_MAX_LENGTH));
     e->set_placeholder("Name");
     e->set_text(DEFAULT_ARCADE_NAME);
@@ -517,13 +514,13 @@ void RunScene::_ensure_arcade_name_ui() {
     arcade_name_line_edit = e;
   }
   if (!arcade_name_submit_button) {
-    auto* b = child_of<Button>(panel, "ArcadeNameSubmitButton", "Save Name Locally");
+    auto* b = find_or_make_child<Button>(panel, "ArcadeNameSubmitButton", "Save Name Locally");
     rect(b, 20, 130, 240, 172);
     arcade_name_submit_button = b;
   }
   connect_pressed_once(arcade_name_submit_button.get(), *this, "_submit_arcade_name", [this] { _submit_arcade_name(); });
   if (!arcade_name_cancel_button) {
-    auto* b = child_of<Button>(panel, "ArcadeNameCancelButton", "Keep YOU / Close");
+    auto* b = find_or_make_child<Button>(panel, "ArcadeNameCancelButton", "Keep YOU / Close");
     rect(b, 260, 130, 480, 172);
     arcade_name_cancel_button = b;
   }
@@ -549,7 +546,7 @@ void RunScene::_ensure_boss_stage_ui() {
     boss_stage_instruction_label = l;
   }
   if (!boss_stage_health_bar) {
-    auto* bar = child_of<ProgressBar>(panel, "BossStageHealthBar");
+    auto* bar = find_or_make_child<ProgressBar>(panel, "BossStageHealthBar");
     const int max_health = static_cast<int>(_boss_max_health_for_difficulty(active_difficulty_tier_id));
     bar->set_min(0.0);
     bar->set_max(max_health);
@@ -585,7 +582,7 @@ void RunScene::_ensure_upgrade_skip_ui() {
   for (Button* b : {swift_step_button.get(), magnet_shard_button.get(), stone_skin_button.get()})
     if (b) b->set_process_mode(ProcessMode::WhenPaused);
   if (!upgrade_skip_button) {
-    auto* b = child_of<Button>(panel, "UpgradeSkipButton", "Skip / Continue (0)");
+    auto* b = find_or_make_child<Button>(panel, "UpgradeSkipButton", "Skip / Continue (0)");
     b->set_focus_mode(FocusMode::All);
     upgrade_skip_button = b;
   }
@@ -617,13 +614,14 @@ void RunScene::_ensure_bank_window_ui() {
                32, 54);
   banner_label(bank_window_countdown_label, "BankWindowCountdownLabel", "", 56, 74);
   if (!bank_window_progress_back) {
-    auto* back = child_of<ColorRect>(banner, "BankWindowProgressBack", Color{0.0f, 0.0f, 0.0f, 0.45f});
+    auto* back = find_or_make_child<ColorRect>(banner, "BankWindowProgressBack", Color{0.0f, 0.0f, 0.0f, 0.45f});
     back->set_mouse_filter(MouseFilter::Ignore);
     rect(back, 20, 80, 20 + static_cast<float>(EXTRACTION_GATE_PROGRESS_WIDTH), 90);
     bank_window_progress_back = back;
   }
   if (!bank_window_progress_fill) {
-    auto* fill = child_of<ColorRect>(bank_window_progress_back.get(), "BankWindowProgressFill", VISUAL_HOLVAR_COLOR);
+    auto* fill =
+        find_or_make_child<ColorRect>(bank_window_progress_back.get(), "BankWindowProgressFill", VISUAL_HOLVAR_COLOR);
     fill->set_mouse_filter(MouseFilter::Ignore);
     rect(fill, 0, 0, static_cast<float>(EXTRACTION_GATE_PROGRESS_WIDTH), 10);
     bank_window_progress_fill = fill;
@@ -702,7 +700,7 @@ void RunScene::_ensure_feedback_settings_buttons() {
 
 bool RunScene::_mobile_controls_enabled() const {
   if (mobile_preview_forced || has_feature("vuvevuvivod_mobile_preview")) return true;
-  if (has_feature("mobile") || has_feature("android") || has_feature("ios")) return true;
+  if (mobile_device_build()) return true;
   return has_feature("web") && display().touchscreen;
 }
 
@@ -725,25 +723,38 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
   hint->set_vertical_alignment(VAlign::Center);
   hint->set_mouse_filter(MouseFilter::Ignore);
   mobile_move_hint_label = hint;
-  auto action = [&](NodeRef<Button>& field, const char* name, const char* caption, Color accent) {
-    auto* b = root->make_child<Button>(name, caption);
+  // The five action buttons, made in this order; each fires its action.
+  struct ActionButtonRow {
+    MobileButton button;
+    const char* caption;
+    Color accent;  // the interface theme borders the button in it
+    ControlWiring press;
+  };
+  // clang-format off
+  static constexpr ActionButtonRow rows[] = {
+      {MobileButton::Burst, "BURST", Color{1.0f, 0.66f, 0.2f, 1.0f},
+       on_press(&RunScene::mobile_burst_button, "_try_burst_step", [](RunScene& s) { s._try_burst_step(); })},
+      {MobileButton::SlowPulse, "PULSE", Color{0.42f, 0.82f, 1.0f, 1.0f},
+       on_press(&RunScene::mobile_slow_button, "_try_slow_pulse", [](RunScene& s) { s._try_slow_pulse(); })},
+      {MobileButton::Shoot, "SHOOT", VISUAL_AMMO_COLOR,
+       on_press(&RunScene::mobile_shoot_button, "_try_shoot", [](RunScene& s) { s._try_shoot(); })},
+      {MobileButton::Pause, "PAUSE", Color{0.86f, 0.9f, 0.96f, 1.0f},
+       on_press(&RunScene::mobile_pause_button, "_toggle_pause", [](RunScene& s) { s._toggle_pause(); })},
+      {MobileButton::Bank, "BANK", VISUAL_HOLVAR_COLOR,
+       on_press(&RunScene::mobile_bank_button, "extract_run", [](RunScene& s) { s.extract_run(); })},
+  };
+  // clang-format on
+  static_assert(std::size(rows) == MOBILE_BUTTON_COUNT, "one row per action button");
+  for (const ActionButtonRow& row : rows) {
+    auto* b = root->make_child<Button>(std::string(mobile_button_node_name(row.button)), row.caption);
     b->set_focus_mode(FocusMode::None);
     b->set_mouse_filter(MouseFilter::Stop);
-    b->set_tag("mobile_accent", accent);  // the interface theme borders the button in it
-    field = b;
-    return b;
-  };
-  connect_pressed_once(action(mobile_burst_button, "MobileBurstButton", "BURST", Color{1.0f, 0.66f, 0.2f, 1.0f}), *this,
-       "_try_burst_step", [this] { _try_burst_step(); });
-  connect_pressed_once(action(mobile_slow_button, "MobileSlowPulseButton", "PULSE", Color{0.42f, 0.82f, 1.0f, 1.0f}), *this,
-       "_try_slow_pulse", [this] { _try_slow_pulse(); });
-  connect_pressed_once(action(mobile_shoot_button, "MobileShootButton", "SHOOT", VISUAL_AMMO_COLOR), *this, "_try_shoot",
-       [this] { _try_shoot(); });
-  Button* pause = action(mobile_pause_button, "MobilePauseButton", "PAUSE", Color{0.86f, 0.9f, 0.96f, 1.0f});
-  pause->set_process_mode(ProcessMode::Always);
-  connect_pressed_once(pause, *this, "_toggle_pause", [this] { _toggle_pause(); });
-  connect_pressed_once(action(mobile_bank_button, "MobileBankButton", "BANK", VISUAL_HOLVAR_COLOR), *this, "extract_run",
-       [this] { extract_run(); });
+    b->set_tag("mobile_accent", row.accent);
+    // PAUSE answers while the scene is paused, so it can resume.
+    if (row.button == MobileButton::Pause) b->set_process_mode(ProcessMode::Always);
+    this->*row.press.button = b;
+    wire_controls(*this, {&row.press, 1});
+  }
   if (Label* text = controls_text_label.get(); text && text->text().find(TOUCH_HELP_MARKER) == std::string::npos)
     text->set_text(text->text() + std::string(TOUCH_HELP_LINE));
   if (SceneTree* t = tree(); t && !t->notified.is_connected(this, "_layout_mobile_controls"))
@@ -760,41 +771,42 @@ void RunScene::_ensure_pause_settings_buttons() {
   // Two rows of four under the help text: main menu, help, sound, flash;
   // then restart, shake, motion and the panel's own close button.
   struct PauseButtonRow {
-    NodeRef<Button>* field;
     const char* name;
     const char* caption;
     float left, top, bottom;
+    ControlWiring press;
   };
-  const PauseButtonRow rows[] = {
-      {&pause_help_button, "PauseControlsHelpButton", "Controls / Help", 174, 360, 404},
-      {&pause_restart_button, "PauseRestartRunButton", "Restart Run", 32, 430, 486},
-      {&pause_menu_button, "PauseMainMenuButton", "Main Menu", 32, 360, 404},
-      {&pause_sound_toggle_button, "PauseSoundToggleButton", "Sound On", 316, 360, 404},
-      {&pause_flash_toggle_button, "PauseFlashToggleButton", "Flash Reduced", 458, 360, 404},
-      {&pause_shake_toggle_button, "PauseShakeToggleButton", "Shake On", 174, 430, 486},
-      {&pause_motion_toggle_button, "PauseMotionToggleButton", "Motion Full", 316, 430, 486},
+  // clang-format off
+  static constexpr PauseButtonRow rows[] = {
+      {"PauseControlsHelpButton", "Controls / Help", 174, 360, 404,
+       on_press(&RunScene::pause_help_button, "_focus_pause_help_copy", [](RunScene& s) { s._focus_pause_help_copy(); })},
+      {"PauseRestartRunButton", "Restart Run", 32, 430, 486,
+       on_press(&RunScene::pause_restart_button, "restart_run", [](RunScene& s) { s.restart_run(); })},
+      {"PauseMainMenuButton", "Main Menu", 32, 360, 404,
+       on_press(&RunScene::pause_menu_button, "_return_to_menu_after_run", [](RunScene& s) { s._return_to_menu_after_run(); })},
+      {"PauseSoundToggleButton", "Sound On", 316, 360, 404,
+       on_press(&RunScene::pause_sound_toggle_button, "_toggle_feedback_sound", [](RunScene& s) { s._toggle_feedback_sound(); })},
+      {"PauseFlashToggleButton", "Flash Reduced", 458, 360, 404,
+       on_press(&RunScene::pause_flash_toggle_button, "_toggle_flash_feedback", [](RunScene& s) { s._toggle_flash_feedback(); })},
+      {"PauseShakeToggleButton", "Shake On", 174, 430, 486,
+       on_press(&RunScene::pause_shake_toggle_button, "_toggle_shake_feedback", [](RunScene& s) { s._toggle_shake_feedback(); })},
+      {"PauseMotionToggleButton", "Motion Full", 316, 430, 486,
+       on_press(&RunScene::pause_motion_toggle_button, "_toggle_motion_feedback", [](RunScene& s) { s._toggle_motion_feedback(); })},
   };
+  // clang-format on
   constexpr float kPauseButtonWidth = 132.0f;
   for (const PauseButtonRow& row : rows) {
-    if (!*row.field) {
+    NodeRef<Button>& field = this->*row.press.button;
+    if (!field) {
       // A hidden button of the pause form; the configure step shows it.
       auto* b = panel->make_child<Button>(row.name, row.caption);
       rect(b, row.left, row.top, row.left + kPauseButtonWidth, row.bottom);
       b->add_theme_font_size_override("font_size", 13);
       b->hide();
-      *row.field = b;
+      field = b;
     }
+    wire_controls(*this, {&row.press, 1});
   }
-  connect_pressed_once(pause_help_button.get(), *this, "_focus_pause_help_copy",
-       [this] { _focus_pause_help_copy(); });
-  connect_pressed_once(pause_restart_button.get(), *this, "restart_run", [this] { restart_run(); });
-  connect_pressed_once(pause_menu_button.get(), *this, "_return_to_menu_after_run", [this] { _return_to_menu_after_run(); });
-  connect_pressed_once(pause_sound_toggle_button.get(), *this, "_toggle_feedback_sound", [this] { _toggle_feedback_sound(); });
-  connect_pressed_once(pause_flash_toggle_button.get(), *this, "_toggle_flash_feedback", [this] { _toggle_flash_feedback(); });
-  connect_pressed_once(pause_shake_toggle_button.get(), *this, "_toggle_shake_feedback",
-       [this] { _toggle_shake_feedback(); });
-  connect_pressed_once(pause_motion_toggle_button.get(), *this, "_toggle_motion_feedback",
-       [this] { _toggle_motion_feedback(); });
 }
 
 void RunScene::_ensure_instruction_scroll_surfaces() {

@@ -19,10 +19,10 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "game/run_scene.h"
+#include "game/run_scene_wiring.h"
 #include "platform/strings.h"
 
 namespace game {
@@ -870,17 +870,11 @@ void RunScene::_ensure_holvar_tree_extra_ui() {
   if (!panel) return;
   const HolvarBoardUnlocks u = board_unlocks(*this);
 
-  auto find_or_make = [panel](auto* type_tag, const std::string& name) {
-    using T = std::remove_pointer_t<decltype(type_tag)>;
-    if (auto* existing = dynamic_cast<T*>(panel->find_child(name))) return existing;
-    return panel->make_child<T>(name);
-  };
-
   // Cards, one per node the player can see; never destroyed, only hidden.
   for (const HolvarBoardNodeData& node : HOLVAR_BOARD_NODES) {
     if (!holvar_node_is_player_visible(u, node)) continue;
     if (node_map_get<plat::Button>(holvar_tree_node_buttons, node.id)) continue;
-    plat::Button* card = find_or_make(static_cast<plat::Button*>(nullptr), std::string(HOLVAR_CARD_PREFIX) + std::string(node.id));
+    plat::Button* card = find_or_make_child<plat::Button>(panel, std::string(HOLVAR_CARD_PREFIX) + std::string(node.id));
     card->set_focus_mode(plat::FocusMode::All);
     const std::string id(node.id);
     card->pressed.connect(this, "holvar_card_" + id, [this, id] { on_holvar_tree_node_button_pressed(*this, id); });
@@ -890,7 +884,7 @@ void RunScene::_ensure_holvar_tree_extra_ui() {
   for (const HolvarBoardNodeData& node : HOLVAR_BOARD_NODES) {
     if (!holvar_node_is_player_visible(u, node)) continue;
     if (node_map_get<plat::Label>(holvar_tree_branch_labels, node.branch)) continue;
-    plat::Label* label = find_or_make(static_cast<plat::Label*>(nullptr), branch_label_name(node.branch));
+    plat::Label* label = find_or_make_child<plat::Label>(panel, branch_label_name(node.branch));
     label->set_text(std::string(holvar_branch_display_name(node.branch)));
     holvar_tree_branch_labels[std::string(node.branch)] = label;
   }
@@ -899,27 +893,26 @@ void RunScene::_ensure_holvar_tree_extra_ui() {
     if (node.parent.empty() || !holvar_node_is_player_visible(u, node)) continue;
     const std::string key = std::string(node.parent) + "__" + std::string(node.id);
     if (node_map_get<plat::Line2D>(holvar_tree_connection_lines, key)) continue;
-    plat::Line2D* line = find_or_make(static_cast<plat::Line2D*>(nullptr),
-                                      plat::format("HolvarTreeConnector_%s_to_%s", node.parent, node.id));
+    plat::Line2D* line =
+        find_or_make_child<plat::Line2D>(panel, plat::format("HolvarTreeConnector_%s_to_%s", node.parent, node.id));
     line->set_width(CONNECTOR_WIDTH);
     line->set_default_color(HOLVAR_CONNECTOR_COLOR);
     panel->move_child(line, 0);
     holvar_tree_connection_lines[key] = line;
   }
   if (!holvar_tree_option) {
-    plat::OptionButton* option = find_or_make(static_cast<plat::OptionButton*>(nullptr), std::string("HolvarTreeOption"));
+    plat::OptionButton* option = find_or_make_child<plat::OptionButton>(panel, "HolvarTreeOption");
     option->hide();
     holvar_tree_option = option;
   }
   if (!unlock_selected_holvar_node_button) {
-    plat::Button* button =
-        find_or_make(static_cast<plat::Button*>(nullptr), std::string("UnlockSelectedHolvarNodeButton"));
+    plat::Button* button = find_or_make_child<plat::Button>(panel, "UnlockSelectedHolvarNodeButton");
     button->set_focus_mode(plat::FocusMode::All);
     button->pressed.connect(this, "holvar_unlock_selected", [this] { unlock_selected_holvar_tree_node(*this); });
     unlock_selected_holvar_node_button = button;
   }
   if (!holvar_feedback_label) {
-    plat::Label* label = find_or_make(static_cast<plat::Label*>(nullptr), std::string("HolvarFeedbackLabel"));
+    plat::Label* label = find_or_make_child<plat::Label>(panel, "HolvarFeedbackLabel");
     label->set_autowrap(true);
     label->hide();
     label->set_z_index(1);  // above the cards
@@ -928,16 +921,16 @@ void RunScene::_ensure_holvar_tree_extra_ui() {
   // The category controls.
   for (const HolvarCategory& category : HOLVAR_CATEGORIES) {
     if (node_map_get<plat::Button>(holvar_category_buttons, category.name)) continue;
-    plat::Button* button = find_or_make(static_cast<plat::Button*>(nullptr), category_button_name(category.name));
+    plat::Button* button = find_or_make_child<plat::Button>(panel, category_button_name(category.name));
     button->set_focus_mode(plat::FocusMode::All);
     const std::string name(category.name);
     button->pressed.connect(this, "holvar_category_" + name, [this, name] { select_holvar_category(*this, name); });
     holvar_category_buttons[name] = button;
   }
   if (!holvar_category_counts_label)
-    holvar_category_counts_label = find_or_make(static_cast<plat::Label*>(nullptr), std::string("HolvarCategoryCounts"));
+    holvar_category_counts_label = find_or_make_child<plat::Label>(panel, "HolvarCategoryCounts");
   if (!holvar_parent_label) {
-    plat::Label* caption = find_or_make(static_cast<plat::Label*>(nullptr), std::string("HolvarParentLabel"));
+    plat::Label* caption = find_or_make_child<plat::Label>(panel, "HolvarParentLabel");
     caption->set_text(std::string(HOLVAR_PARENT_CAPTION));
     caption->hide();
     holvar_parent_label = caption;
@@ -947,7 +940,7 @@ void RunScene::_ensure_holvar_tree_extra_ui() {
     const std::string parent(node.parent);
     if (node_map_get<plat::Button>(holvar_parent_buttons, parent)) continue;
     plat::Button* button =
-        find_or_make(static_cast<plat::Button*>(nullptr), std::string(HOLVAR_PARENT_BUTTON_PREFIX) + parent);
+        find_or_make_child<plat::Button>(panel, std::string(HOLVAR_PARENT_BUTTON_PREFIX) + parent);
     button->set_focus_mode(plat::FocusMode::All);
     button->hide();
     button->pressed.connect(this, "holvar_parent_" + parent,

@@ -1,6 +1,5 @@
 // The upgrade offer and the results screen, run side.
 #include "game/run_scene.h"
-#include "platform/scene_tree.h"
 
 namespace game {
 
@@ -31,18 +30,13 @@ bool RunScene::_on_upgrade_panel_gui_input(plat::InputEvent& event) {
   }
 }
 
+// The run pause's twin (OwnedPause): each keeps its own pair of flags.
 void RunScene::_acquire_upgrade_pause() {
-  if (!tree() || upgrade_pause_owned) return;
-  _stop_feedback_audio();
-  upgrade_pause_previous_state = tree()->is_paused();
-  upgrade_pause_owned = !upgrade_pause_previous_state;
-  if (upgrade_pause_owned) tree()->set_paused(true);
+  OwnedPause{*this, upgrade_pause_owned, upgrade_pause_previous_state}.acquire();
 }
 
 void RunScene::_release_upgrade_pause() {
-  if (upgrade_pause_owned && tree()) tree()->set_paused(upgrade_pause_previous_state);
-  upgrade_pause_owned = false;
-  upgrade_pause_previous_state = false;
+  OwnedPause{*this, upgrade_pause_owned, upgrade_pause_previous_state}.release();
 }
 
 }  // namespace game

@@ -269,30 +269,29 @@ void RunScene::_toggle_pause() {
   _update_mobile_controls_state();
 }
 
-void RunScene::_acquire_run_pause() {
-  if (run_pause_owned || !tree()) return;
-  _stop_feedback_audio();
-  run_pause_previous_state = tree()->is_paused();
-  run_pause_owned = !run_pause_previous_state;
-  if (run_pause_owned) tree()->set_paused(true);
+void OwnedPause::acquire() const {
+  plat::SceneTree* t = scene.tree();
+  if (!t || owned) return;
+  scene._stop_feedback_audio();
+  previous_state = t->is_paused();
+  owned = !previous_state;
+  if (owned) t->set_paused(true);
 }
 
-void RunScene::_release_run_pause() {
-  if (run_pause_owned && tree()) tree()->set_paused(run_pause_previous_state);
-  run_pause_owned = false;
-  run_pause_previous_state = false;
+void OwnedPause::release() const {
+  if (plat::SceneTree* t = scene.tree(); owned && t) t->set_paused(previous_state);
+  owned = false;
+  previous_state = false;
 }
 
+void RunScene::_acquire_run_pause() { OwnedPause{*this, run_pause_owned, run_pause_previous_state}.acquire(); }
+
+void RunScene::_release_run_pause() { OwnedPause{*this, run_pause_owned, run_pause_previous_state}.release(); }
+
+// The main menu's Start button follows the same start-surface rule as Space and Enter.
 void RunScene::_start_run_from_main_menu() {
   note_operation("_start_run_from_main_menu");
-  const bool blocking = (controls_panel && controls_panel->is_visible()) ||
-                        (reset_confirmation_panel && reset_confirmation_panel->is_visible()) ||
-                        (style_index_panel && style_index_panel->is_visible()) ||
-                        (local_stats_panel && local_stats_panel->is_visible()) ||
-                        (main_menu_leaderboard_panel && main_menu_leaderboard_panel->is_visible());
-  const bool open = !running && !failed && !upgrade_choice_active && main_menu_panel &&
-                    main_menu_panel->is_visible() && !blocking;
-  if (open) start_run();
+  if (_keyboard_start_surface_open()) start_run();
 }
 
 }  // namespace game

@@ -3,6 +3,9 @@
 // the HUD; the selectors and the first reset read what the load put into the
 // fields; the recovery notice comes after the first status lines so it stays
 // on screen; the portal stage comes last, after the first reset).
+#include <iterator>
+#include <string>
+
 #include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
 #include "game/run_scene.h"
@@ -23,7 +26,73 @@ namespace {
 
 constexpr double RESERVED_FOOTPRINT_HALF_WIDTH = 230.0;  // world units either side of the starting hazard
 
+void request_default_progress_reset(RunScene& s) {
+  s._request_progress_reset(std::string(SAVE_PATH), std::string(LEGACY_SAVE_PATH));
+}
+
+// Step 4: every button and selector of the scene and what it runs, in start-up order.
+// clang-format off
+constexpr ControlWiring STARTUP_CONTROLS[] = {
+  on_press(&RunScene::start_button,               "start_run",                 [](RunScene& s) { s.start_run(); }),
+  on_press(&RunScene::extract_button,             "extract_run",               [](RunScene& s) { s.extract_run(); }),
+  on_press(&RunScene::pause_button,               "_toggle_pause",             [](RunScene& s) { s._toggle_pause(); }),
+  on_press(&RunScene::restart_button,             "restart_run",               [](RunScene& s) { s.restart_run(); }),
+  on_press(&RunScene::sound_toggle_button,        "_toggle_feedback_sound",    [](RunScene& s) { s._toggle_feedback_sound(); }),
+  on_press(&RunScene::visual_feedback_button,     "_toggle_flash_feedback",    [](RunScene& s) { s._toggle_flash_feedback(); }),
+  on_press(&RunScene::menu_start_button,          "_start_run_from_main_menu", [](RunScene& s) { s._start_run_from_main_menu(); }),
+  on_press(&RunScene::menu_controls_button,       "_open_controls_panel",      [](RunScene& s) { s._open_controls_panel(); }),
+  on_press(&RunScene::menu_reset_progress_button, "_request_progress_reset",   request_default_progress_reset),
+  on_select(&RunScene::starter_kit_option,        "_on_starter_kit_selected",
+            [](RunScene& s, std::int64_t index) { s._on_starter_kit_selected(index); }),
+  on_press(&RunScene::close_controls_button,      "_close_controls_panel",     [](RunScene& s) { s._close_controls_panel(); }),
+  on_press(&RunScene::tutorial_dismiss_button,    "_dismiss_tutorial_hint",    [](RunScene& s) { s._dismiss_tutorial_hint(); }),
+  on_select(&RunScene::difficulty_tier_option,    "_on_difficulty_tier_selected",
+            [](RunScene& s, std::int64_t index) { s._on_difficulty_tier_selected(index); }),
+  on_press(&RunScene::swift_step_button,          "_select_upgrade_from_slot", [](RunScene& s) { s._select_upgrade_from_slot(0); }),
+  on_press(&RunScene::magnet_shard_button,        "_select_upgrade_from_slot", [](RunScene& s) { s._select_upgrade_from_slot(1); }),
+  on_press(&RunScene::stone_skin_button,          "_select_upgrade_from_slot", [](RunScene& s) { s._select_upgrade_from_slot(2); }),
+  on_press(&RunScene::open_holvar_board_button,   "_open_holvar_board",        [](RunScene& s) { s._open_holvar_board(); }),
+  on_press(&RunScene::results_details_button,     "_toggle_results_details",   [](RunScene& s) { s._toggle_results_details(); }),
+  on_press(&RunScene::results_restart_button,     "restart_run",               [](RunScene& s) { s.restart_run(); }),
+  on_press(&RunScene::results_menu_button,        "_return_to_menu_after_run", [](RunScene& s) { s._return_to_menu_after_run(); }),
+  on_press(&RunScene::unlock_ember_button,        "_unlock_ember_node",        [](RunScene& s) { s._unlock_ember_node(); }),
+  on_press(&RunScene::unlock_anchor_button,       "_unlock_anchor_node",       [](RunScene& s) { s._unlock_anchor_node(); }),
+  on_press(&RunScene::unlock_wayfinder_button,    "_unlock_wayfinder_node",    [](RunScene& s) { s._unlock_wayfinder_node(); }),
+  on_press(&RunScene::close_holvar_board_button,  "_close_holvar_board",       [](RunScene& s) { s._close_holvar_board(); }),
+  on_press(&RunScene::reset_progress_button,      "_request_progress_reset",   request_default_progress_reset),
+};
+// clang-format on
+static_assert(std::size(STARTUP_CONTROLS) == 25, "one row per button and selector that start-up wires");
+
+// Step 8: the surfaces built in code, in this order. The pause contract needs
+// the pause buttons of the builder before it.
+// clang-format off
+constexpr SurfaceBuilder SURFACE_BUILDERS[] = {
+  {"_ensure_build_identity_ui",         [](RunScene& s) { s._ensure_build_identity_ui(); }},
+  {"_ensure_style_index_ui",            [](RunScene& s) { s._ensure_style_index_ui(); }},
+  {"_ensure_local_stats_ui",            [](RunScene& s) { s._ensure_local_stats_ui(); }},
+  {"_ensure_main_menu_leaderboard_ui",  [](RunScene& s) { s._ensure_main_menu_leaderboard_ui(); }},
+  {"_ensure_arcade_name_ui",            [](RunScene& s) { s._ensure_arcade_name_ui(); }},
+  {"_ensure_boss_stage_ui",             [](RunScene& s) { s._ensure_boss_stage_ui(); }},
+  {"_ensure_encounter_layer_ui",        [](RunScene& s) { s._ensure_encounter_layer_ui(); }},
+  {"_ensure_upgrade_skip_ui",           [](RunScene& s) { s._ensure_upgrade_skip_ui(); }},
+  {"_ensure_bank_window_ui",            [](RunScene& s) { s._ensure_bank_window_ui(); }},
+  {"_ensure_dev_sandbox_overlay_ui",    [](RunScene& s) { s._ensure_dev_sandbox_overlay_ui(); }},   // developer builds only
+  {"_ensure_developer_panel_ui",        [](RunScene& s) { s._ensure_developer_panel_ui(); }},       // developer builds only
+  {"_ensure_reset_confirmation_ui",     [](RunScene& s) { s._ensure_reset_confirmation_ui(); }},
+  {"_ensure_feedback_settings_buttons", [](RunScene& s) { s._ensure_feedback_settings_buttons(); }},
+  {"_ensure_mobile_controls_ui",        [](RunScene& s) { s._ensure_mobile_controls_ui(); }},       // with touch controls only
+  {"_ensure_pause_settings_buttons",    [](RunScene& s) { s._ensure_pause_settings_buttons(); }},
+  {"_ensure_run_pause_ui_contract",     [](RunScene& s) { s._ensure_run_pause_ui_contract(); }},
+  {"_ensure_instruction_scroll_surfaces", [](RunScene& s) { s._ensure_instruction_scroll_surfaces(); }},
+  {"_ensure_holvar_tree_extra_ui",      [](RunScene& s) { s._ensure_holvar_tree_extra_ui(); }},
+};
+// clang-format on
+static_assert(std::size(SURFACE_BUILDERS) == 18, "one row per builder of start-up");
+
 }  // namespace
+
+std::span<const SurfaceBuilder> surface_builders() { return SURFACE_BUILDERS; }
 
 void RunScene::start_up() {
   // The fixed-rate step and the per-frame update stop with the scene's pause.
@@ -48,35 +117,7 @@ void RunScene::start_up() {
   _setup_web_focus_pause();
 
   // 4. Buttons and selectors.
-  connect_pressed_once(start_button.get(), *this, "start_run", [this] { start_run(); });
-  connect_pressed_once(extract_button.get(), *this, "extract_run", [this] { extract_run(); });
-  connect_pressed_once(pause_button.get(), *this, "_toggle_pause", [this] { _toggle_pause(); });
-  connect_pressed_once(restart_button.get(), *this, "restart_run", [this] { restart_run(); });
-  connect_pressed_once(sound_toggle_button.get(), *this, "_toggle_feedback_sound", [this] { _toggle_feedback_sound(); });
-  connect_pressed_once(visual_feedback_button.get(), *this, "_toggle_flash_feedback", [this] { _toggle_flash_feedback(); });
-  connect_pressed_once(menu_start_button.get(), *this, "_start_run_from_main_menu", [this] { _start_run_from_main_menu(); });
-  connect_pressed_once(menu_controls_button.get(), *this, "_open_controls_panel", [this] { _open_controls_panel(); });
-  connect_pressed_once(menu_reset_progress_button.get(), *this, "_request_progress_reset",
-       [this] { _request_progress_reset(std::string(SAVE_PATH), std::string(LEGACY_SAVE_PATH)); });
-  connect_selected_once(starter_kit_option.get(), *this, "_on_starter_kit_selected",
-                 [this](int index) { _on_starter_kit_selected(index); });
-  connect_pressed_once(close_controls_button.get(), *this, "_close_controls_panel", [this] { _close_controls_panel(); });
-  connect_pressed_once(tutorial_dismiss_button.get(), *this, "_dismiss_tutorial_hint", [this] { _dismiss_tutorial_hint(); });
-  connect_selected_once(difficulty_tier_option.get(), *this, "_on_difficulty_tier_selected",
-                 [this](int index) { _on_difficulty_tier_selected(index); });
-  connect_pressed_once(swift_step_button.get(), *this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(0); });
-  connect_pressed_once(magnet_shard_button.get(), *this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(1); });
-  connect_pressed_once(stone_skin_button.get(), *this, "_select_upgrade_from_slot", [this] { _select_upgrade_from_slot(2); });
-  connect_pressed_once(open_holvar_board_button.get(), *this, "_open_holvar_board", [this] { _open_holvar_board(); });
-  connect_pressed_once(results_details_button.get(), *this, "_toggle_results_details", [this] { _toggle_results_details(); });
-  connect_pressed_once(results_restart_button.get(), *this, "restart_run", [this] { restart_run(); });
-  connect_pressed_once(results_menu_button.get(), *this, "_return_to_menu_after_run", [this] { _return_to_menu_after_run(); });
-  connect_pressed_once(unlock_ember_button.get(), *this, "_unlock_ember_node", [this] { _unlock_ember_node(); });
-  connect_pressed_once(unlock_anchor_button.get(), *this, "_unlock_anchor_node", [this] { _unlock_anchor_node(); });
-  connect_pressed_once(unlock_wayfinder_button.get(), *this, "_unlock_wayfinder_node", [this] { _unlock_wayfinder_node(); });
-  connect_pressed_once(close_holvar_board_button.get(), *this, "_close_holvar_board", [this] { _close_holvar_board(); });
-  connect_pressed_once(reset_progress_button.get(), *this, "_request_progress_reset",
-       [this] { _request_progress_reset(std::string(SAVE_PATH), std::string(LEGACY_SAVE_PATH)); });
+  wire_controls(*this, STARTUP_CONTROLS);
 
   // 5. Course reports.
   if (auto* s = dynamic_cast<Shard*>(shard.get()); s && !s->shard_collected.is_connected(this, "_on_shard_collected"))
@@ -104,24 +145,7 @@ void RunScene::start_up() {
   }
 
   // 8. Surfaces built in code.
-  _ensure_build_identity_ui();
-  _ensure_style_index_ui();
-  _ensure_local_stats_ui();
-  _ensure_main_menu_leaderboard_ui();
-  _ensure_arcade_name_ui();
-  _ensure_boss_stage_ui();
-  _ensure_encounter_layer_ui();
-  _ensure_upgrade_skip_ui();
-  _ensure_bank_window_ui();
-  _ensure_dev_sandbox_overlay_ui();
-  _ensure_developer_panel_ui();
-  _ensure_reset_confirmation_ui();
-  _ensure_feedback_settings_buttons();
-  _ensure_mobile_controls_ui();
-  _ensure_pause_settings_buttons();
-  _ensure_run_pause_ui_contract();
-  _ensure_instruction_scroll_surfaces();
-  _ensure_holvar_tree_extra_ui();
+  for (const SurfaceBuilder& builder : SURFACE_BUILDERS) builder.build(*this);
 
   // 9-10. The feedback tones and their setting captions.
   _setup_generated_feedback_audio();

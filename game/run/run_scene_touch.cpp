@@ -2,6 +2,8 @@
 // height; the action buttons fire at touch-down. The router sees every event
 // before the interface controls and consumes what it serves, so a finger on
 // SHOOT never steers and a steering finger never presses a button.
+#include <iterator>
+
 #include "game/run_scene.h"
 #include "game/interface/velith_portal_stage.h"
 #include "platform/ui/ui.h"
@@ -30,16 +32,35 @@ bool any_interactive_at(const plat::Node* node, const plat::Node* skip, plat::Ve
   return false;
 }
 
+// The action buttons in the order a touch looks for them (the first hit wins).
+struct ActionButtonRow {
+  MobileButton button;
+  plat::NodeRef<plat::Button> RunScene::*field;
+};
+constexpr ActionButtonRow ACTION_BUTTONS_BY_LOOKUP[] = {
+    {MobileButton::Burst, &RunScene::mobile_burst_button}, {MobileButton::SlowPulse, &RunScene::mobile_slow_button},
+    {MobileButton::Shoot, &RunScene::mobile_shoot_button}, {MobileButton::Bank, &RunScene::mobile_bank_button},
+    {MobileButton::Pause, &RunScene::mobile_pause_button},
+};
+static_assert(std::size(ACTION_BUTTONS_BY_LOOKUP) == MOBILE_BUTTON_COUNT, "every action button is looked up");
+
+// The visible action button under a point, and which one it is.
+const ActionButtonRow* action_button_at(const RunScene& s, plat::Vec2 position) {
+  for (const ActionButtonRow& row : ACTION_BUTTONS_BY_LOOKUP)
+    if (const plat::Button* b = (s.*row.field).get(); shown(b) && b->global_rect().has_point(position)) return &row;
+  return nullptr;
+}
+
 }  // namespace
 
 void RunScene::_clear_mobile_touch_ownership() {
   touch_active = false;
   mobile_movement_touch_index = -1;
-  mobile_action_touch_owners = plat::Json::object();
+  mobile_action_touch_owners.clear();
 }
 
 bool RunScene::_release_mobile_touch_ownership(std::int64_t touch_index) {
-  bool owned = mobile_action_touch_owners.erase(std::to_string(touch_index)) > 0;
+  bool owned = mobile_action_touch_owners.release(touch_index);
   if (touch_index == mobile_movement_touch_index) {
     mobile_movement_touch_index = -1;
     touch_active = false;
@@ -66,10 +87,8 @@ double RunScene::_movement_touch_y(plat::Vec2 position, bool /*begin*/) const {
 }
 
 plat::Button* RunScene::_mobile_action_button_at(plat::Vec2 position) const {
-  for (plat::Button* b : {mobile_burst_button.get(), mobile_slow_button.get(), mobile_shoot_button.get(),
-                          mobile_bank_button.get(), mobile_pause_button.get()})
-    if (shown(b) && b->global_rect().has_point(position)) return b;
-  return nullptr;
+  const ActionButtonRow* row = action_button_at(*this, position);
+  return row ? (this->*row->field).get() : nullptr;
 }
 
 void RunScene::input(plat::InputEvent& event) {
@@ -80,10 +99,9 @@ void RunScene::input(plat::InputEvent& event) {
     if (_mobile_action_button_at(event.position)) event.handled = true;  // the touch itself served it
     return;
   }
-  const std::string index = std::to_string(event.index);
   switch (event.type) {
     case Type::TouchCancel: {
-      const bool owned = mobile_action_touch_owners.contains(index) || event.index == mobile_movement_touch_index;
+      const bool owned = mobile_action_touch_owners.owns(event.index) || event.index == mobile_movement_touch_index;
       if (owned) {
         _clear_mobile_touch_ownership();
         event.handled = true;
@@ -91,9 +109,10 @@ void RunScene::input(plat::InputEvent& event) {
       return;
     }
     case Type::TouchPress: {
-      if (plat::Button* b = _mobile_action_button_at(event.position)) {
-        mobile_action_touch_owners[index] = b->name();
-        if (!b->is_disabled()) b->pressed.emit();
+      if (const ActionButtonRow* row = action_button_at(*this, event.position)) {
+        mobile_action_touch_owners.own(event.index, row->button);
+        // A disabled button fires nothing but still owns its touch.
+        if (plat::Button* b = (this->*row->field).get(); !b->is_disabled()) b->pressed.emit();
         event.handled = true;
         return;
       }
@@ -115,7 +134,7 @@ void RunScene::input(plat::InputEvent& event) {
           touch_target_y = _movement_touch_y(event.position, false);
         }
         event.handled = true;
-      } else if (mobile_action_touch_owners.contains(index)) {
+      } else if (mobile_action_touch_owners.owns(event.index)) {
         event.handled = true;
       }
       return;

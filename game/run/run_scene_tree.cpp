@@ -13,6 +13,7 @@
 #include "game/course/procedural_spawner.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/run_scene_wiring.h"
 #include "game/course/shard.h"
 #include "platform/display.h"
 #include "platform/ui/ui.h"
@@ -23,16 +24,10 @@ using namespace plat;
 
 namespace {
 
-template <class T>
-T* ensure(Node* parent, const char* name) {
-  if (Node* existing = parent->find_child(name)) return dynamic_cast<T*>(existing);
-  return parent->make_child<T>(name);
-}
-
 // Anchored at the parent's top-left; the rectangle is left, top, right, bottom.
 template <class T>
 T* place(Node* parent, const char* name, float l, float t, float r, float b) {
-  T* c = ensure<T>(parent, name);
+  T* c = find_or_make_child<T>(parent, name);
   if (c) c->set_rect({{l, t}, {r - l, b - t}});
   return c;
 }
@@ -67,28 +62,28 @@ std::vector<Vec2> regular_polygon(int sides, float radius, float phase = 0.0f) {
 }
 
 void build_player(Node* scene) {
-  auto* player = ensure<PlayerController>(scene, "Player");
+  auto* player = find_or_make_child<PlayerController>(scene, "Player");
   player->set_position(PLAYER_START);
   if (!player->find_child("Shape")) player->add(std::make_unique<CollisionShape2D>("Shape", RectangleShape{{32, 32}}));
   // The craft faces right: an arrowhead hull with a core.
-  auto* outline = ensure<Polygon2D>(player, "HolvarOutline");
+  auto* outline = find_or_make_child<Polygon2D>(player, "HolvarOutline");
   outline->set_polygon({{-22, -15}, {26, 0}, {-22, 15}, {-14, 0}});
   outline->set_color(VISUAL_DARK_OUTLINE_COLOR);
-  auto* body = ensure<Polygon2D>(player, "Body");
+  auto* body = find_or_make_child<Polygon2D>(player, "Body");
   body->set_polygon({{-19, -12}, {22, 0}, {-19, 12}, {-12, 0}});
   body->set_color(PLAYER_BASE_COLOR);
-  auto* accent = ensure<Polygon2D>(player, "KitAccent");
+  auto* accent = find_or_make_child<Polygon2D>(player, "KitAccent");
   accent->set_polygon({{-18, -10}, {-8, -4}, {-8, 4}, {-18, 10}, {-13, 0}});
   accent->set_color(VISUAL_BALANCED_COLOR);
-  auto* glow = ensure<Polygon2D>(player, "CoreGlow");
+  auto* glow = find_or_make_child<Polygon2D>(player, "CoreGlow");
   glow->set_polygon(regular_polygon(12, 7.0f));
   glow->set_color(VISUAL_HOLVAR_CORE_COLOR.with_alpha(0.45f));
   glow->set_position({2, 0});
-  auto* mark = ensure<Polygon2D>(player, "CoreMark");
+  auto* mark = find_or_make_child<Polygon2D>(player, "CoreMark");
   mark->set_polygon(regular_polygon(4, 3.5f, std::numbers::pi_v<float> / 4.0f));
   mark->set_color(VISUAL_HOLVAR_CORE_COLOR);
   mark->set_position({2, 0});
-  auto* trail = ensure<Line2D>(player, "BurstTrail");
+  auto* trail = find_or_make_child<Line2D>(player, "BurstTrail");
   trail->set_points({{-24, 0}, {-110, 0}});
   trail->set_width(10.0f);
   trail->set_default_color(VISUAL_HOLVAR_COLOR.with_alpha(0.62f));
@@ -97,17 +92,17 @@ void build_player(Node* scene) {
 }
 
 void build_pickup_and_hazard(Node* scene) {
-  auto* shard = ensure<Shard>(scene, "Shard");
+  auto* shard = find_or_make_child<Shard>(scene, "Shard");
   shard->set_position(SHARD_START);
   if (!shard->find_child("Shape")) shard->add(std::make_unique<CollisionShape2D>("Shape", CircleShape{20}));
-  auto* shard_face = ensure<Polygon2D>(shard, "ShardShape");
+  auto* shard_face = find_or_make_child<Polygon2D>(shard, "ShardShape");
   shard_face->set_polygon({{0, -13}, {9, 0}, {0, 13}, {-9, 0}});
   shard_face->set_color(VISUAL_REWARD_COLOR);
 
-  auto* hazard = ensure<Hazard>(scene, "Hazard");
+  auto* hazard = find_or_make_child<Hazard>(scene, "Hazard");
   hazard->set_position(HAZARD_START);
   if (!hazard->find_child("Shape")) hazard->add(std::make_unique<CollisionShape2D>("Shape", RectangleShape{{44, 44}}));
-  auto* spike = ensure<Polygon2D>(hazard, "HazardShape");
+  auto* spike = find_or_make_child<Polygon2D>(hazard, "HazardShape");
   spike->set_polygon({{0, -26}, {24, 22}, {-24, 22}});
   spike->set_color(VISUAL_HARD_DANGER_COLOR);
 }
@@ -115,26 +110,26 @@ void build_pickup_and_hazard(Node* scene) {
 void build_world(Node* scene) {
   // The stage background stretches over the visible span; the camera update
   // keeps it centred on the view.
-  auto* background = ensure<ColorRect>(scene, "Background");
+  auto* background = find_or_make_child<ColorRect>(scene, "Background");
   background->set_rect({{-3600, -400}, {7200, 1520}});
   background->set_color({0.03f, 0.04f, 0.07f, 1.0f});
   background->set_mouse_filter(MouseFilter::Ignore);
   background->set_z_index(-10);
 
-  auto* lanes = ensure<Node2D>(scene, "LaneGuide");
+  auto* lanes = find_or_make_child<Node2D>(scene, "LaneGuide");
   for (const char* name : {"HighLane", "TopLane", "MiddleLane", "BottomLane", "LowLane", "GroundLine"}) {
-    auto* line = ensure<Line2D>(lanes, name);
+    auto* line = find_or_make_child<Line2D>(lanes, name);
     line->set_width(std::string_view(name) == "GroundLine" ? 3.0f : 1.5f);
     line->set_default_color({0.45f, 0.62f, 0.78f, 0.22f});
   }
 
-  ensure<ProceduralSpawner>(scene, "ProceduralSpawner");
-  auto* camera = ensure<Camera2D>(scene, "Camera2D");
+  find_or_make_child<ProceduralSpawner>(scene, "ProceduralSpawner");
+  auto* camera = find_or_make_child<Camera2D>(scene, "Camera2D");
   camera->set_position({640, CAMERA_BASE_Y});
 }
 
 void build_hud(Node* scene) {
-  auto* hud = ensure<CanvasLayer>(scene, "HUD");
+  auto* hud = find_or_make_child<CanvasLayer>(scene, "HUD");
   hud->set_layer(1);
 
   // Top band: three columns of run lines and the pause button.
@@ -215,7 +210,7 @@ void build_hud(Node* scene) {
   place<ColorRect>(results, "ResultsBackdrop", 0, 0, 908, 656)->set_color({0.02f, 0.03f, 0.05f, 0.0f});
   place<TextureRect>(results, "ResultsBrandMark", 24, 18, 72, 66);
   label(results, "ResultsTitle", 84, 18, 824, 44, "VELITH YVARK // RUN RESULTS", 20);
-  auto* accent = ensure<Line2D>(results, "ResultsAccentLine");
+  auto* accent = find_or_make_child<Line2D>(results, "ResultsAccentLine");
   accent->set_points({{84, 46}, {824, 46}});
   accent->set_width(2.0f);
   accent->set_default_color(VISUAL_HOLVAR_COLOR.with_alpha(0.82f));
@@ -240,11 +235,11 @@ void build_hud(Node* scene) {
   label(board, "WayfinderStatusLabel", 24, 156, 600, 182, {}, 14);
   auto* echo = label(board, "EchoStatusLabel", 24, 186, 600, 260, {}, 14);
   echo->set_autowrap(true);
-  auto* board_accent = ensure<Line2D>(board, "HolvarBoardAccentLine");
+  auto* board_accent = find_or_make_child<Line2D>(board, "HolvarBoardAccentLine");
   board_accent->set_points({{24, 88}, {1184, 88}});
   board_accent->set_width(2.0f);
   board_accent->set_default_color(VISUAL_HOLVAR_COLOR.with_alpha(0.82f));
-  auto* rail = ensure<Line2D>(board, "HolvarNodeRail");
+  auto* rail = find_or_make_child<Line2D>(board, "HolvarNodeRail");
   rail->set_points({{640, 120}, {640, 600}});
   rail->set_width(2.0f);
   rail->set_default_color({0.45f, 0.62f, 0.78f, 0.5f});

@@ -73,14 +73,6 @@ void preset_axis(float a0, float a1, float extent, float margin, float& o0, floa
   }
 }
 
-Camera2D* find_world_camera(Node* node) {
-  if (dynamic_cast<CanvasLayer*>(node)) return nullptr;
-  if (auto* cam = dynamic_cast<Camera2D*>(node); cam && cam->is_current()) return cam;
-  for (const auto& c : node->children())
-    if (Camera2D* cam = find_world_camera(c.get())) return cam;
-  return nullptr;
-}
-
 template <class T>
 const T* find_override(const std::vector<std::pair<std::string, T>>& list, std::string_view name) {
   for (const auto& [k, v] : list)

@@ -366,6 +366,23 @@ TEST(SceneTreeDrawing, CameraMapsWorldToView) {
   EXPECT_FLOAT_EQ(list.vertices[0].y, 360.0f);
 }
 
+// One lookup answers which camera views the world, for the draw list and for
+// a control placed in the world alike.
+TEST(SceneTreeDrawing, TheWorldCameraIsTheFirstCurrentOneOutsideLayers) {
+  SceneTree tree;
+  EXPECT_EQ(find_world_camera(nullptr), nullptr);
+  EXPECT_EQ(find_world_camera(tree.root()), nullptr);
+  auto* hud = tree.root()->make_child<CanvasLayer>("HUD", 1);
+  hud->make_child<Camera2D>("LayerCamera");
+  EXPECT_EQ(find_world_camera(tree.root()), nullptr) << "a camera inside a layer views nothing of the world";
+  auto* spare = tree.root()->make_child<Camera2D>("Spare");
+  spare->set_current(false);
+  auto* world = tree.root()->make_child<Node2D>("World");
+  auto* cam = world->make_child<Camera2D>("Camera");
+  tree.root()->make_child<Camera2D>("Later");
+  EXPECT_EQ(find_world_camera(tree.root()), cam) << "the first current camera in tree order";
+}
+
 TEST(SceneTreeDrawing, RedrawOnlyOnRequest) {
   SceneTree tree;
   int records = 0;

@@ -8,6 +8,7 @@
 
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/run_scene_wiring.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/display.h"
 #include "platform/flags.h"
@@ -33,24 +34,9 @@ struct SurfaceScene {
     clear_runtime_features();
     set_display(DisplayInfo{});
   }
+  // Start-up's builders again, in their order.
   void run_every_builder() {
-    RunScene& s = *scene;
-    s._ensure_build_identity_ui();
-    s._ensure_style_index_ui();
-    s._ensure_local_stats_ui();
-    s._ensure_main_menu_leaderboard_ui();
-    s._ensure_arcade_name_ui();
-    s._ensure_boss_stage_ui();
-    s._ensure_encounter_layer_ui();
-    s._ensure_upgrade_skip_ui();
-    s._ensure_bank_window_ui();
-    s._ensure_dev_sandbox_overlay_ui();
-    s._ensure_developer_panel_ui();
-    s._ensure_reset_confirmation_ui();
-    s._ensure_feedback_settings_buttons();
-    s._ensure_mobile_controls_ui();
-    s._ensure_pause_settings_buttons();
-    s._ensure_instruction_scroll_surfaces();
+    for (const game::SurfaceBuilder& builder : game::surface_builders()) builder.build(*scene);
   }
   HeadlessApp app;
   RunScene* scene = nullptr;

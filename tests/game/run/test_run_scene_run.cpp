@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "app/game_start.h"
 #include "game/craft/player_controller.h"
@@ -145,6 +147,42 @@ TEST_F(Run, SpaceStartsFromTheMenuAndAutoRepeatsNever) {
   EXPECT_FALSE(scene->running) << "keypad Enter is not in the key table";
   press(Key::Space);
   EXPECT_TRUE(scene->running);
+}
+
+// The main menu's Start button and Space follow one rule: any blocking surface
+// over the menu stops both. The button used to look at only five of them.
+TEST_F(Run, StartButtonAndSpaceAgreeOnEveryBlockingSurface) {
+  struct Row {
+    const char* surface;
+    Control* panel;
+    Control* backdrop = nullptr;  // shown with the panel
+  };
+  const Row rows[] = {
+      {"score rename", scene->arcade_name_panel.get()},
+      {"reset confirmation", scene->reset_confirmation_panel.get(), scene->reset_confirmation_backdrop.get()},
+      {"controls panel", scene->controls_panel.get()},
+      {"Holvar Board", scene->holvar_board_panel.get()},
+      {"style index", scene->style_index_panel.get()},
+      {"local stats", scene->local_stats_panel.get()},
+      {"leaderboard", scene->main_menu_leaderboard_panel.get()},
+      {"tutorial hint", scene->tutorial_panel.get()},
+      {"upgrade offer", scene->upgrade_panel.get()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.surface);
+    ASSERT_NE(row.panel, nullptr);
+    ASSERT_TRUE(scene->main_menu_panel->is_visible());
+    row.panel->show();
+    if (row.backdrop) row.backdrop->show();
+    scene->menu_start_button->pressed.emit();
+    EXPECT_FALSE(scene->running) << "the Start button starts nothing";
+    press(Key::Space);
+    EXPECT_FALSE(scene->running) << "Space starts nothing";
+    row.panel->hide();
+    if (row.backdrop) row.backdrop->hide();
+  }
+  scene->menu_start_button->pressed.emit();
+  EXPECT_TRUE(scene->running) << "with every surface closed the button starts the run";
 }
 
 TEST_F(Run, EDuringARunWithoutAGateGivesTheHint) {
@@ -290,17 +328,40 @@ TEST_F(Run, UpgradePanelTakesItsKeysOnlyWhileAnOfferIsOpen) {
   EXPECT_EQ(scene->operation_trace.back(), "_continue_without_upgrade");
 }
 
-TEST_F(Run, UpgradePauseRestoresOnlyWhatItTook) {
-  scene->_release_upgrade_pause();
-  EXPECT_FALSE(app.tree().is_paused()) << "releasing without a prior acquire changes nothing";
-  scene->_acquire_upgrade_pause();
-  EXPECT_TRUE(app.tree().is_paused());
-  scene->_release_upgrade_pause();
-  EXPECT_FALSE(app.tree().is_paused());
-  app.tree().set_paused(true);  // something else paused first
-  scene->_acquire_upgrade_pause();
-  scene->_release_upgrade_pause();
-  EXPECT_TRUE(app.tree().is_paused());
+// The run pause and the upgrade offer's pause are one mechanism with two
+// owners: each restores only what it took, so neither releases the other's.
+TEST_F(Run, OwnedPausesRestoreOnlyWhatTheyTook) {
+  using Op = void (RunScene::*)();
+  struct Owner {
+    const char* name;
+    Op acquire, release;
+    bool RunScene::*owned;
+  };
+  const Owner run{"run pause", &RunScene::_acquire_run_pause, &RunScene::_release_run_pause, &RunScene::run_pause_owned};
+  const Owner offer{"upgrade pause", &RunScene::_acquire_upgrade_pause, &RunScene::_release_upgrade_pause,
+                    &RunScene::upgrade_pause_owned};
+  for (const auto& [first, second] : {std::pair{run, offer}, std::pair{offer, run}}) {
+    SCOPED_TRACE(std::string(first.name) + " first");
+    (scene->*first.release)();
+    EXPECT_FALSE(app.tree().is_paused()) << "releasing without a prior acquire changes nothing";
+    (scene->*first.acquire)();
+    EXPECT_TRUE(app.tree().is_paused());
+    EXPECT_TRUE(scene->*first.owned);
+    (scene->*first.acquire)();  // held already: nothing more
+    (scene->*second.acquire)();
+    EXPECT_FALSE(scene->*second.owned) << "the scene was paused already";
+    (scene->*second.release)();
+    EXPECT_TRUE(app.tree().is_paused()) << "the second owner leaves the first one's pause";
+    (scene->*first.release)();
+    EXPECT_FALSE(app.tree().is_paused());
+    EXPECT_FALSE(scene->*first.owned);
+    // Something else paused first: taking and giving back leaves it paused.
+    app.tree().set_paused(true);
+    (scene->*first.acquire)();
+    (scene->*first.release)();
+    EXPECT_TRUE(app.tree().is_paused());
+    app.tree().set_paused(false);
+  }
 }
 
 TEST_F(Run, BurstStepThrowsTheCraftForwardOnItsCooldown) {

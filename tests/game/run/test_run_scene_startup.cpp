@@ -1,9 +1,14 @@
 // Start-up turns the static scene into the main menu of a working game.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
 #include "game/run_scene.h"
+#include "game/run_scene_wiring.h"
 #include "game/course/shard.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/display.h"
@@ -178,6 +183,73 @@ TEST(RunSceneStartup, DeveloperAndTouchSurfacesFollowTheFeatures) {
   {
     StartedScene touch({"vuvevuvivod_mobile_preview"});
     EXPECT_NE(touch.scene->find_descendant("MobileControlsRoot"), nullptr);
+  }
+}
+
+// Every node field is bound once start-up is done: the scene's own nodes by
+// bind_scene_nodes, the built surfaces by their builders. So a node renamed on
+// one side only shows up here instead of leaving its field silently empty. The
+// fields below are the exceptions, each with the reason it may be empty.
+TEST(RunSceneStartup, EveryNodeFieldIsBoundAfterStartUp) {
+  enum class When { DeveloperBuild, TouchControls, Later };
+  struct Exception {
+    const char* field;
+    When bound;
+    const char* why;
+  };
+  const Exception exceptions[] = {
+      {"dev_sandbox_overlay_label", When::DeveloperBuild, "developer builds only"},
+      {"developer_panel", When::DeveloperBuild, "developer builds only"},
+      {"mobile_controls_root", When::TouchControls, "built only with touch controls"},
+      {"mobile_move_hint_label", When::TouchControls, "built only with touch controls"},
+      {"mobile_burst_button", When::TouchControls, "built only with touch controls"},
+      {"mobile_slow_button", When::TouchControls, "built only with touch controls"},
+      {"mobile_shoot_button", When::TouchControls, "built only with touch controls"},
+      {"mobile_pause_button", When::TouchControls, "built only with touch controls"},
+      {"mobile_bank_button", When::TouchControls, "built only with touch controls"},
+      {"boss_node", When::Later, "exists only during a boss stage"},
+      {"boss_weak_point", When::Later, "exists only during a boss stage"},
+      {"difficulty_record_marker", When::Later, "placed at each run start, cleared by the reset"},
+      {"kit_purchase_dialog", When::Later, "built when a kit purchase is first asked for"},
+  };
+  struct Build {
+    const char* name;
+    std::vector<std::string> features;
+    bool developer, touch;
+  };
+  const Build builds[] = {
+      {"player build", {}, false, false},
+      {"developer build", {"vuvevuvivod_developer"}, true, false},
+      {"touch controls", {"vuvevuvivod_mobile_preview"}, false, true},
+  };
+  for (const Build& build : builds) {
+    SCOPED_TRACE(build.name);
+    StartedScene s(build.features);
+    std::map<std::string, std::string> path_of;  // field -> the bound node's path
+    for (const game::FieldInfo& info : RunScene::field_table()) {
+      if (info.kind != game::FieldKind::NodeRef) continue;
+      const plat::Json value = *s.scene->field_json(info.name);
+      const Exception* exception = nullptr;
+      for (const Exception& e : exceptions)
+        if (info.name == e.field) exception = &e;
+      bool expect_bound = true;
+      if (exception) {
+        expect_bound = (exception->bound == When::DeveloperBuild && build.developer) ||
+                       (exception->bound == When::TouchControls && build.touch);
+      }
+      EXPECT_EQ(!value.is_null(), expect_bound) << info.name << (exception ? std::string(": ") + exception->why : "");
+      if (!value.is_null()) path_of[std::string(info.name)] = value.get<std::string>();
+    }
+    // A second pass of every builder binds every field to the node it had.
+    for (const game::SurfaceBuilder& builder : game::surface_builders()) builder.build(*s.scene);
+    for (const auto& [field, path] : path_of)
+      EXPECT_EQ(s.scene->field_json(field)->get<std::string>(), path) << field << " was bound again to another node";
+  }
+  for (const Exception& e : exceptions) {
+    bool listed = false;
+    for (const game::FieldInfo& info : RunScene::field_table())
+      listed = listed || (info.name == e.field && info.kind == game::FieldKind::NodeRef);
+    EXPECT_TRUE(listed) << e.field << " is not a node field any more: drop it from the exceptions";
   }
 }
 

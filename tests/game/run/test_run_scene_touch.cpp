@@ -64,10 +64,13 @@ TEST_F(Touch, AButtonFiresAtTouchDownAndNeverSteers) {
 TEST_F(Touch, ACancelledSteeringTouchEndsEveryOwner) {
   send(InputEvent::Type::TouchPress, 0, {400, 300});
   send(InputEvent::Type::TouchPress, 1, centre_of(scene->mobile_shoot_button.get()));
-  EXPECT_TRUE(scene->mobile_action_touch_owners.contains("1")) << "an empty SHOOT still owns its touch";
+  EXPECT_EQ(scene->mobile_action_touch_owners.owner(1), game::MobileButton::Shoot) << "an empty SHOOT still owns its touch";
+  EXPECT_EQ(*scene->field_json("mobile_action_touch_owners"), Json::object({{"1", "MobileShootButton"}}))
+      << "printed as touch index -> the button's node name";
   send(InputEvent::Type::TouchCancel, 0, {400, 300});
   EXPECT_FALSE(scene->touch_active);
   EXPECT_TRUE(scene->mobile_action_touch_owners.empty());
+  EXPECT_EQ(*scene->field_json("mobile_action_touch_owners"), Json::object());
 }
 
 TEST_F(Touch, SteeringMovesTheCraftTowardTheFinger) {
