@@ -31,7 +31,7 @@ struct Course {
       a->set_position({kCourseLength * static_cast<float>(i) / kAreaCount,
                        static_cast<float>((i * 37) % 600) * (kCourseHeight / 600.0f)});
       a->make_child<CollisionShape2D>("Shape", CircleShape{18.0f + static_cast<float>(i % 5) * 4.0f});
-      a->body_entered.connect([this](Node*) { ++entered; });
+      a->body_entered.connect_untargeted([this](Node*) { ++entered; });
     }
     ship = tree.root()->make_child<CharacterBody2D>("Ship");
     ship->make_child<CollisionShape2D>("Shape", RectangleShape{{40, 24}});

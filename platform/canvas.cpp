@@ -20,6 +20,12 @@ bool CanvasItem::is_visible_in_tree() const {
   return true;
 }
 
+void CanvasItem::set_visible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  visibility_changed();
+}
+
 Color CanvasItem::inherited_modulate() const {
   Color c = modulate_;
   for (const Node* n = parent(); n; n = n->parent()) {
@@ -71,6 +77,72 @@ void Node2D::set_global_position(Vec2 p) {
     }
   }
   set_position(parent_xf.affine_inverse().xform(p));
+}
+
+// --- Camera2D ----------------------------------------------------------------------
+
+bool Camera2D::is_current() const {
+  const SceneTree* t = tree();
+  return t && t->current_camera_ == id();
+}
+
+void Camera2D::make_current() {
+  switched_off_ = false;
+  SceneTree* t = tree();
+  if (!t) {
+    take_over_ = true;
+    return;
+  }
+  if (is_world_camera()) t->current_camera_ = id();
+}
+
+void Camera2D::set_current(bool current) {
+  if (current) {
+    make_current();
+    return;
+  }
+  switched_off_ = true;
+  take_over_ = false;
+  if (is_current()) hand_over(*tree());
+}
+
+bool Camera2D::is_world_camera() const {
+  for (const Node* n = parent(); n; n = n->parent())
+    if (dynamic_cast<const CanvasLayer*>(n)) return false;
+  return true;
+}
+
+Camera2D* Camera2D::first_to_take_over(Node* node, const Camera2D* leaving) {
+  // A node already out of the tree (part of a subtree on its way out) has
+  // nothing in the tree below it either.
+  if (!node->is_inside_tree() || dynamic_cast<CanvasLayer*>(node)) return nullptr;
+  if (auto* cam = dynamic_cast<Camera2D*>(node);
+      cam && cam != leaving && !cam->switched_off_ && !cam->is_queued_for_deletion())
+    return cam;
+  for (const auto& c : node->children())
+    if (Camera2D* cam = first_to_take_over(c.get(), leaving)) return cam;
+  return nullptr;
+}
+
+void Camera2D::hand_over(SceneTree& tree) {
+  Camera2D* next = first_to_take_over(tree.root(), this);
+  tree.current_camera_ = next ? next->id() : 0;
+}
+
+void Camera2D::platform_enter_tree() {
+  SceneTree* t = tree();
+  const bool wanted = take_over_ || (!switched_off_ && !t->current_camera());
+  take_over_ = false;
+  if (wanted && is_world_camera()) t->current_camera_ = id();
+}
+
+void Camera2D::platform_exit_tree() {
+  if (is_current()) hand_over(*tree());
+}
+
+Camera2D* SceneTree::current_camera() const {
+  Node* n = node_from_id(current_camera_);
+  return n && n->tree() == this ? static_cast<Camera2D*>(n) : nullptr;
 }
 
 Transform2D Camera2D::view_transform() const {
@@ -159,21 +231,13 @@ void walk(Node* node, const WalkContext& ctx, std::vector<DrawEntry>& out, std::
 
 }  // namespace
 
-Camera2D* find_world_camera(Node* node) {
-  if (!node || dynamic_cast<CanvasLayer*>(node)) return nullptr;
-  if (auto* cam = dynamic_cast<Camera2D*>(node); cam && cam->is_current()) return cam;
-  for (const auto& c : node->children())
-    if (Camera2D* cam = find_world_camera(c.get())) return cam;
-  return nullptr;
-}
-
 void SceneTree::build_draw_list(DrawList& list) {
   list.clear();
   list.clear_color = clear_color;
   static thread_local std::vector<DrawEntry> entries;
   entries.clear();
   WalkContext world;
-  if (Camera2D* cam = find_world_camera(root_.get())) world.canvas_to_screen = cam->view_transform();
+  if (Camera2D* cam = current_camera()) world.canvas_to_screen = cam->view_transform();
   std::uint32_t order = 0;
   walk(root_.get(), world, entries, order);
   // Entries are in tree order already; only (layer, z) may reorder them, and a

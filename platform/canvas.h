@@ -27,10 +27,12 @@ class CanvasItem : public Node {
   const char* type_name() const override { return "CanvasItem"; }
   CanvasItem* as_canvas_item() override { return this; }
 
-  void set_visible(bool v) { visible_ = v; }
+  // The one way visibility changes; a subclass that must hear of it (a control
+  // re-laying out its container) overrides visibility_changed.
+  void set_visible(bool v);
   bool is_visible() const { return visible_; }
-  void show() { visible_ = true; }
-  void hide() { visible_ = false; }
+  void show() { set_visible(true); }
+  void hide() { set_visible(false); }
   // Visible and every canvas ancestor visible (a hidden CanvasLayer hides its items).
   bool is_visible_in_tree() const;
 
@@ -68,6 +70,8 @@ class CanvasItem : public Node {
 
  protected:
   virtual void draw(Mesh& /*mesh*/) {}
+  // After set_visible changed the item's own visibility.
+  virtual void visibility_changed() {}
 
  private:
   Mesh mesh_;
@@ -131,6 +135,14 @@ class CanvasLayer : public Node {
 };
 
 // The world's view: screen = (world - (position + offset)) * zoom + view / 2.
+//
+// A tree has at most one current camera (SceneTree::current_camera), and the
+// world is seen through it; with none, the world is drawn as it is. A camera
+// entering a tree that has none becomes current; make_current takes over from
+// whichever camera was current. When the current camera leaves the tree or is
+// switched off with set_current(false), the first camera in tree order that is
+// not switched off takes over. A camera inside a CanvasLayer is not a world
+// camera and is never current.
 class Camera2D : public Node2D {
  public:
   explicit Camera2D(std::string name = "Camera2D") : Node2D(std::move(name)) {}
@@ -139,22 +151,28 @@ class Camera2D : public Node2D {
   void set_zoom(Vec2 z) { zoom_ = z; }
   Vec2 offset() const { return offset_; }
   void set_offset(Vec2 o) { offset_ = o; }
-  bool is_current() const { return current_; }
-  void make_current() { current_ = true; }
-  void set_current(bool c) { current_ = c; }
+  // Whether its tree sees the world through it (false outside a tree).
+  bool is_current() const;
+  // Takes over now, or, outside a tree, when it enters one.
+  void make_current();
+  // true: make_current. false: stops being current and is passed over until
+  // make_current is called again.
+  void set_current(bool current);
   // World to screen (reference view) for this camera.
   Transform2D view_transform() const;
 
  private:
+  void platform_enter_tree() final;
+  void platform_exit_tree() final;
+  bool is_world_camera() const;  // not inside a CanvasLayer
+  static Camera2D* first_to_take_over(Node* node, const Camera2D* leaving);
+  void hand_over(SceneTree& tree);  // this camera stops being current
+
   Vec2 zoom_{1.0f, 1.0f};
   Vec2 offset_;
-  bool current_ = true;
+  bool switched_off_ = false;  // set_current(false): never picked to take over
+  bool take_over_ = false;     // make_current outside a tree: takes over on entering
 };
-
-// The camera that views the world under `root`: the first current Camera2D in
-// tree order, outside every CanvasLayer (a layer draws in screen space). The
-// draw list and a world control's screen transform both ask this.
-Camera2D* find_world_camera(Node* root);
 
 // A filled polygon; concave and self-intersecting outlines fill correctly.
 class Polygon2D : public Node2D {

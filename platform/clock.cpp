@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace plat {
 
@@ -35,9 +36,31 @@ std::string SystemClock::local_datetime_text() {
   return n ? std::string(buf, n) : std::string("1970-01-01 00:00:00");
 }
 
-std::int64_t ticks_usec() { return clock_slot()->now_usec(); }
-std::int64_t ticks_msec() { return clock_slot()->now_usec() / 1000; }
-std::string local_datetime_text() { return clock_slot()->local_datetime_text(); }
+namespace {
+// Leased clocks, oldest first.
+std::vector<Clock*>& leases() {
+  static std::vector<Clock*> list;
+  return list;
+}
+
+Clock& clock_in_use() { return leases().empty() ? *clock_slot() : *leases().back(); }
+}  // namespace
+
+std::int64_t ticks_usec() { return clock_in_use().now_usec(); }
+std::int64_t ticks_msec() { return clock_in_use().now_usec() / 1000; }
+std::string local_datetime_text() { return clock_in_use().local_datetime_text(); }
+
+ClockLease::ClockLease(Clock& clock) : clock_(&clock) { leases().push_back(clock_); }
+
+ClockLease::~ClockLease() {
+  auto& list = leases();
+  for (auto it = list.end(); it != list.begin();) {
+    if (*--it == clock_) {
+      list.erase(it);
+      break;
+    }
+  }
+}
 
 Clock* install_clock(std::unique_ptr<Clock> clock) {
   clock_slot() = clock ? std::move(clock) : std::make_unique<SystemClock>();

@@ -51,7 +51,8 @@ class FakeClock : public Clock {
   std::string datetime_;
 };
 
-// Through the installed clock (a SystemClock until one is installed).
+// Through the clock in use: the newest live ClockLease's, else the installed
+// one (a SystemClock until one is installed).
 std::int64_t ticks_usec();
 std::int64_t ticks_msec();
 std::string local_datetime_text();
@@ -59,7 +60,21 @@ std::string local_datetime_text();
 // Installs `clock` for the whole process; nullptr restores the system clock.
 // Returns a pointer to the installed clock, valid until the next install.
 Clock* install_clock(std::unique_ptr<Clock> clock);
-// Installs a new FakeClock and returns it (for tests and the headless driver).
+// Installs a new FakeClock and returns it (for tests).
 FakeClock& install_fake_clock(std::int64_t start_usec = 0);
+
+// Puts a clock its owner keeps alive in front of the installed one for as long
+// as the lease lives (the headless app's fake clock). Leases may overlap and
+// end in any order: the newest one still alive is read.
+class ClockLease {
+ public:
+  explicit ClockLease(Clock& clock);
+  ~ClockLease();
+  ClockLease(const ClockLease&) = delete;
+  ClockLease& operator=(const ClockLease&) = delete;
+
+ private:
+  Clock* clock_;
+};
 
 }  // namespace plat

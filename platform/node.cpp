@@ -23,6 +23,28 @@ Registry& registry() {
   return r;
 }
 
+// Exit notifications run while the leaving subtree still hangs together, and a
+// handler may ask to free anything, the leaving node included. Freeing a busy
+// node (one whose exit is running, or an ancestor of one) would pull the
+// subtree out from under that walk, so such frees wait until the outermost
+// exit in progress has finished; handing a busy node out of remove_child (to a
+// caller who may drop it) is refused.
+struct ExitState {
+  std::vector<NodeId> leaving;  // nodes whose exit is running, outermost first
+  std::vector<NodeId> frees;    // busy nodes destroy() was asked for meanwhile
+};
+
+ExitState& exit_state() {
+  static ExitState s;
+  return s;
+}
+
+bool is_busy(const Node* node) {
+  for (NodeId id : exit_state().leaving)
+    if (const Node* n = node_from_id(id); n == node || node->is_ancestor_of(n)) return true;
+  return false;
+}
+
 }  // namespace
 
 Node* node_from_id(NodeId id) {
@@ -121,10 +143,15 @@ void Node::move_child(Node* child, int index) {
 }
 
 std::unique_ptr<Node> Node::remove_child(Node* child) {
-  if (!child || child->parent_ != this) return nullptr;
-  if (tree_) child->propagate_exit();
+  if (!child || child->parent_ != this || child->free_pending_ || is_busy(child)) return nullptr;
+  if (child->tree_) {
+    const NodeId self = id_, kid = child->id_;
+    child->leave_tree();
+    // The frees its handlers asked for have run: they may have taken either end.
+    if (!node_alive(kid) || !node_alive(self) || child->parent_ != this) return nullptr;
+  }
   const int at = child->index_in_parent();
-  if (at < 0) return nullptr;  // a handler freed it meanwhile
+  if (at < 0) return nullptr;
   std::unique_ptr<Node> owned = std::move(children_[static_cast<std::size_t>(at)]);
   children_.erase(children_.begin() + at);
   owned->parent_ = nullptr;
@@ -239,12 +266,21 @@ void Node::queue_free() {
 }
 
 void Node::destroy(Node* node) {
-  if (!node) return;
+  if (!node || node->free_pending_) return;
+  if (!node->parent_ && node->tree_) {
+    assert(false && "destroy: the root belongs to its SceneTree");
+    return;
+  }
+  if (is_busy(node)) {
+    node->free_pending_ = true;
+    node->queued_for_deletion_ = true;
+    exit_state().frees.push_back(node->id_);
+    return;
+  }
   if (node->parent_) {
     std::unique_ptr<Node> owned = node->parent_->remove_child(node);
     owned.reset();
   } else {
-    assert(!node->tree_ && "destroy: the root belongs to its SceneTree");
     delete node;
   }
 }
@@ -274,7 +310,9 @@ bool Node::can_process() const {
 void Node::propagate_enter(SceneTree* tree) {
   const NodeId self = id_;
   tree_ = tree;
+  platform_enter_tree();
   tree->node_entered(this);
+  if (!node_alive(self)) return;
   on_enter_tree();
   if (!node_alive(self)) return;
   tree_entered.emit();
@@ -298,17 +336,38 @@ void Node::propagate_ready() {
   }
 }
 
-void Node::propagate_exit() {
-  const NodeId self = id_;
-  for (std::size_t i = children_.size(); i-- > 0;) {
-    if (i >= children_.size()) continue;
-    children_[i]->propagate_exit();
-    if (!node_alive(self)) return;
+void Node::leave_tree() {
+  ExitState& state = exit_state();
+  propagate_exit();
+  if (!state.leaving.empty()) return;  // inside another exit: the outermost one frees
+  while (!state.frees.empty()) {
+    const std::vector<NodeId> batch = std::move(state.frees);
+    state.frees.clear();
+    for (NodeId id : batch)
+      if (Node* n = node_from_id(id)) {
+        n->free_pending_ = false;
+        destroy(n);
+      }
   }
+}
+
+void Node::propagate_exit() {
+  if (!tree_ || exiting_) return;  // already out, or already on its way
+  exiting_ = true;
+  exit_state().leaving.push_back(id_);
+  // Children leave last first. Nothing here can be freed meanwhile (see
+  // destroy), but a handler may take out or move a sibling: the bounds are
+  // checked again, and a second pass catches a child the first one skipped.
+  for (std::size_t i = children_.size(); i-- > 0;)
+    if (i < children_.size()) children_[i]->propagate_exit();
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_exit();
   tree_exiting.emit();
   on_exit_tree();
-  if (tree_) tree_->node_exiting(this);
+  platform_exit_tree();
+  tree_->node_exiting(this);
   tree_ = nullptr;
+  exit_state().leaving.pop_back();
+  exiting_ = false;
 }
 
 void Node::propagate_notification(Notification what) {

@@ -113,7 +113,10 @@ class Node {
   Node* add_child_after(Node* sibling, std::unique_ptr<Node> child);
   // Moves a child to `index` among its siblings (clamped).
   void move_child(Node* child, int index);
-  // Releases a child without freeing it (it leaves the tree).
+  // Releases a child without freeing it (it leaves the tree). Answers nullptr
+  // when there is nothing to hand back: not a child, freed by a handler of its
+  // exit, or refused because the child is busy (it or a node below it is in the
+  // middle of leaving the tree, or it is waiting to be freed; see [Lifetime]).
   std::unique_ptr<Node> remove_child(Node* child);
   // Moves this node under `new_parent`, keeping it alive; exit and enter run.
   void reparent(Node* new_parent);
@@ -154,7 +157,11 @@ class Node {
   // Frees at the end of the current frame (immediately when not in a tree).
   void queue_free();
   bool is_queued_for_deletion() const { return queued_for_deletion_; }
-  // Frees now: detaches from the parent and deletes the subtree.
+  // Frees now: detaches from the parent and deletes the subtree. A busy node
+  // (one in the middle of leaving the tree, or above such a node) is freed as
+  // soon as the removal in progress has finished instead, so exit handlers may
+  // free the leaving node, its parent or its siblings. A tree's root is freed
+  // only by its SceneTree.
   static void destroy(Node* node);
 
   // [Processing]
@@ -195,10 +202,20 @@ class Node {
  private:
   friend class SceneTree;
 
+  // The platform's own bookkeeping on every enter and exit (physics
+  // registration, the current camera, the interface service): right after the
+  // tree is set and before on_enter_tree, and right after on_exit_tree. A
+  // platform class that needs one seals it with `final`, so no subclass can skip
+  // it the way it could skip a base class's on_enter_tree.
+  virtual void platform_enter_tree() {}
+  virtual void platform_exit_tree() {}
+
   std::string unique_child_name(const std::string& wanted, const Node* ignore) const;
   Node* insert_child(std::unique_ptr<Node> child, std::size_t index);
   void propagate_enter(SceneTree* tree);
   void propagate_ready();
+  // Runs the exit of this subtree, then the frees its handlers asked for.
+  void leave_tree();
   void propagate_exit();
   void propagate_notification(Notification what);
 
@@ -215,6 +232,8 @@ class Node {
   bool process_input_ = false;
   bool process_unhandled_input_ = false;
   bool queued_for_deletion_ = false;
+  bool free_pending_ = false;  // destroy() asked while busy: freed when the exit in progress ends
+  bool exiting_ = false;       // its exit notifications are running
   bool ready_ = false;
 };
 

@@ -17,8 +17,10 @@ namespace plat {
 bool page_bridge_available();
 std::optional<std::string> page_eval(std::string_view expression);
 
-// "a\"b" style literal, safe inside any script context (escapes quotes,
-// backslashes, control characters, '<', '>', '&', U+2028 and U+2029).
+// "a\"b" style literal, safe inside any script context: the text is decoded
+// first (every malformed UTF-8 run, overlong form, surrogate or value past
+// U+10FFFF becomes U+FFFD), then quotes, backslashes, '<', '>', '&' and every
+// character outside printable ASCII are escaped, so the literal is plain ASCII.
 std::string js_string_literal(std::string_view text);
 
 // Installed by the web backend (and by tests, to stand in for a page).

@@ -99,11 +99,9 @@ void CollisionObject2D::collect_world_shapes(std::vector<WorldShape>& out) const
   }
 }
 
-void CollisionObject2D::on_enter_tree() {
-  if (tree()) tree()->service<PhysicsWorld>().add(this);
-}
+void CollisionObject2D::platform_enter_tree() { tree()->service<PhysicsWorld>().add(this); }
 
-void CollisionObject2D::on_exit_tree() {
+void CollisionObject2D::platform_exit_tree() {
   if (world_) world_->remove(this);
 }
 
@@ -303,11 +301,6 @@ void PhysicsWorld::remove(CollisionObject2D* object) {
   order_dirty_ = true;
   if (object->collision_kind() == CollisionKind::Area && !static_cast<Area2D*>(object)->pairs_.empty())
     departed_.push_back(object->id());
-}
-
-void PhysicsWorld::node_exiting(Node* node) {
-  // Catches subclasses whose on_exit_tree forgot to call ours.
-  if (auto* o = dynamic_cast<CollisionObject2D*>(node)) remove(o);
 }
 
 void PhysicsWorld::refresh_order(SceneTree& tree) {

@@ -56,11 +56,13 @@
 // so it never ends inside one; a box that starts inside a wall (teleported
 // there) is let out rather than stuck.
 //
-// Registration. Areas and bodies join their tree's PhysicsWorld in
-// on_enter_tree and leave it in on_exit_tree; a subclass that overrides either
-// must call this class's version first. The world keeps its list in tree order,
-// rebuilt by one walk of the tree after membership changed. Reordering siblings
-// with move_child alone does not rebuild it; call PhysicsWorld::mark_order_dirty().
+// Registration. Areas and bodies join their tree's PhysicsWorld as they enter
+// it (before their own on_enter_tree) and leave it as they exit (after their own
+// on_exit_tree), through the node's sealed platform hooks: a subclass that
+// overrides on_enter_tree or on_exit_tree need not call the base class's
+// version. The world keeps its list in tree order, rebuilt by one walk of the
+// tree after membership changed. Reordering siblings with move_child alone does
+// not rebuild it; call PhysicsWorld::mark_order_dirty().
 #pragma once
 
 #include <cstdint>
@@ -146,12 +148,11 @@ class CollisionObject2D : public Node2D {
   // Appends the enabled shapes among the direct children, in world space.
   void collect_world_shapes(std::vector<WorldShape>& out) const;
 
- protected:
-  void on_enter_tree() override;
-  void on_exit_tree() override;
-
  private:
   friend class PhysicsWorld;
+  void platform_enter_tree() final;
+  void platform_exit_tree() final;
+
   PhysicsWorld* world_ = nullptr;  // set while registered
   std::size_t slot_ = 0;           // index in the world's list
   CollisionKind kind_;
@@ -246,7 +247,6 @@ class CharacterBody2D : public PhysicsBody2D {
 class PhysicsWorld : public TreeService {
  public:
   void after_physics_step(SceneTree& tree) override;
-  void node_exiting(Node* node) override;
 
   void add(CollisionObject2D* object);
   void remove(CollisionObject2D* object);

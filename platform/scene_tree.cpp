@@ -27,7 +27,7 @@ SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
 
 SceneTree::~SceneTree() {
   // Nodes leave the tree before services go, so exit handlers still see them.
-  root_->propagate_exit();
+  root_->leave_tree();
   root_.reset();
   services_.clear();
 }

@@ -20,7 +20,7 @@
 //   [Groups]    members in tree order
 //   [Input]     dispatch_input, held keys, control router hook
 //   [Services]  physics, interface, tweens register here
-//   [Drawing]   build_draw_list
+//   [Drawing]   build_draw_list, the current camera
 #pragma once
 
 #include <functional>
@@ -34,6 +34,8 @@
 #include "platform/node.h"
 
 namespace plat {
+
+class Camera2D;
 
 inline constexpr double kPhysicsDelta = 1.0 / 60.0;
 
@@ -131,6 +133,8 @@ class SceneTree {
 
   // [Drawing]
   void build_draw_list(DrawList& list);
+  // The camera the world is seen through, or nullptr (see Camera2D in canvas.h).
+  Camera2D* current_camera() const;
   Color clear_color{0.05f, 0.05f, 0.08f, 1.0f};
 
   // Signals of the tree.
@@ -143,6 +147,8 @@ class SceneTree {
   void queue_delete(Node* node);
 
  private:
+  friend class Camera2D;
+
   void flush_free_queue();
   void collect_processing(Node* node, bool physics, std::vector<NodeId>& out) const;
   void route_phase(Node* node, InputEvent& event, bool unhandled);
@@ -151,6 +157,7 @@ class SceneTree {
   std::vector<std::unique_ptr<TreeService>> services_;
   std::vector<std::pair<NodeId, std::function<void()>>> deferred_;
   std::vector<NodeId> free_queue_;
+  NodeId current_camera_ = 0;
   KeyState keys_;
   std::uint64_t physics_frames_ = 0;
   std::uint64_t process_frames_ = 0;

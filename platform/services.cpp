@@ -7,6 +7,7 @@
 #include "platform/capture.h"
 #include "platform/display.h"
 #include "platform/page_bridge.h"
+#include "platform/strings.h"
 
 namespace plat {
 
@@ -44,33 +45,38 @@ std::optional<std::string> page_eval(std::string_view expression) {
 void install_page_bridge(PageEvalFn eval) { page_slot() = std::move(eval); }
 
 std::string js_string_literal(std::string_view text) {
+  // Decoded first, so malformed UTF-8 can never reach the page as bytes that a
+  // lenient decoder there reads as a quote or lets swallow an escape: every
+  // malformed run is one U+FFFD. Everything outside printable ASCII is then
+  // written as \u escapes, so the literal is plain ASCII.
   std::string out = "\"";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '<': out += "\\u003C"; break;
-      case '>': out += "\\u003E"; break;
-      case '&': out += "\\u0026"; break;
-      case '\'': out += "\\u0027"; break;
-      case '`': out += "\\u0060"; break;
+  const auto escape_unit = [&out](unsigned unit) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\u%04X", unit);
+    out += buf;
+  };
+  for (const char32_t cp : utf8_decode(text)) {
+    switch (cp) {
+      case U'"': out += "\\\""; break;
+      case U'\\': out += "\\\\"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\t': out += "\\t"; break;
+      // Characters that could end a script element or a quote of another kind.
+      case U'<':
+      case U'>':
+      case U'&':
+      case U'\'':
+      case U'`': escape_unit(static_cast<unsigned>(cp)); break;
       default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04X", c);
-          out += buf;
-        } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-          // U+2028 and U+2029 end a line inside older script parsers.
-          out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-          i += 2;
+        if (cp >= 0x20 && cp < 0x7f) {
+          out += static_cast<char>(cp);
+        } else if (cp < 0x10000) {
+          escape_unit(static_cast<unsigned>(cp));  // controls, U+2028 and U+2029 among them
         } else {
-          out += static_cast<char>(c);
+          const unsigned v = static_cast<unsigned>(cp) - 0x10000;
+          escape_unit(0xD800 + (v >> 10));
+          escape_unit(0xDC00 + (v & 0x3FF));
         }
     }
   }

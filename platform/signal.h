@@ -1,11 +1,12 @@
 // Typed signals with zero to three arguments.
 //
-// A connection may name a target node: it then disconnects itself when that
-// node is freed, and is skipped from that moment on, also in the middle of an
-// emission. The signal itself is a member of the emitting object, so freeing
-// the emitter ends all its connections. Emission is synchronous and
-// re-entrant: handlers may connect, disconnect, emit again or free either end;
-// connections added during an emission are not called by that emission.
+// A connection names a target node: it disconnects itself when that node is
+// freed, and is skipped from that moment on, also in the middle of an
+// emission (connect_untargeted is the exception, and reads as one). The signal
+// itself is a member of the emitting object, so freeing the emitter ends all
+// its connections. Emission is synchronous and re-entrant: handlers may
+// connect, disconnect, emit again or free either end; connections added during
+// an emission are not called by that emission.
 #pragma once
 
 #include <cstdint>
@@ -41,14 +42,18 @@ class Signal {
     for (Slot& s : *slots_) s.active = false;
   }
 
-  // A connection that lives as long as the signal.
-  ConnectionId connect(Handler handler) { return add(kNoNode, {}, std::move(handler)); }
-
   // A connection that ends when `target` is freed. `key` names the handler so
-  // that idempotent set-up code can ask is_connected(target, key) first.
+  // that idempotent set-up code can ask is_connected(target, key) first. This
+  // is the form to use: a handler that captures a node belongs to that node.
   ConnectionId connect(const Node* target, std::string key, Handler handler) {
     return add(detail::node_id_of(target), std::move(key), std::move(handler));
   }
+
+  // Dangerous: a connection with no target lives as long as the signal, so the
+  // handler runs even after everything it captured is gone. Only for handlers
+  // whose captures outlive the emitter for certain (a test's locals, the
+  // signal's own owner).
+  ConnectionId connect_untargeted(Handler handler) { return add(kNoNode, {}, std::move(handler)); }
 
   // As connect, with extra arguments bound now and passed after the signal's own.
   template <class... Bound, class Fn>

@@ -242,11 +242,7 @@ void Control::set_stretch_ratio(float ratio) {
 void Control::set_scale(Vec2 s) { scale_ = s; }
 void Control::set_pivot_offset(Vec2 pivot) { pivot_ = pivot; }
 
-void Control::set_visible(bool visible) {
-  if (visible == is_visible()) return;
-  CanvasItem::set_visible(visible);
-  bump_epoch();
-}
+void Control::visibility_changed() { bump_epoch(); }
 
 void Control::update_minimum_size() {
   bump_epoch();
@@ -314,7 +310,7 @@ Transform2D Control::screen_transform() const {
   for (const Node* n = parent(); n; n = n->parent())
     if (auto* layer = dynamic_cast<const CanvasLayer*>(n)) return Transform2D::translation(layer->offset()) * xf;
   if (SceneTree* t = tree())
-    if (Camera2D* cam = find_world_camera(t->root())) return cam->view_transform() * xf;
+    if (Camera2D* cam = t->current_camera()) return cam->view_transform() * xf;
   return xf;
 }
 
@@ -332,12 +328,12 @@ bool Control::has_view_point(Vec2 p) const {
   return true;
 }
 
-void Control::on_enter_tree() {
+void Control::platform_enter_tree() {
   bump_epoch();
   tree()->service<GuiService>().attach(tree());
 }
 
-void Control::on_exit_tree() {
+void Control::platform_exit_tree() {
   bump_epoch();
   hovered_ = false;
 }

@@ -12,8 +12,7 @@
 // epoch, and a control asked for its rect re-checks its parent's size and its
 // own minimum once per epoch, recomputing only when one of them changed.
 // The interface service bumps the epoch every frame as well, so a change made
-// behind a control's back (CanvasItem::set_visible through a base pointer)
-// is picked up by the next frame.
+// behind a control's back (the view's size) is picked up by the next frame.
 //
 // Input reaches controls through GuiService (gui_service.h): the focused
 // control hears keys first, the control under the mouse hears mouse events.
@@ -129,11 +128,6 @@ class Control : public CanvasItem {
   void set_pivot_offset(Vec2 pivot);
   void set_clip_contents(bool clip) { clip_contents_ = clip; }
 
-  // Visibility also re-lays out the parent container.
-  void set_visible(bool visible);
-  void show() { set_visible(true); }
-  void hide() { set_visible(false); }
-
   Control* parent_control() const;
   Transform2D local_transform() const override;
   // Local coordinates to view coordinates (through a CanvasLayer's offset, or
@@ -224,8 +218,8 @@ class Control : public CanvasItem {
   // Escape while this control is the open modal.
   virtual void modal_cancel() {}
 
-  void on_enter_tree() override;
-  void on_exit_tree() override;
+  // Visibility, however it was set, re-lays out the parent container.
+  void visibility_changed() override;
   void on_children_changed() override;
 
   // Places a child exactly at `rect` (in this control's coordinates).
@@ -237,6 +231,8 @@ class Control : public CanvasItem {
   Vec2 cached_size() const { return size_; }
 
  private:
+  void platform_enter_tree() final;
+  void platform_exit_tree() final;
   void update_layout();
   void mark_dirty();  // own anchors or offsets changed
   Vec2 parent_size() const;

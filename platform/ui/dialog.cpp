@@ -7,7 +7,7 @@ namespace plat {
 ConfirmationDialog::ConfirmationDialog(std::string name) : Control(std::move(name)) {
   set_anchors_preset(LayoutPreset::FullRect);
   set_mouse_filter(MouseFilter::Stop);
-  CanvasItem::set_visible(false);
+  set_visible(false);
 
   panel_ = make_child<PanelContainer>("Panel");
   panel_->set_anchors_preset(LayoutPreset::Center);

@@ -14,7 +14,7 @@ constexpr float kArrowWidth = 20.0f;  // px kept at the right for the drop-down 
 
 OptionButton::OptionButton(std::string name) : Button(std::move(name)) {
   set_text_alignment(HAlign::Left);
-  pressed.connect([this] { is_popup_open() ? hide_popup() : show_popup(); });
+  pressed.connect(this, "toggle_popup", [this] { is_popup_open() ? hide_popup() : show_popup(); });
 }
 
 void OptionButton::add_item(std::string text, int id) {

@@ -7,6 +7,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using plat::Json;
 
 TEST(Json, RoundTripKeepsValuesOrderAndKinds) {
@@ -20,7 +21,7 @@ TEST(Json, RoundTripKeepsValuesOrderAndKinds) {
   j["third"] = 1.0 / 3.0;
   j["quote"] = "say \"hi\" \\ /";
   j["unicode"] = "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
-  j["control"] = std::string("tab\there\nnl\x01\x1f\0end", 20);
+  j["control"] = "tab\there\nnl\x01\x1f\0end"s;  // the NUL inside is part of the text
   j["flag"] = true;
   j["none"] = nullptr;
   j["list"] = Json::array({1, 2.5, "x"});

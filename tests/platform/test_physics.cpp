@@ -45,10 +45,10 @@ struct Journal {
   std::vector<std::string> lines;
   void watch(Area2D* a) {
     const std::string who = a->name();
-    a->body_entered.connect([this, who](Node* n) { lines.push_back(who + ">enter>" + n->name()); });
-    a->body_exited.connect([this, who](Node* n) { lines.push_back(who + ">exit>" + n->name()); });
-    a->area_entered.connect([this, who](Area2D* n) { lines.push_back(who + ">enter>" + n->name()); });
-    a->area_exited.connect([this, who](Area2D* n) { lines.push_back(who + ">exit>" + n->name()); });
+    a->body_entered.connect_untargeted([this, who](Node* n) { lines.push_back(who + ">enter>" + n->name()); });
+    a->body_exited.connect_untargeted([this, who](Node* n) { lines.push_back(who + ">exit>" + n->name()); });
+    a->area_entered.connect_untargeted([this, who](Area2D* n) { lines.push_back(who + ">enter>" + n->name()); });
+    a->area_exited.connect_untargeted([this, who](Area2D* n) { lines.push_back(who + ">exit>" + n->name()); });
   }
   std::vector<std::string> take() { return std::exchange(lines, {}); }
 };
@@ -152,6 +152,36 @@ TEST(AreaOverlap, LeavingAndResizingEnterAndExit) {
   tree.physics_step();
   EXPECT_EQ(log.take(), (Lines{"Zone>exit>Ship"}));
   EXPECT_TRUE(zone->overlapping_bodies().empty());
+}
+
+TEST(AreaOverlap, SubclassesThatSkipTheBaseEnterAndExitStillRegister) {
+  // Game areas override on_enter_tree and on_exit_tree; forgetting the base call
+  // must not drop them from the physics world.
+  struct Forgetful : Area2D {
+    using Area2D::Area2D;
+    int entered = 0;
+    void on_enter_tree() override { ++entered; }
+    void on_exit_tree() override {}
+  };
+  SceneTree tree;
+  Journal log;
+  auto* zone = tree.root()->make_child<Forgetful>("Zone");
+  zone->make_child<CollisionShape2D>("Shape", CircleShape{20});
+  log.watch(zone);
+  make_box(tree.root(), "Ship", {5, 0}, {4, 4});
+  EXPECT_EQ(zone->entered, 1);
+  ASSERT_NE(zone->world(), nullptr);
+  tree.physics_step();
+  EXPECT_EQ(log.take(), (Lines{"Zone>enter>Ship"}));
+
+  std::unique_ptr<Node> out = tree.root()->remove_child(zone);
+  EXPECT_EQ(zone->world(), nullptr);
+  tree.physics_step();
+  EXPECT_EQ(log.take(), (Lines{"Zone>exit>Ship"})) << "left the tree: the pair ends";
+  tree.root()->add_child(std::move(out));
+  EXPECT_NE(zone->world(), nullptr);
+  tree.physics_step();
+  EXPECT_EQ(log.take(), (Lines{"Zone>enter>Ship"}));
 }
 
 // Each change ends an established pair: the area reports one exit at the next step.
@@ -301,7 +331,7 @@ TEST(AreaDelivery, HandlerFreeingTheAreaOrTheNextBodyIsSafe) {
     log.watch(zone);
     log.watch(other);
     NodeRef<Node> second_ref(second);
-    zone->body_entered.connect([&](Node*) {
+    zone->body_entered.connect_untargeted([&](Node*) {
       if (free_area) Node::destroy(zone);
       else if (second_ref) Node::destroy(second_ref.get());
     });

@@ -2,6 +2,9 @@
 // deferred work, signals, processing under pause, input phases, draw order.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,107 @@ TEST(SceneTreeLifetime, EnterReadyExitOrder) {
   log.clear();
   Node::destroy(raw);
   EXPECT_EQ(log, (std::vector<std::string>{"B:exit", "A:exit"}));
+}
+
+namespace {
+
+// root / Parent / {Before, Leaving / Kid, After}, each node's tree_exiting
+// counted by name.
+struct ExitFixture {
+  std::unique_ptr<SceneTree> tree = std::make_unique<SceneTree>();
+  std::map<std::string, int> exits;
+  std::map<std::string, NodeId> ids;
+
+  ExitFixture() {
+    Node* parent = tree->root()->make_child<Node>("Parent");
+    for (const char* name : {"Before", "Leaving", "After"}) parent->make_child<Node>(name);
+    parent->find_child("Leaving")->make_child<Node>("Kid");
+    for (const char* name : {"Parent", "Before", "Leaving", "Kid", "After"}) {
+      Node* n = node(name);
+      ids[name] = n->id();
+      n->tree_exiting.connect_untargeted([this, name] { ++exits[name]; });
+    }
+  }
+  ~ExitFixture() { tree.reset(); }  // its exits still count into the maps
+  Node* node(const std::string& name) const {
+    if (auto it = ids.find(name); it != ids.end()) return node_from_id(it->second);
+    Node* parent = tree->root()->find_child("Parent");
+    return name == "Parent" ? parent : parent->find_descendant(name);
+  }
+  bool alive(const std::string& name) const { return node_alive(ids.at(name)); }
+};
+
+}  // namespace
+
+TEST(SceneTreeLifetime, ExitHandlersMayFreeTheLeavingNodeItsParentOrSiblings) {
+  enum class Removal { Destroy, RemoveChild, EndOfTree };
+  struct Row {
+    const char* watched;  // whose tree_exiting handler frees
+    const char* freed;
+    bool kept_by_remove_child;  // remove_child still hands Leaving back
+  };
+  const Row rows[] = {
+      {"Leaving", "Leaving", false},
+      {"Leaving", "Parent", false},
+      {"Leaving", "Before", true},
+      {"Leaving", "After", true},
+      {"Leaving", "Kid", true},
+      {"Kid", "Leaving", false},
+      {"Kid", "Parent", false},
+      {"Kid", "Before", true},
+  };
+  for (Removal how : {Removal::Destroy, Removal::RemoveChild, Removal::EndOfTree}) {
+    for (const Row& row : rows) {
+      const char* removal = how == Removal::Destroy       ? "destroy"
+                            : how == Removal::RemoveChild ? "remove_child"
+                                                          : "tree end";
+      const std::string label = std::string(row.watched) + " frees " + row.freed + " during " + removal;
+      ExitFixture f;
+      const std::string freed = row.freed;
+      f.node(row.watched)->tree_exiting.connect_untargeted([&f, freed] {
+        if (Node* n = f.node(freed)) Node::destroy(n);
+      });
+      Node* leaving = f.node("Leaving");
+      std::unique_ptr<Node> kept;
+      switch (how) {
+        case Removal::Destroy: Node::destroy(leaving); break;
+        case Removal::RemoveChild: kept = f.node("Parent")->remove_child(leaving); break;
+        case Removal::EndOfTree: f.tree.reset(); break;
+      }
+      EXPECT_FALSE(f.alive(freed)) << label;
+      for (const auto& [name, count] : f.exits) EXPECT_EQ(count, 1) << label << ": " << name << " left once";
+      if (how == Removal::RemoveChild) {
+        EXPECT_EQ(kept != nullptr, row.kept_by_remove_child) << label;
+        if (kept) {
+          EXPECT_FALSE(kept->is_inside_tree()) << label;
+        }
+      }
+      if (how != Removal::EndOfTree) {
+        EXPECT_EQ(f.exits.count("Leaving"), 1u) << label;
+        if (Node* parent = f.node("Parent")) {
+          EXPECT_EQ(parent->find_child("Leaving"), nullptr) << label;
+        }
+      }
+    }
+  }
+}
+
+TEST(SceneTreeLifetime, ALeavingNodeCannotBeTakenOutFromUnderItsOwnExit) {
+  // A handler that removes the leaving node (or its parent) and drops what it got
+  // back would free the node in the middle of its exit: that removal is refused.
+  for (const char* taken : {"Leaving", "Parent"}) {
+    ExitFixture f;
+    bool refused = false;
+    const std::string name = taken;
+    f.node("Leaving")->tree_exiting.connect_untargeted([&f, &refused, name] {
+      Node* n = f.node(name);
+      refused = n->parent()->remove_child(n) == nullptr;
+    });
+    Node::destroy(f.node("Leaving"));
+    EXPECT_TRUE(refused) << taken;
+    EXPECT_FALSE(f.alive("Leaving")) << taken;
+    EXPECT_EQ(f.exits["Leaving"], 1) << taken;
+  }
 }
 
 // --- Names and paths ------------------------------------------------------------
@@ -189,6 +293,12 @@ TEST(SceneTreeDeferred, SetsApplyAtTheEndOfTheStepAndSkipFreedNodes) {
 
 // --- Signals ---------------------------------------------------------------------------
 
+// A connection names the node it belongs to; the form without one says so in its name.
+template <class S, class H>
+concept ConnectsWithoutATarget = requires(S& signal, H handler) { signal.connect(handler); };
+static_assert(!ConnectsWithoutATarget<Signal<>, std::function<void()>>);
+static_assert(!ConnectsWithoutATarget<Signal<int>, void (*)(int)>);
+
 TEST(Signals, BoundArgumentsFollowTheSignalsOwn) {
   Signal<int> hit;
   Node target("T");
@@ -204,15 +314,15 @@ TEST(Signals, ReentrantEmissionAndDisconnectMidEmission) {
   Signal<int> s;
   std::vector<int> seen;
   ConnectionId second = 0;
-  s.connect([&](int depth) {
+  s.connect_untargeted([&](int depth) {
     seen.push_back(depth);
     if (depth == 0) {
       s.emit(1);           // re-entrant
       s.disconnect(second);  // ends the later handler for the outer emission too
-      s.connect([&](int d) { seen.push_back(100 + d); });  // not called by this emission
+      s.connect_untargeted([&](int d) { seen.push_back(100 + d); });  // not called by this emission
     }
   });
-  second = s.connect([&](int depth) { seen.push_back(10 + depth); });
+  second = s.connect_untargeted([&](int depth) { seen.push_back(10 + depth); });
   s.emit(0);
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 11}));
   seen.clear();
@@ -224,7 +334,7 @@ TEST(Signals, ConnectionEndsWhenTargetFreedEvenDuringEmission) {
   Signal<> s;
   int calls = 0;
   auto* victim = new Node("Victim");
-  s.connect([&] { delete victim; victim = nullptr; });
+  s.connect_untargeted([&] { delete victim; victim = nullptr; });
   s.connect(victim, "v", [&] { ++calls; });
   s.emit();
   EXPECT_EQ(calls, 0) << "the target was freed by an earlier handler";
@@ -235,8 +345,8 @@ TEST(Signals, EmitterFreedInsideItsOwnHandler) {
   SceneTree tree;
   auto* emitter = tree.root()->make_child<Node>("Emitter");
   int after = 0;
-  emitter->tree_exiting.connect([&] { ++after; });
-  emitter->child_added.connect([&](Node*) { Node::destroy(emitter); });
+  emitter->tree_exiting.connect_untargeted([&] { ++after; });
+  emitter->child_added.connect_untargeted([&](Node*) { Node::destroy(emitter); });
   emitter->make_child<Node>("Kid");  // handler destroys the emitter mid-add
   EXPECT_EQ(tree.root()->find_child("Emitter"), nullptr);
   EXPECT_EQ(after, 1);
@@ -366,21 +476,53 @@ TEST(SceneTreeDrawing, CameraMapsWorldToView) {
   EXPECT_FLOAT_EQ(list.vertices[0].y, 360.0f);
 }
 
-// One lookup answers which camera views the world, for the draw list and for
-// a control placed in the world alike.
-TEST(SceneTreeDrawing, TheWorldCameraIsTheFirstCurrentOneOutsideLayers) {
+TEST(SceneTreeDrawing, OneCurrentCameraAtATime) {
   SceneTree tree;
-  EXPECT_EQ(find_world_camera(nullptr), nullptr);
-  EXPECT_EQ(find_world_camera(tree.root()), nullptr);
-  auto* hud = tree.root()->make_child<CanvasLayer>("HUD", 1);
-  hud->make_child<Camera2D>("LayerCamera");
-  EXPECT_EQ(find_world_camera(tree.root()), nullptr) << "a camera inside a layer views nothing of the world";
-  auto* spare = tree.root()->make_child<Camera2D>("Spare");
-  spare->set_current(false);
-  auto* world = tree.root()->make_child<Node2D>("World");
-  auto* cam = world->make_child<Camera2D>("Camera");
-  tree.root()->make_child<Camera2D>("Later");
-  EXPECT_EQ(find_world_camera(tree.root()), cam) << "the first current camera in tree order";
+  auto view_x = [&] {  // where a quad at world x = 1000 lands on screen
+    DrawList list;
+    tree.build_draw_list(list);
+    return list.vertices.empty() ? -1.0f : list.vertices[0].x;
+  };
+  quad(tree.root(), "Q", {1, 1, 1, 1})->set_position({1000, 0});
+  auto camera_at = [&](Node* parent, const std::string& name, float x) {
+    auto* cam = parent->make_child<Camera2D>(name);
+    cam->set_position({x, 360});
+    return cam;
+  };
+  EXPECT_EQ(tree.current_camera(), nullptr);
+  EXPECT_FLOAT_EQ(view_x(), 1000.0f) << "no camera: the world as it is";
+
+  Camera2D* main = camera_at(tree.root(), "Main", 1000);
+  Camera2D* portal = camera_at(tree.root(), "Portal", 900);
+  EXPECT_EQ(tree.current_camera(), main) << "the first camera to enter becomes current, later ones wait";
+  EXPECT_FALSE(portal->is_current());
+  EXPECT_FLOAT_EQ(view_x(), 640.0f);
+
+  portal->make_current();
+  EXPECT_TRUE(portal->is_current());
+  EXPECT_FALSE(main->is_current()) << "make_current takes over";
+  EXPECT_FLOAT_EQ(view_x(), 740.0f);
+
+  Node::destroy(portal);
+  EXPECT_EQ(tree.current_camera(), main) << "the current camera leaving falls back to the first in tree order";
+
+  Camera2D* hud_camera = camera_at(tree.root()->make_child<CanvasLayer>("HUD"), "HudCamera", 0);
+  hud_camera->make_current();
+  EXPECT_EQ(tree.current_camera(), main) << "a camera inside a layer never sees the world";
+
+  main->set_current(false);
+  EXPECT_EQ(tree.current_camera(), nullptr) << "switched off, and no other camera to fall back on";
+  Camera2D* late = camera_at(tree.root(), "Late", 1100);
+  EXPECT_EQ(tree.current_camera(), late);
+  main->make_current();
+  Node::destroy(main);
+  EXPECT_EQ(tree.current_camera(), late);
+
+  auto waiting = std::make_unique<Camera2D>("Waiting");
+  waiting->make_current();  // outside a tree: takes over when it enters
+  Camera2D* entered = tree.root()->add(std::move(waiting));
+  EXPECT_EQ(tree.current_camera(), entered);
+  EXPECT_FALSE(late->is_current());
 }
 
 TEST(SceneTreeDrawing, RedrawOnlyOnRequest) {

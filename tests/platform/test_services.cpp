@@ -25,9 +25,42 @@ TEST(PageBridge, LiteralsCannotEndTheStringOrTheScript) {
       {"\x01", "\"\\u0001\""},
       {"\xE2\x80\xA8", "\"\\u2028\""},
       {"`${x}`", "\"\\u0060${x}\\u0060\""},
-      {"Zoé", "\"Zoé\""},
+      {"Zoé", "\"Zo\\u00E9\""},
+      {"\xF0\x9F\x98\x80", "\"\\uD83D\\uDE00\""},
+      {"\xEF\xBB\xBF\xEF\xBF\xBD", "\"\\uFEFF\\uFFFD\""},
   };
   for (const Row& row : rows) EXPECT_EQ(js_string_literal(row.text), row.literal) << row.text;
+}
+
+TEST(PageBridge, MalformedUtf8BecomesReplacementCharactersNeverAQuote) {
+  // A lenient decoder on the way to the page reads overlong forms as the
+  // character they spell (C0 A2 as a quote) and lets a cut-off sequence swallow
+  // the next byte (E2 80 then the backslash of an escaped quote). Every maximal
+  // malformed run becomes one U+FFFD, and the literal is plain ASCII.
+  struct Row {
+    std::string text;
+    const char* literal;
+  };
+  const Row rows[] = {
+      {"\xC0\xA2);alert(1)//", "\"\\uFFFD\\uFFFD);alert(1)//\""},     // overlong quote
+      {"\xC1\xBC", "\"\\uFFFD\\uFFFD\""},                              // overlong '<'
+      {"\xE0\x80\xA2", "\"\\uFFFD\\uFFFD\\uFFFD\""},                // overlong, three bytes
+      {"\xF0\x80\x80\xA2", "\"\\uFFFD\\uFFFD\\uFFFD\\uFFFD\""},  // overlong, four bytes
+      {"\xED\xA0\x80", "\"\\uFFFD\\uFFFD\\uFFFD\""},                // a surrogate
+      {"\xF4\x90\x80\x80", "\"\\uFFFD\\uFFFD\\uFFFD\\uFFFD\""},  // past U+10FFFF
+      {"\xF5\x80", "\"\\uFFFD\\uFFFD\""},
+      {"\xFF\xFE", "\"\\uFFFD\\uFFFD\""},
+      {"\x80" "a", "\"\\uFFFDa\""},                                         // stray continuation
+      {"\xE2\x80\"", "\"\\uFFFD\\\"\""},                              // cut off before a quote
+      {"\xF0\x9F\x98\\", "\"\\uFFFD\\\\\""},                         // cut off before a backslash
+      {"a\xE2\x80", "\"a\\uFFFD\""},                                      // cut off at the end
+      {std::string("\0x", 2), "\"\\u0000x\""},
+  };
+  for (const Row& row : rows) {
+    const std::string literal = js_string_literal(row.text);
+    EXPECT_EQ(literal, row.literal);
+    for (char c : literal) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "plain ASCII: " << literal;
+  }
 }
 
 TEST(PageBridge, AbsentOutsideTheWebUntilInstalled) {

@@ -65,7 +65,7 @@ TEST(UiRouting, EarlyInputConsumingStopsControlsAndControlsStopUnhandled) {
   auto* listener = tree.root()->make_child<Listener>();
   auto* b = button_at(tree.root(), "Go", {100, 100, 120, 40});
   int presses = 0;
-  b->pressed.connect([&] { ++presses; });
+  b->pressed.connect_untargeted([&] { ++presses; });
   b->grab_focus();
 
   listener->consume_early = true;
@@ -88,7 +88,7 @@ TEST(UiButton, SpaceEnterAndKeypadEnterFireOnceAndDisabledIgnores) {
     SceneTree tree;
     auto* b = button_at(tree.root(), "Go", {0, 0, 100, 40});
     int presses = 0;
-    b->pressed.connect([&] { ++presses; });
+    b->pressed.connect_untargeted([&] { ++presses; });
     b->grab_focus();
     tree.dispatch_input(InputEvent::key_event(k, true));
     tree.dispatch_input(InputEvent::key_event(k, true, true));  // auto-repeat
@@ -112,9 +112,9 @@ TEST(UiButton, ShortcutsUnderPauseFollowProcessMode) {
   auto* resume = button_at(menu, "Resume", {0, 100, 100, 40});
   always->set_process_mode(ProcessMode::Always);
   int hud_n = 0, always_n = 0, resume_n = 0;
-  hud->pressed.connect([&] { ++hud_n; });
-  always->pressed.connect([&] { ++always_n; });
-  resume->pressed.connect([&] { ++resume_n; });
+  hud->pressed.connect_untargeted([&] { ++hud_n; });
+  always->pressed.connect_untargeted([&] { ++always_n; });
+  resume->pressed.connect_untargeted([&] { ++resume_n; });
   hud->add_shortcut(Key::H);
   always->add_shortcut(Key::A);
   resume->add_shortcut(Key::R);
@@ -146,8 +146,8 @@ TEST(UiButton, ShortcutGoesToTopmostButtonOnly) {
   auto* layer = tree.root()->make_child<CanvasLayer>("Top", 3);
   auto* above = button_at(layer, "Above", {0, 0, 100, 40});
   int below_n = 0, above_n = 0;
-  below->pressed.connect([&] { ++below_n; });
-  above->pressed.connect([&] { ++above_n; });
+  below->pressed.connect_untargeted([&] { ++below_n; });
+  above->pressed.connect_untargeted([&] { ++above_n; });
   below->add_shortcut(Key::Escape);
   above->add_shortcut(Key::Escape);
   tap(tree, Key::Escape);
@@ -162,7 +162,7 @@ TEST(UiButton, ClickFiresOnReleaseInsideOnly) {
   SceneTree tree;
   auto* b = button_at(tree.root(), "Go", {100, 100, 100, 40});
   int presses = 0;
-  b->pressed.connect([&] { ++presses; });
+  b->pressed.connect_untargeted([&] { ++presses; });
   tree.dispatch_input(InputEvent::mouse_button(MouseButton::Left, true, {120, 110}));
   EXPECT_EQ(presses, 0) << "nothing on the press";
   EXPECT_TRUE(b->has_focus()) << "a click focuses";
@@ -187,7 +187,7 @@ TEST(UiButton, HandlerFreeingItsButtonIsSafe) {
   SceneTree tree;
   auto* b = button_at(tree.root(), "Go", {0, 0, 100, 40});
   b->set_toggle_mode(true);
-  b->toggled.connect([b](bool) { Node::destroy(b); });
+  b->toggled.connect_untargeted([b](bool) { Node::destroy(b); });
   b->grab_focus();
   tap(tree, Key::Enter);
   EXPECT_EQ(tree.root()->find_child("Go"), nullptr);
@@ -202,8 +202,8 @@ TEST(UiMouse, TopmostStopTakesTheClickPassAndIgnoreLetOthersHear) {
   auto* under = button_at(tree.root(), "Under", {100, 100, 200, 100});
   auto* over = button_at(tree.root(), "Over", {150, 120, 100, 50});
   int under_n = 0, over_n = 0;
-  under->pressed.connect([&] { ++under_n; });
-  over->pressed.connect([&] { ++over_n; });
+  under->pressed.connect_untargeted([&] { ++under_n; });
+  over->pressed.connect_untargeted([&] { ++over_n; });
 
   click(tree, {200, 140});
   EXPECT_EQ(over_n, 1) << "the later (topmost) control is hit";
@@ -234,8 +234,8 @@ TEST(UiMouse, HoverSignalsAndTooltipAfterDelay) {
   auto* b = button_at(tree.root(), "Go", {0, 0, 100, 40});
   b->set_tooltip_text("Starts a run");
   int entered = 0, exited = 0;
-  b->mouse_entered.connect([&] { ++entered; });
-  b->mouse_exited.connect([&] { ++exited; });
+  b->mouse_entered.connect_untargeted([&] { ++entered; });
+  b->mouse_exited.connect_untargeted([&] { ++exited; });
   tree.dispatch_input(InputEvent::mouse_motion({10, 10}, {}, 0));
   tree.dispatch_input(InputEvent::mouse_motion({20, 10}, {}, 0));
   EXPECT_EQ(entered, 1);
@@ -265,8 +265,8 @@ TEST(UiFocus, ArrowsFollowGeometryAndExplicitNeighboursTabFollowsTreeOrder) {
   auto* c = col->make_child<Button>("C", "C");
   auto* side = button_at(tree.root(), "Side", {600, 0, 100, 40});
   int entered = 0, exited = 0;
-  b->focus_entered.connect([&] { ++entered; });
-  b->focus_exited.connect([&] { ++exited; });
+  b->focus_entered.connect_untargeted([&] { ++entered; });
+  b->focus_exited.connect_untargeted([&] { ++exited; });
 
   tap(tree, Key::Down);
   EXPECT_EQ(listener->unhandled_keys, std::vector<Key>{Key::Down}) << "no focus yet: arrows stay the game's";
@@ -329,7 +329,7 @@ TEST(UiOptionButton, SelectsByKeyboardAndMouseSkippingDisabledItems) {
   o->set_item_disabled(1, true);
   o->set_item_tooltip(2, "No mercy");
   std::vector<int> picked;
-  o->item_selected.connect([&](int i) { picked.push_back(i); });
+  o->item_selected.connect_untargeted([&](int i) { picked.push_back(i); });
 
   EXPECT_EQ(o->selected(), 0);
   EXPECT_EQ(o->selected_id(), 10);
@@ -378,8 +378,8 @@ TEST(UiLineEdit, MaxLengthCountsCodePointsAndTypingSwallowsKeys) {
   e->set_rect({0, 0, 300, 40});
   e->set_max_length(4);
   std::vector<std::string> changes, submits;
-  e->text_changed.connect([&](std::string t) { changes.push_back(t); });
-  e->text_submitted.connect([&](std::string t) { submits.push_back(t); });
+  e->text_changed.connect_untargeted([&](std::string t) { changes.push_back(t); });
+  e->text_submitted.connect_untargeted([&](std::string t) { submits.push_back(t); });
   e->grab_focus();
 
   tree.dispatch_input(InputEvent::key_event(Key::E, true));
@@ -414,7 +414,7 @@ TEST(UiCheckBox, ToggledSignalAndSilentSet) {
   auto* cb = tree.root()->make_child<CheckBox>("Music", "Music");
   cb->set_position({0, 0});
   std::vector<bool> seen;
-  cb->toggled.connect([&](bool on) { seen.push_back(on); });
+  cb->toggled.connect_untargeted([&](bool on) { seen.push_back(on); });
   cb->set_pressed_no_signal(true);
   EXPECT_TRUE(cb->is_pressed());
   EXPECT_TRUE(seen.empty());
@@ -433,7 +433,7 @@ TEST(UiSpinBox, StepsClampsAndTakesUpDownWhileFocused) {
   s->set_step(0.5);
   s->set_prefix("Vol");
   std::vector<double> seen;
-  s->value_changed.connect([&](double v) { seen.push_back(v); });
+  s->value_changed.connect_untargeted([&](double v) { seen.push_back(v); });
   s->set_value(3.3);
   EXPECT_DOUBLE_EQ(s->value(), 3.5) << "snapped to the step";
   EXPECT_EQ(s->display_text(), "Vol 3.5");
@@ -454,12 +454,12 @@ TEST(UiDialog, ModalBlocksOthersAndReportsTheAnswer) {
   auto* behind = button_at(tree.root(), "Behind", {10, 10, 100, 40});
   behind->add_shortcut(Key::B);
   int behind_n = 0, yes = 0, no = 0;
-  behind->pressed.connect([&] { ++behind_n; });
+  behind->pressed.connect_untargeted([&] { ++behind_n; });
   auto* d = tree.root()->make_child<ConfirmationDialog>("Abandon");
   d->set_title("Abandon run?");
   d->set_text("Your shards will be lost.");
-  d->confirmed.connect([&] { ++yes; });
-  d->canceled.connect([&] { ++no; });
+  d->confirmed.connect_untargeted([&] { ++yes; });
+  d->canceled.connect_untargeted([&] { ++no; });
   behind->grab_focus();
 
   d->popup_centered();

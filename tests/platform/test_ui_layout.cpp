@@ -63,7 +63,7 @@ TEST(UiLayout, ResizedSignalAndMinimumSizeGrowth) {
   SceneTree tree;
   auto* c = tree.root()->make_child<Control>("C");
   int resized = 0;
-  c->resized.connect([&] { ++resized; });
+  c->resized.connect_untargeted([&] { ++resized; });
   c->set_size({100, 40});
   EXPECT_EQ(c->size(), Vec2(100, 40));
   EXPECT_EQ(resized, 1);
@@ -134,6 +134,39 @@ TEST(UiLayout, BoxesStackChildrenWithSeparation) {
   EXPECT_EQ(x->rect(), Rect2(0, 0, 50, 20));
   EXPECT_EQ(y->rect(), Rect2(55, 0, 200, 20)) << "the expander takes the spare room";
   EXPECT_EQ(z->rect(), Rect2(260, 5, 40, 10));
+}
+
+TEST(UiLayout, HidingThroughABasePointerLaysOutAtOnce) {
+  // Game code keeps HUD parts as CanvasItem pointers; every way of hiding or
+  // showing must reach the container's layout, not only Control's own.
+  struct Way {
+    const char* name;
+    void (*set)(CanvasItem*, bool);
+  };
+  const Way ways[] = {
+      {"set_visible", [](CanvasItem* item, bool on) { item->set_visible(on); }},
+      {"hide/show", [](CanvasItem* item, bool on) { on ? item->show() : item->hide(); }},
+      {"Control::hide/show", [](CanvasItem* item, bool on) {
+         auto* c = static_cast<Control*>(item);
+         on ? c->show() : c->hide();
+       }},
+  };
+  for (const Way& way : ways) {
+    SceneTree tree;
+    auto* v = tree.root()->make_child<VBoxContainer>("V");
+    v->set_separation(10.0f);
+    auto* a = v->make_child<Control>("A");
+    a->set_custom_minimum_size({100, 30});
+    auto* b = v->make_child<Control>("B");
+    b->set_custom_minimum_size({100, 20});
+    EXPECT_EQ(b->rect(), Rect2(0, 40, 100, 20)) << way.name;
+    way.set(a, false);
+    EXPECT_FALSE(a->is_visible()) << way.name;
+    EXPECT_EQ(b->rect(), Rect2(0, 0, 100, 20)) << way.name << ": no frame in between";
+    EXPECT_EQ(v->minimum_size(), Vec2(100, 20)) << way.name;
+    way.set(a, true);
+    EXPECT_EQ(b->rect(), Rect2(0, 40, 100, 20)) << way.name;
+  }
 }
 
 TEST(UiLayout, NestedBoxesGrowWithTheirContent) {

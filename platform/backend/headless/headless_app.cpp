@@ -2,7 +2,7 @@
 
 namespace plat {
 
-HeadlessApp::HeadlessApp(std::int64_t start_usec) : clock_(&install_fake_clock(start_usec)) {}
+HeadlessApp::HeadlessApp(std::int64_t start_usec) : clock_(start_usec) {}
 
 HeadlessApp::~HeadlessApp() = default;
 
@@ -12,7 +12,7 @@ void HeadlessApp::step(int count, bool draw) {
     micro_remainder_ += 1000000;
     const std::int64_t usec = micro_remainder_ / 60;
     micro_remainder_ -= usec * 60;
-    clock_->advance_usec(usec);
+    clock_.advance_usec(usec);
     tree_.physics_step();
     tree_.process_frame(kPhysicsDelta);
     if (draw) tree_.build_draw_list(list_);

@@ -40,7 +40,7 @@ TEST_F(World, PickupsReportOnceAndGoSilent) {
   auto* ammo = place<AmmoPickup>({0, 0}, CircleShape{20});
   ammo->amount = 2;
   std::vector<std::int64_t> got;
-  ammo->ammo_collected.connect([&](std::int64_t n) { got.push_back(n); });
+  ammo->ammo_collected.connect_untargeted([&](std::int64_t n) { got.push_back(n); });
   app.step(3);
   craft->set_position({300, 0});
   app.step(2);
@@ -54,7 +54,7 @@ TEST_F(World, PickupsReportOnceAndGoSilent) {
 TEST_F(World, StaticHazardHitsOnEveryNewContact) {
   auto* hazard = place<Hazard>({0, 0}, RectangleShape{{40, 40}});
   int hits = 0;
-  hazard->player_hit.connect([&] { ++hits; });
+  hazard->player_hit.connect_untargeted([&] { ++hits; });
   app.step(5);
   EXPECT_EQ(hits, 1) << "staying inside does not repeat";
   craft->set_position({300, 0});
@@ -68,7 +68,7 @@ TEST_F(World, MovingHazardRefusesShotsUntilMadeDamageable) {
   craft->set_position({900, 900});
   auto* mover = place<MovingHazard>({200, 0}, RectangleShape{{30, 30}});
   std::vector<std::string> destroyed_by;
-  mover->hazard_destroyed.connect([&](std::string kind) { destroyed_by.push_back(kind); });
+  mover->hazard_destroyed.connect_untargeted([&](std::string kind) { destroyed_by.push_back(kind); });
   EXPECT_FALSE(mover->take_projectile_damage(1, "direct").accepted);
   mover->configure_projectile_damage(true, 2);
   EXPECT_FALSE(mover->take_projectile_damage(0, "direct").accepted);
@@ -103,9 +103,9 @@ TEST_F(World, CrackedTargetBreaksAfterItsDurabilityInOrder) {
   target->max_durability = 2;
   target->durability = 2;
   std::vector<std::string> log;
-  target->target_hit.connect([&] { log.push_back("hit"); });
-  target->target_destroyed.connect([&] { log.push_back("destroyed"); });
-  target->route_splash_requested.connect([&](Vec2, double, std::int64_t) { log.push_back("splash"); });
+  target->target_hit.connect_untargeted([&] { log.push_back("hit"); });
+  target->target_destroyed.connect_untargeted([&] { log.push_back("destroyed"); });
+  target->route_splash_requested.connect_untargeted([&](Vec2, double, std::int64_t) { log.push_back("splash"); });
   EXPECT_FALSE(target->take_projectile_damage(1, "splash").accepted) << "a splash never harms a target";
   const ProjectileDamageResult first = target->take_projectile_damage(1, "direct");
   EXPECT_TRUE(first.accepted);
