@@ -33,6 +33,7 @@ std::optional<plat::Json> spawner_property(const ProceduralSpawner& s, std::stri
   if (name == "difficulty") return s.difficulty;
   if (name == "shard_pickup_radius") return s.shard_pickup_radius;
   if (name == "lanes") return plat::Json(s.lanes);
+  if (name == "build_profile") return s.build_profile.to_json();
   if (name == "reserved_footprints") {
     plat::Json list = plat::Json::array();
     for (const ReservedFootprint& f : s.reserved_footprints())

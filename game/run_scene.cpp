@@ -34,6 +34,13 @@ plat::Json to_field_json(const IdList& ids) {
 plat::Json to_field_json(const KitProgressState& v) { return v.to_json(); }
 plat::Json to_field_json(const TierMasteryState& v) { return v.to_json(); }
 plat::Json to_field_json(const MobileTouchOwners& v) { return v.to_json(); }
+plat::Json to_field_json(const UpgradeLevels& v) { return v.to_json(); }
+// The board's four saved keys, as the progress record holds them.
+plat::Json to_field_json(const HolvarBoardUnlocks& v) {
+  plat::Json out = plat::Json::object();
+  v.write_to(out);
+  return out;
+}
 // A generator does not expose its seed, so it reads as null.
 plat::Json to_field_json(const plat::Rng&) { return nullptr; }
 // Handles: the connection id, or null while nothing is hooked.

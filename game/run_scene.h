@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/course/build_profile.h"
 #include "game/run_scene_fields.h"
 #include "platform/canvas.h"
 #include "platform/input.h"
@@ -150,7 +151,6 @@ class RunScene : public plat::Node2D {
   void _try_burst_step();
   void _try_slow_pulse();
   void _try_shoot();
-  std::int64_t _upgrade_level(std::string_view upgrade_id) const;
   double _burst_specialization_scale(std::string_view kind) const;
   double _current_dash_distance() const;
   double _current_dash_cooldown() const;
@@ -225,15 +225,22 @@ class RunScene : public plat::Node2D {
 
   // -- game/course/run_scene_build_profile.cpp: what the course generator is told about the run
   double _build_pressure_modifier() const;
-  std::int64_t _category_level(std::string_view category) const;
-  plat::Json _build_profile() const;
+  BuildProfile _build_profile() const;
   void _sync_spawner_build_profile();
-  plat::Json _external_certification_hazards() const;
+  // The scene's starting hazard as a route obstacle: none or one envelope.
+  std::vector<HazardEnvelope> _external_certification_hazards() const;
   double _current_shard_pickup_radius() const;
   void _set_static_shard_pickup_radius(double radius);
   void _recalculate_pickup_radius();
 
   // -- game/rewards/run_scene_upgrades.cpp: the upgrade offer and results (run side)
+  std::int64_t _upgrade_level(UpgradeId upgrade) const;
+  // Stores a level and its mirror field. Long and quick burst take only 0 or
+  // 1, and 1 only while the other one is at 0. No clamp to the row's maximum.
+  void _set_upgrade_level(UpgradeId upgrade, std::int64_t level);
+  // The summed levels of the category's upgrades (names to categories:
+  // upgrade_category_from_name).
+  std::int64_t _category_level(UpgradeCategory category) const;
   void _select_upgrade_from_slot(std::int64_t slot);
   void _continue_without_upgrade();
   void _toggle_results_details();
@@ -244,7 +251,7 @@ class RunScene : public plat::Node2D {
   void _release_upgrade_pause();
 
   // -- game/meta/run_scene_meta.cpp: kits, tiers, modifiers, Holvar Board
-  bool _holvar_node_unlocked(std::string_view node_id) const;
+  bool _holvar_node_unlocked(HolvarNodeId node) const;
   void _on_starter_kit_selected(std::int64_t index);
   void _on_difficulty_tier_selected(std::int64_t index);
   void _populate_starter_kit_selector();

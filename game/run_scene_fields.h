@@ -20,10 +20,11 @@
 // The table expands into the members of RunScene (game/run_scene.h), the run
 // reset's field pass, the field index and the JSON lookup (game/run_scene.cpp).
 //
-// Conventions: lists of ids are IdList; lists of records and string-keyed
-// records are plat::Json unless a typed record exists (kit progress, tier
-// mastery, the touch owners); controls kept by id are NodeMap; a node
-// reference is typed by the node's kind where that kind exists, else plat::Node.
+// Conventions: lists of ids are IdList; a record with fixed keys is its own
+// struct (kit progress, tier mastery, the touch owners, the board's unlocks,
+// the upgrade levels), other lists of records and string-keyed records are
+// plat::Json; controls kept by id are NodeMap; a node reference is typed by
+// the node's kind where that kind exists, else plat::Node.
 //
 // Index: search for [SCENE NODES] [HUD] [RUN CORE] [OTHER SUBSYSTEMS]
 // [SUBSYSTEM FIELDS] [BUILT SURFACES].
@@ -36,8 +37,10 @@
 
 #include "game/run_scene_constants.h"
 #include "game/interface/mobile_touch_owners.h"
+#include "game/meta/holvar_board_nodes.h"
 #include "game/meta/velith_kit_progress.h"
 #include "game/meta/velith_tier_mastery.h"
+#include "game/rewards/upgrade_ids.h"
 #include "platform/canvas.h"
 #include "platform/flags.h"
 #include "platform/json.h"
@@ -286,7 +289,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Upgrade state", Text,   std::string,  active_upgrade,           "None",   Run) \
   X("Upgrade state", List,   IdList,       current_upgrade_offer,    IdList(), Run) /* upgrade ids */ \
   X("Upgrade state", List,   IdList,       recent_upgrade_offer_ids, IdList(), Run) \
-  X("Upgrade state", Record, plat::Json,   upgrade_levels,           plat::Json::object(), Run) /* upgrade id -> level */ \
+  X("Upgrade state", Record, UpgradeLevels, upgrade_levels,          UpgradeLevels(), Run) /* by upgrade id; the mirrors below follow it */ \
   X("Upgrade state", List,   IdList,       run_upgrade_history,      IdList(), Run) \
   X("Upgrade state", Int,    std::int64_t, swift_step_level,         0, Run) \
   X("Upgrade state", Int,    std::int64_t, magnet_shard_level,       0, Run) \
@@ -408,10 +411,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Run kit and tier details", Text,   std::string, current_run_modifier_name,       "Quiet Start", Run) \
   X("Run kit and tier details", Text,   std::string, current_run_modifier_summary,    "",  Run) \
   X("Run kit and tier details", Real,   double,      current_run_modifier_reward_multiplier, 1.0, Run) \
-  X("Holvar Board", Bool,    bool,        ember_node_unlocked,          false, Program) /* legacy flag, saved */ \
-  X("Holvar Board", Bool,    bool,        anchor_node_unlocked,         false, Program) \
-  X("Holvar Board", Bool,    bool,        wayfinder_node_unlocked,      false, Program) \
-  X("Holvar Board", Record,  plat::Json,  holvar_board_unlocked_nodes,  plat::Json::object(), Program) /* node id -> bool */ \
+  X("Holvar Board", Record,  HolvarBoardUnlocks, holvar_board_unlocks, HolvarBoardUnlocks(), Program) /* saved: the three legacy flags and node id -> bool */ \
   X("Holvar Board", Text,    std::string, selected_holvar_tree_node_id, std::string(HOLVAR_ROOT_NODE_ID), Program) \
   X("Holvar Board", Text,    std::string, holvar_category,              std::string(HOLVAR_DEFAULT_CATEGORY), Program) \
   X("Holvar Board", Record,  plat::Json,  holvar_category_selection,    plat::Json::object(), Program) /* category -> node id */ \

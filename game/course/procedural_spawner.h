@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/course/build_profile.h"
 #include "platform/canvas.h"
-#include "platform/json.h"
 #include "platform/random.h"
 
 namespace game {
@@ -31,7 +31,8 @@ class ProceduralSpawner : public plat::Node2D {
   const std::vector<ReservedFootprint>& reserved_footprints() const { return reserved_footprints_; }
 
   void reset_spawner();
-  void set_build_profile(const plat::Json& profile) { build_profile = profile; }
+  // Keeps a copy of the run's profile.
+  void set_build_profile(const BuildProfile& profile) { build_profile = profile; }
   void set_run_distance(std::int64_t distance) { run_distance = distance < 0 ? 0 : distance; }
   void set_shard_pickup_radius(double radius) { shard_pickup_radius = radius; }
   void set_lanes(std::vector<double> lane_ys) { lanes = std::move(lane_ys); }
@@ -65,7 +66,7 @@ class ProceduralSpawner : public plat::Node2D {
 
   plat::NodeRef<PlayerController> player;
   plat::Rng encounter_rng;
-  plat::Json build_profile = plat::Json::object();
+  BuildProfile build_profile;  // the last one received
   std::vector<double> lanes;
   std::string current_pattern;
   std::int64_t run_distance = 0;

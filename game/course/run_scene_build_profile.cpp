@@ -1,7 +1,7 @@
 // What the course generator is told about the run: the build profile (every
-// key, every fixed step), the scene's own hazard as an obstacle for route
-// checks, the build's pressure on the difficulty, and the Run Spark pickup
-// radius.
+// member, every fixed step, handed over as the struct it is), the scene's own
+// hazard as an obstacle for route checks, the build's pressure on the
+// difficulty, and the Run Spark pickup radius.
 #include <algorithm>
 #include <cmath>
 
@@ -13,70 +13,67 @@
 
 namespace game {
 
-std::int64_t RunScene::_category_level(std::string_view /*category*/) const {
-  // The sum of the run's upgrade levels in the category; no upgrade can be
-  // taken yet, so every category stands at 0.
-  return 0;
-}
-
 double RunScene::_build_pressure_modifier() const {
   double m = 1.0;
-  m -= std::min(0.14, 0.025 * static_cast<double>(_category_level("Control")));
-  m -= std::min(0.05, 0.01 * static_cast<double>(_category_level("Defense")));
-  m += std::min(0.06, 0.012 * static_cast<double>(_category_level("Mobility / Burst")));
-  m += std::min(0.14, 0.035 * static_cast<double>(_category_level("Risk / Reward")));
+  m -= std::min(0.14, 0.025 * static_cast<double>(_category_level(UpgradeCategory::control)));
+  m -= std::min(0.05, 0.01 * static_cast<double>(_category_level(UpgradeCategory::defense)));
+  m += std::min(0.06, 0.012 * static_cast<double>(_category_level(UpgradeCategory::mobility_burst)));
+  m += std::min(0.14, 0.035 * static_cast<double>(_category_level(UpgradeCategory::risk_reward)));
   return std::clamp(m, 0.82, 1.16);
 }
 
-plat::Json RunScene::_external_certification_hazards() const {
-  plat::Json list = plat::Json::array();
+std::vector<HazardEnvelope> RunScene::_external_certification_hazards() const {
+  std::vector<HazardEnvelope> list;
   const plat::Area2D* h = hazard.get();
   if (!h || !h->is_visible() || !h->is_monitoring()) return list;
   for (const auto& child : h->children()) {
     const auto* shape = dynamic_cast<const plat::CollisionShape2D*>(child.get());
     if (!shape) continue;
     if (shape->is_disabled() || !shape->is_rect()) return list;
-    const plat::Vec2 origin = h->position() + shape->position();
-    const plat::Vec2 half = shape->rect_size() * 0.5f;
-    list.push_back({{"kind", "rect"},
-                    {"motion_mode", "static"},
-                    {"origin", plat::Json::array({origin.x, origin.y})},
-                    {"half_extents", plat::Json::array({half.x, half.y})}});
+    HazardEnvelope envelope;
+    envelope.kind = "rect";
+    envelope.motion_mode = "static";
+    envelope.origin = h->position() + shape->position();
+    envelope.half_extents = shape->rect_size() * 0.5f;
+    list.push_back(std::move(envelope));
     return list;
   }
   return list;
 }
 
-plat::Json RunScene::_build_profile() const {
+BuildProfile RunScene::_build_profile() const {
   const auto* craft = dynamic_cast<const PlayerController*>(player.get());
   const double scale = _current_distance_speed_scale();
   const double base_run = craft ? craft->base_run_speed : 220.0;
   const double stage_start = static_cast<double>(current_stage - 1) * STAGE_TIME_BAND_SECONDS;
   const double stage_share = std::clamp((run_elapsed_seconds - stage_start) / STAGE_TIME_BAND_SECONDS, 0.0, 1.0);
-  plat::Json p = plat::Json::object();
-  for (const char* category : {"Control", "Collection", "Defense", "Mobility / Burst", "Risk / Reward"})
-    p[category] = _category_level(category);
-  p["starter_kit_id"] = active_starter_kit_id;
-  p["difficulty_tier_id"] = active_difficulty_tier_id;
-  p["encounter_tier_id"] = active_encounter_tier_id;
-  p["current_ammo"] = current_ammo;
-  p["max_ammo"] = max_ammo;
-  p["run_modifier_id"] = current_run_modifier_id;
-  p["difficulty_density_multiplier"] = difficulty_density_multiplier;
-  p["stage_pressure_progress"] = static_cast<double>(current_stage - 1) + stage_share;
-  p["difficulty_speed_multiplier"] = scale;
-  p["difficulty_effective_run_speed"] = base_run * scale;
-  p["difficulty_effective_vertical_speed"] = _current_certified_vertical_speed();
-  p["difficulty_actual_vertical_speed"] = _current_effective_vertical_speed();
-  p["difficulty_effective_vertical_acceleration"] = craft ? craft->vertical_acceleration : 2400.0;
-  p["difficulty_effective_vertical_deceleration"] = craft ? craft->vertical_deceleration : 5200.0;
-  p["difficulty_certification_forward_speed"] = base_run * _difficulty_speed_cap(active_difficulty_tier_id);
-  p["difficulty_external_hazard_envelopes"] = _external_certification_hazards();
-  p["difficulty_arena_min_y"] = current_arena_min_y;
-  p["difficulty_arena_max_y"] = current_arena_max_y;
-  p["difficulty_speed_cap_distance"] = SPEED_CAP_DISTANCE;
-  p["difficulty_safe_gap_multiplier"] = difficulty_safe_gap_multiplier;
-  p["difficulty_negative_artifact_multiplier"] = difficulty_negative_artifact_multiplier;
+  BuildProfile p;
+  p.control = _category_level(UpgradeCategory::control);
+  p.collection = _category_level(UpgradeCategory::collection);
+  p.defense = _category_level(UpgradeCategory::defense);
+  p.mobility_burst = _category_level(UpgradeCategory::mobility_burst);
+  p.risk_reward = _category_level(UpgradeCategory::risk_reward);
+  p.starter_kit_id = active_starter_kit_id;
+  p.difficulty_tier_id = active_difficulty_tier_id;
+  p.encounter_tier_id = active_encounter_tier_id;
+  p.current_ammo = current_ammo;
+  p.max_ammo = max_ammo;
+  p.run_modifier_id = current_run_modifier_id;
+  p.difficulty_density_multiplier = difficulty_density_multiplier;
+  p.stage_pressure_progress = static_cast<double>(current_stage - 1) + stage_share;
+  p.difficulty_speed_multiplier = scale;
+  p.difficulty_effective_run_speed = base_run * scale;
+  p.difficulty_effective_vertical_speed = _current_certified_vertical_speed();
+  p.difficulty_actual_vertical_speed = _current_effective_vertical_speed();
+  p.difficulty_effective_vertical_acceleration = craft ? craft->vertical_acceleration : 2400.0;
+  p.difficulty_effective_vertical_deceleration = craft ? craft->vertical_deceleration : 5200.0;
+  p.difficulty_certification_forward_speed = base_run * _difficulty_speed_cap(active_difficulty_tier_id);
+  p.difficulty_external_hazard_envelopes = _external_certification_hazards();
+  p.difficulty_arena_min_y = current_arena_min_y;
+  p.difficulty_arena_max_y = current_arena_max_y;
+  p.difficulty_speed_cap_distance = SPEED_CAP_DISTANCE;
+  p.difficulty_safe_gap_multiplier = difficulty_safe_gap_multiplier;
+  p.difficulty_negative_artifact_multiplier = difficulty_negative_artifact_multiplier;
   return p;
 }
 
@@ -91,8 +88,8 @@ double RunScene::_current_shard_pickup_radius() const {
   double radius = 20.0 + starter_kit_pickup_radius_bonus + 10.0 * static_cast<double>(magnet_shard_level) +
                   14.0 * static_cast<double>(shard_sense_level);
   if (magnet_shard_level >= 1) radius += 18.0;
-  if (_holvar_node_unlocked("spark_magnet")) radius += 16.0;
-  if (_holvar_node_unlocked("spark_surge")) radius += 8.0;
+  if (_holvar_node_unlocked(HolvarNodeId::spark_magnet)) radius += 16.0;
+  if (_holvar_node_unlocked(HolvarNodeId::spark_surge)) radius += 8.0;
   if (magnet_jam_timer > 0.0) radius = std::max(6.0, radius * MAGNET_JAM_RADIUS_MULTIPLIER);
   return radius;
 }

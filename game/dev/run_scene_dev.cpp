@@ -196,8 +196,8 @@ void RunScene::_dev_sandbox_grant_player_xp() {
 void RunScene::_dev_sandbox_unlock_holvar_tree() {
   note_operation("_dev_sandbox_unlock_holvar_tree");
   if (!developer_build()) return;
-  for (const auto& node : HOLVAR_BOARD_NODES) holvar_board_unlocked_nodes[std::string(node.id)] = true;
-  ember_node_unlocked = anchor_node_unlocked = wayfinder_node_unlocked = true;
+  for (const auto& node : HOLVAR_BOARD_NODES)
+    set_holvar_node_unlocked(holvar_board_unlocks, holvar_node_id_of(node), true);
   _update_holvar_board_ui();
   report(*this, "Holvar tree unlocked", "Dev sandbox unlocked Holvar Board nodes for inspection. Normal saves are guarded.");
 }

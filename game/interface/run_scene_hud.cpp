@@ -70,7 +70,7 @@ void RunScene::_update_stage_part_state() {
 }
 
 bool RunScene::_slow_pulse_available() const {
-  return steady_step_level > 0 || focus_drift_level > 0 || _holvar_node_unlocked("slow_pulse_core");
+  return steady_step_level > 0 || focus_drift_level > 0 || _holvar_node_unlocked(HolvarNodeId::slow_pulse_core);
 }
 
 void RunScene::_update_dash_hud() {

@@ -29,38 +29,49 @@ static_assert(board_is_chains(), "each Holvar Board node's parent is the node be
 
 // Benefit phrases of the results details line, in their fixed order.
 struct BenefitPhrase {
-  std::string_view node_id;
+  HolvarNodeId node;
   std::string_view phrase;
 };
 constexpr std::array<BenefitPhrase, 11> kBenefitPhrases = {{
-    {"ember_node", "+1 start Spark"},
-    {"anchor_node", "softer difficulty"},
-    {"wayfinder_node", "first Artifact sooner"},
-    {"shard_bloom", "Shard Bloom +1 Spark"},
-    {"gate_memory", "Gate Memory first gate waived"},
-    {"reinforced_core", "Reinforced Core +1 shield"},
-    {"ammo_cache", "Ammo Cache +1 ammo"},
-    {"storm_bargain", "Storm Bargain Stage 2+ extract +1"},
-    {"slow_pulse_core", "Slow Pulse unlocked"},
-    {"cracked_bounty", "Cracked Bounty up to +2 Run Sparks"},
-    {"salvage_contract", "failure salvage slightly improved"},
+    {HolvarNodeId::ember_node, "+1 start Spark"},
+    {HolvarNodeId::anchor_node, "softer difficulty"},
+    {HolvarNodeId::wayfinder_node, "first Artifact sooner"},
+    {HolvarNodeId::shard_bloom, "Shard Bloom +1 Spark"},
+    {HolvarNodeId::gate_memory, "Gate Memory first gate waived"},
+    {HolvarNodeId::reinforced_core, "Reinforced Core +1 shield"},
+    {HolvarNodeId::ammo_cache, "Ammo Cache +1 ammo"},
+    {HolvarNodeId::storm_bargain, "Storm Bargain Stage 2+ extract +1"},
+    {HolvarNodeId::slow_pulse_core, "Slow Pulse unlocked"},
+    {HolvarNodeId::cracked_bounty, "Cracked Bounty up to +2 Run Sparks"},
+    {HolvarNodeId::salvage_contract, "failure salvage slightly improved"},
 }};
 
 constexpr std::string_view kFallbackEffect = "Permanent local benefit";
 constexpr std::string_view kFallbackDescription = "Permanent local progression node.";
 
 // The legacy flag of one of the three oldest nodes, or nullptr.
-bool* legacy_flag(HolvarBoardUnlocks& u, std::string_view id) {
-  if (id == "ember_node") return &u.ember_node_unlocked;
-  if (id == "anchor_node") return &u.anchor_node_unlocked;
-  if (id == "wayfinder_node") return &u.wayfinder_node_unlocked;
-  return nullptr;
+bool* legacy_flag(HolvarBoardUnlocks& u, HolvarNodeId node) {
+  switch (node) {
+    case HolvarNodeId::ember_node: return &u.ember_node_unlocked;
+    case HolvarNodeId::anchor_node: return &u.anchor_node_unlocked;
+    case HolvarNodeId::wayfinder_node: return &u.wayfinder_node_unlocked;
+    default: return nullptr;
+  }
 }
-const bool* legacy_flag(const HolvarBoardUnlocks& u, std::string_view id) {
-  if (id == "ember_node") return &u.ember_node_unlocked;
-  if (id == "anchor_node") return &u.anchor_node_unlocked;
-  if (id == "wayfinder_node") return &u.wayfinder_node_unlocked;
-  return nullptr;
+const bool* legacy_flag(const HolvarBoardUnlocks& u, HolvarNodeId node) {
+  switch (node) {
+    case HolvarNodeId::ember_node: return &u.ember_node_unlocked;
+    case HolvarNodeId::anchor_node: return &u.anchor_node_unlocked;
+    case HolvarNodeId::wayfinder_node: return &u.wayfinder_node_unlocked;
+    default: return nullptr;
+  }
+}
+
+// A parent named in the table: every parent id is a table id (the chain
+// check above holds the table to that).
+bool parent_unlocked(const HolvarBoardUnlocks& u, std::string_view parent) {
+  const std::optional<HolvarNodeId> node = holvar_node_id_from_text(parent);
+  return node && holvar_node_unlocked(u, *node);
 }
 
 bool bool_key(const Json& object, std::string_view key) {
@@ -104,49 +115,42 @@ void HolvarBoardUnlocks::write_to(Json& progress) const {
   progress["holvar_board_unlocked_nodes"] = std::move(map);
 }
 
-bool holvar_node_unlocked(const HolvarBoardUnlocks& unlocks, std::string_view node_id) {
-  if (node_id == HOLVAR_ROOT_NODE_ID) return true;
-  if (const bool* flag = legacy_flag(unlocks, node_id)) return *flag;
-  const auto it = unlocks.holvar_board_unlocked_nodes.find(node_id);
+bool holvar_node_unlocked(const HolvarBoardUnlocks& unlocks, HolvarNodeId node) {
+  if (node == HolvarNodeId::holvar_core_root) return true;
+  if (const bool* flag = legacy_flag(unlocks, node)) return *flag;
+  const auto it = unlocks.holvar_board_unlocked_nodes.find(holvar_node_id_text(node));
   return it != unlocks.holvar_board_unlocked_nodes.end() && it->second;
-}
-
-bool holvar_node_unlocked(const Json& progress, std::string_view node_id) {
-  if (node_id == HOLVAR_ROOT_NODE_ID) return true;
-  for (std::string_view legacy : HOLVAR_LEGACY_NODE_IDS)
-    if (node_id == legacy) return bool_key(progress, std::string(node_id) + "_unlocked");
-  if (!progress.is_object()) return false;
-  const auto map = progress.find("holvar_board_unlocked_nodes");
-  return map != progress.end() && bool_key(*map, node_id);
 }
 
 void normalize_holvar_tree_unlocks(HolvarBoardUnlocks& unlocks) {
   auto& map = unlocks.holvar_board_unlocked_nodes;
   map[std::string(HOLVAR_ROOT_NODE_ID)] = true;
-  for (std::string_view id : HOLVAR_LEGACY_NODE_IDS)
-    if (const auto it = map.find(id); it != map.end() && it->second) *legacy_flag(unlocks, id) = true;
+  for (HolvarNodeId node : HOLVAR_LEGACY_NODE_IDS)
+    if (const auto it = map.find(holvar_node_id_text(node)); it != map.end() && it->second)
+      *legacy_flag(unlocks, node) = true;
   for (const HolvarBoardNodeData& node : HOLVAR_BOARD_NODES)
     if (map.find(node.id) == map.end()) map[std::string(node.id)] = false;
-  for (std::string_view id : HOLVAR_LEGACY_NODE_IDS) map[std::string(id)] = *legacy_flag(unlocks, id);
+  for (HolvarNodeId node : HOLVAR_LEGACY_NODE_IDS)
+    map[std::string(holvar_node_id_text(node))] = *legacy_flag(unlocks, node);
   map[std::string(HOLVAR_ROOT_NODE_ID)] = true;
 }
 
-void set_holvar_node_unlocked(HolvarBoardUnlocks& unlocks, std::string_view node_id, bool unlocked) {
-  unlocks.holvar_board_unlocked_nodes[std::string(node_id)] = unlocked;
-  if (bool* flag = legacy_flag(unlocks, node_id)) *flag = unlocked;
+void set_holvar_node_unlocked(HolvarBoardUnlocks& unlocks, HolvarNodeId node, bool unlocked) {
+  unlocks.holvar_board_unlocked_nodes[std::string(holvar_node_id_text(node))] = unlocked;
+  if (bool* flag = legacy_flag(unlocks, node)) *flag = unlocked;
 }
 
 bool holvar_node_available(const HolvarBoardUnlocks& unlocks, const HolvarBoardNodeData& node) {
-  if (node.preview_only || holvar_node_unlocked(unlocks, node.id)) return false;
+  if (node.preview_only || holvar_node_unlocked(unlocks, node)) return false;
   for (std::string_view parent : node.parents())
-    if (!holvar_node_unlocked(unlocks, parent)) return false;
+    if (!parent_unlocked(unlocks, parent)) return false;
   return true;
 }
 
 std::string holvar_node_state(const HolvarBoardUnlocks& unlocks, const HolvarBoardNodeData& node,
                               std::int64_t balance) {
   if (node.preview_only) return "FUTURE";
-  if (holvar_node_unlocked(unlocks, node.id)) return "UNLOCKED";
+  if (holvar_node_unlocked(unlocks, node)) return "UNLOCKED";
   if (!holvar_node_available(unlocks, node)) return "LOCKED";
   if (balance >= node.cost) return "READY";
   return plat::format("NEED %dF", node.cost);
@@ -179,7 +183,7 @@ std::string holvar_node_status_text(const HolvarBoardUnlocks& unlocks, std::stri
 std::string holvar_board_benefit_summary(const HolvarBoardUnlocks& unlocks) {
   std::vector<std::string> phrases;
   for (const BenefitPhrase& b : kBenefitPhrases)
-    if (holvar_node_unlocked(unlocks, b.node_id)) phrases.emplace_back(b.phrase);
+    if (holvar_node_unlocked(unlocks, b.node)) phrases.emplace_back(b.phrase);
   return phrases.empty() ? std::string("None yet") : plat::join(phrases, ", ");
 }
 
@@ -195,7 +199,7 @@ HolvarPurchaseCheck holvar_purchase_check(const HolvarBoardUnlocks& unlocks, std
   } else if (node->preview_only) {
     check.reason = "preview_only";
     check.message = plat::format("%s is a future preview path, not a buyable node in this build.", node->name);
-  } else if (holvar_node_unlocked(unlocks, node->id)) {
+  } else if (holvar_node_unlocked(unlocks, *node)) {
     check.reason = "already_unlocked";
     check.message = plat::format("%s is already unlocked.", node->name);
   } else if (!holvar_node_available(unlocks, *node)) {
@@ -246,10 +250,10 @@ std::string_view holvar_branch_display_name(std::string_view branch) {
 }
 
 bool holvar_node_revealed(const HolvarBoardUnlocks& unlocks, const HolvarBoardNodeData& node) {
-  if (holvar_node_unlocked(unlocks, node.id) || holvar_node_available(unlocks, node) || node.parents().empty())
+  if (holvar_node_unlocked(unlocks, node) || holvar_node_available(unlocks, node) || node.parents().empty())
     return true;
   for (std::string_view parent : node.parents())
-    if (holvar_node_unlocked(unlocks, parent)) return true;
+    if (parent_unlocked(unlocks, parent)) return true;
   return false;
 }
 
@@ -263,7 +267,7 @@ HolvarCategoryCounts holvar_category_counts(const HolvarBoardUnlocks& unlocks, s
   if (!is_holvar_category(category)) return counts;
   for (const HolvarBoardNodeData& node : HOLVAR_BOARD_NODES) {
     if (node.preview_only || holvar_category_for_node(node) != category) continue;
-    if (holvar_node_unlocked(unlocks, node.id))
+    if (holvar_node_unlocked(unlocks, node))
       ++counts.owned;
     else if (holvar_node_available(unlocks, node) && balance >= node.cost)
       ++counts.available;

@@ -5,7 +5,9 @@
 // bool, except for the three oldest nodes (Ember, Anchor, Wayfinder), whose
 // own saved flags decide and which the map mirrors after normalisation. The
 // root is owned always. Benefits are never copied: every rule that applies
-// one asks holvar_node_unlocked at the moment it computes.
+// one asks holvar_node_unlocked at the moment it computes. Code names nodes by
+// HolvarNodeId; node ids as text appear only at the save record, the
+// board's controls and the script driver.
 //
 // Everything here is a pure function of the node table, the unlock state and
 // the balance; the scene does the saving, the screens and the messages.
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,8 +35,6 @@ inline constexpr int REINFORCED_CORE_NODE_COST = 10;
 inline constexpr int AMMO_CACHE_NODE_COST = 10;
 inline constexpr int GATE_MEMORY_NODE_COST = 11;
 inline constexpr int STORM_BARGAIN_NODE_COST = 15;
-
-inline constexpr std::string_view HOLVAR_ROOT_NODE_ID = "holvar_core_root";
 
 struct HolvarBoardNodeData {
   std::string_view id;
@@ -90,9 +91,89 @@ inline constexpr std::array<HolvarBoardNodeData, 32> HOLVAR_BOARD_NODES = {{
 // clang-format on
 static_assert(HOLVAR_BOARD_NODES.size() == 32, "the Holvar Board has 32 nodes");
 
+// --- Node ids ------------------------------------------------------------------------
+
+// The node ids, one per row of the table and in its order. Code names a node
+// by HolvarNodeId, so a misspelt id does not compile; the text form lives in
+// the save record, the board's controls and the script driver.
+// clang-format off
+#define VELITH_HOLVAR_NODE_IDS(X) \
+  X(holvar_core_root)      /*  1 */ \
+  X(ember_node)            /*  2 */ \
+  X(shard_bloom)           /*  3 */ \
+  X(spark_magnet)          /*  4 */ \
+  X(spark_refinery)        /*  5 */ \
+  X(spark_surge)           /*  6 */ \
+  X(anchor_node)           /*  7 */ \
+  X(reinforced_core)       /*  8 */ \
+  X(bulwark_plate)         /*  9 */ \
+  X(burden_yvark)          /* 10 */ \
+  X(heavy_core_lens)       /* 11 */ \
+  X(wayfinder_node)        /* 12 */ \
+  X(gate_memory)           /* 13 */ \
+  X(slow_pulse_core)       /* 14 */ \
+  X(pulse_stabilizer)      /* 15 */ \
+  X(pulse_reserve)         /* 16 */ \
+  X(dash_relay)            /* 17 */ \
+  X(blinkstep_sync)        /* 18 */ \
+  X(burst_channel)         /* 19 */ \
+  X(storm_step)            /* 20 */ \
+  X(ammo_cache)            /* 21 */ \
+  X(first_magazine)        /* 22 */ \
+  X(tactical_reserve)      /* 23 */ \
+  X(cracked_bounty)        /* 24 */ \
+  X(piercing_shot_proto)   /* 25 */ \
+  X(overcharge_path_proto) /* 26 */ \
+  X(storm_bargain)         /* 27 */ \
+  X(gate_ledger)           /* 28 */ \
+  X(banked_heat)           /* 29 */ \
+  X(risk_oath)             /* 30 */ \
+  X(salvage_contract)      /* 31 */ \
+  X(risk_insight)          /* 32 */
+// clang-format on
+
+enum class HolvarNodeId : std::uint8_t {
+#define VELITH_HOLVAR_NODE_ENUM(id) id,
+  VELITH_HOLVAR_NODE_IDS(VELITH_HOLVAR_NODE_ENUM)
+#undef VELITH_HOLVAR_NODE_ENUM
+};
+
+inline constexpr std::array<std::string_view, HOLVAR_BOARD_NODES.size()> HOLVAR_NODE_ID_TEXTS = {
+#define VELITH_HOLVAR_NODE_TEXT(id) #id,
+    VELITH_HOLVAR_NODE_IDS(VELITH_HOLVAR_NODE_TEXT)
+#undef VELITH_HOLVAR_NODE_TEXT
+};
+
+constexpr bool node_ids_match_table() {
+  for (std::size_t i = 0; i < HOLVAR_BOARD_NODES.size(); ++i)
+    if (HOLVAR_BOARD_NODES[i].id != HOLVAR_NODE_ID_TEXTS[i]) return false;
+  return true;
+}
+static_assert(node_ids_match_table(), "VELITH_HOLVAR_NODE_IDS lists the table's ids in the table's order");
+
+constexpr std::size_t holvar_node_index(HolvarNodeId node) { return static_cast<std::size_t>(node); }
+constexpr std::string_view holvar_node_id_text(HolvarNodeId node) {
+  return HOLVAR_NODE_ID_TEXTS[holvar_node_index(node)];
+}
+constexpr const HolvarBoardNodeData& holvar_node_data(HolvarNodeId node) {
+  return HOLVAR_BOARD_NODES[holvar_node_index(node)];
+}
+// The node of that id, or nullopt for text the table does not know.
+constexpr std::optional<HolvarNodeId> holvar_node_id_from_text(std::string_view text) {
+  for (std::size_t i = 0; i < HOLVAR_NODE_ID_TEXTS.size(); ++i)
+    if (HOLVAR_NODE_ID_TEXTS[i] == text) return static_cast<HolvarNodeId>(i);
+  return std::nullopt;
+}
+// The id of a row of HOLVAR_BOARD_NODES (only rows of the table have one).
+constexpr HolvarNodeId holvar_node_id_of(const HolvarBoardNodeData& node) {
+  return static_cast<HolvarNodeId>(&node - HOLVAR_BOARD_NODES.data());
+}
+
+inline constexpr std::string_view HOLVAR_ROOT_NODE_ID = holvar_node_id_text(HolvarNodeId::holvar_core_root);
+
 // The three nodes whose saved flags, not the map, say whether they are owned.
-inline constexpr std::array<std::string_view, 3> HOLVAR_LEGACY_NODE_IDS = {"ember_node", "anchor_node",
-                                                                           "wayfinder_node"};
+inline constexpr std::array<HolvarNodeId, 3> HOLVAR_LEGACY_NODE_IDS = {
+    HolvarNodeId::ember_node, HolvarNodeId::anchor_node, HolvarNodeId::wayfinder_node};
 
 std::span<const HolvarBoardNodeData> holvar_board_node_registry();
 // The node with that id, or nullptr (the empty record) for an unknown id.
@@ -115,16 +196,17 @@ struct HolvarBoardUnlocks {
   void write_to(plat::Json& progress) const;
 };
 
-// True for the root; the legacy flag for the three oldest nodes; otherwise
-// the map entry, false when absent.
-bool holvar_node_unlocked(const HolvarBoardUnlocks& unlocks, std::string_view node_id);
-// The same question asked of a progress record as it stands (not normalised:
-// for the three oldest nodes only the flag counts).
-bool holvar_node_unlocked(const plat::Json& progress, std::string_view node_id);
+// Whether the player owns a node: true for the root; the legacy flag for the
+// three oldest nodes; otherwise the map entry, false when absent. The one
+// ownership rule: every benefit, the screen and the purchase ask it.
+bool holvar_node_unlocked(const HolvarBoardUnlocks& unlocks, HolvarNodeId node);
+inline bool holvar_node_unlocked(const HolvarBoardUnlocks& unlocks, const HolvarBoardNodeData& node) {
+  return holvar_node_unlocked(unlocks, holvar_node_id_of(node));
+}
 // Root true; a true in a legacy flag or its map entry wins for both; every
 // table id present in the map.
 void normalize_holvar_tree_unlocks(HolvarBoardUnlocks& unlocks);
-void set_holvar_node_unlocked(HolvarBoardUnlocks& unlocks, std::string_view node_id, bool unlocked);
+void set_holvar_node_unlocked(HolvarBoardUnlocks& unlocks, HolvarNodeId node, bool unlocked);
 // Not preview-only, not owned, every parent owned. The price plays no part.
 bool holvar_node_available(const HolvarBoardUnlocks& unlocks, const HolvarBoardNodeData& node);
 // "FUTURE", "UNLOCKED", "LOCKED", "READY" or "NEED %dF".

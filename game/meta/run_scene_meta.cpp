@@ -229,31 +229,7 @@ void show_kit_purchase(RunScene& s, std::string_view kit_id) {
 
 // == Holvar Board unlock state ======================================================
 
-HolvarBoardUnlocks board_unlocks(const RunScene& s) {
-  HolvarBoardUnlocks u;
-  if (s.holvar_board_unlocked_nodes.is_object())
-    for (auto it = s.holvar_board_unlocked_nodes.begin(); it != s.holvar_board_unlocked_nodes.end(); ++it)
-      if (it->is_boolean()) u.holvar_board_unlocked_nodes[it.key()] = it->get<bool>();
-  u.ember_node_unlocked = s.ember_node_unlocked;
-  u.anchor_node_unlocked = s.anchor_node_unlocked;
-  u.wayfinder_node_unlocked = s.wayfinder_node_unlocked;
-  return u;
-}
-
-void store_board_unlocks(RunScene& s, const HolvarBoardUnlocks& u) {
-  plat::Json map = s.holvar_board_unlocked_nodes.is_object() ? s.holvar_board_unlocked_nodes : plat::Json::object();
-  for (const auto& [id, owned] : u.holvar_board_unlocked_nodes) map[id] = owned;
-  s.holvar_board_unlocked_nodes = std::move(map);
-  s.ember_node_unlocked = u.ember_node_unlocked;
-  s.anchor_node_unlocked = u.anchor_node_unlocked;
-  s.wayfinder_node_unlocked = u.wayfinder_node_unlocked;
-}
-
-void normalize_board(RunScene& s) {
-  HolvarBoardUnlocks u = board_unlocks(s);
-  normalize_holvar_tree_unlocks(u);
-  store_board_unlocks(s, u);
-}
+void normalize_board(RunScene& s) { normalize_holvar_tree_unlocks(s.holvar_board_unlocks); }
 
 // The board's feedback line: green for a success, red for an error, hidden
 // while empty.
@@ -274,27 +250,21 @@ void hide_holvar_feedback(RunScene& s) {
 // The purchase of one node. Memory changes first and is put back as it was
 // when the save refuses, so no fragment is spent unless the save holds it.
 bool unlock_holvar_node(RunScene& s, std::string_view node_id) {
-  const HolvarBoardUnlocks before = board_unlocks(s);
-  const HolvarPurchaseCheck check = holvar_purchase_check(before, node_id, s.total_holvar_fragments);
+  const HolvarPurchaseCheck check = holvar_purchase_check(s.holvar_board_unlocks, node_id, s.total_holvar_fragments);
   if (!check.accepted) {
     s._update_hud(check.message);
     return false;
   }
   const HolvarBoardNodeData& node = *holvar_board_node_data(node_id);
   const std::int64_t balance_before = s.total_holvar_fragments;
-  const plat::Json map_before = s.holvar_board_unlocked_nodes;
+  const HolvarBoardUnlocks unlocks_before = s.holvar_board_unlocks;
 
-  HolvarBoardUnlocks after = before;
   s.total_holvar_fragments -= node.cost;
-  set_holvar_node_unlocked(after, node_id, true);
-  store_board_unlocks(s, after);
+  set_holvar_node_unlocked(s.holvar_board_unlocks, holvar_node_id_of(node), true);
 
   if (!s._save_progress()) {
     s.total_holvar_fragments = balance_before;
-    s.holvar_board_unlocked_nodes = map_before;
-    s.ember_node_unlocked = before.ember_node_unlocked;
-    s.anchor_node_unlocked = before.anchor_node_unlocked;
-    s.wayfinder_node_unlocked = before.wayfinder_node_unlocked;
+    s.holvar_board_unlocks = unlocks_before;
     s._update_holvar_board_ui();
     const std::string message = holvar_unlock_not_saved_message(node.name);
     set_holvar_feedback(s, message, true);
@@ -348,7 +318,7 @@ const HolvarCategory* category_row(std::string_view name) {
 
 void on_holvar_tree_node_button_pressed(RunScene& s, const std::string& node_id) {
   s.note_operation("_on_holvar_tree_node_button_pressed");
-  const HolvarBoardUnlocks u = board_unlocks(s);
+  const HolvarBoardUnlocks& u = s.holvar_board_unlocks;
   if (!node_visible(u, node_id)) return;
   s.selected_holvar_tree_node_id = node_id;
   const std::string_view category = node_category(node_id);
@@ -363,7 +333,7 @@ void select_holvar_category(RunScene& s, const std::string& category) {
   if (!is_holvar_category(category)) return;
   s.holvar_category_selection[s.holvar_category] = s.selected_holvar_tree_node_id;
   s.holvar_category = category;
-  const HolvarBoardUnlocks u = board_unlocks(s);
+  const HolvarBoardUnlocks& u = s.holvar_board_unlocks;
   std::string chosen;
   const auto remembered = s.holvar_category_selection.find(category);
   if (remembered != s.holvar_category_selection.end() && remembered->is_string()) {
@@ -529,7 +499,7 @@ void update_holvar_category_details(RunScene& s, const HolvarBoardUnlocks& u) {
   const HolvarBoardNodeData* selected = holvar_board_node_data(s.selected_holvar_tree_node_id);
   if (plat::Label* details = s.echo_status_label.get(); details && selected) {
     std::string reason;
-    if (holvar_node_unlocked(u, selected->id))
+    if (holvar_node_unlocked(u, *selected))
       reason = "Owned · permanent upgrade";
     else if (holvar_node_available(u, *selected) && balance >= selected->cost)
       reason = "Ready to buy";
@@ -623,7 +593,7 @@ void populate_holvar_tree_option(RunScene& s, const HolvarBoardUnlocks& u) {
 // hidden by the board's layout; the card screen is how a player buys).
 void update_holvar_legacy_controls(RunScene& s, const HolvarBoardUnlocks& u) {
   struct Legacy {
-    std::string_view id;
+    HolvarNodeId id;
     plat::Label* label;
     plat::Button* button;
     int cost;
@@ -631,17 +601,17 @@ void update_holvar_legacy_controls(RunScene& s, const HolvarBoardUnlocks& u) {
     std::string_view owned_caption;
   };
   const std::array<Legacy, 3> rows = {{
-      {"ember_node", s.ember_status_label.get(), s.unlock_ember_button.get(), EMBER_NODE_COST, "Unlock Ember Node",
-       "Ember Node Unlocked"},
-      {"anchor_node", s.anchor_status_label.get(), s.unlock_anchor_button.get(), ANCHOR_NODE_COST,
+      {HolvarNodeId::ember_node, s.ember_status_label.get(), s.unlock_ember_button.get(), EMBER_NODE_COST,
+       "Unlock Ember Node", "Ember Node Unlocked"},
+      {HolvarNodeId::anchor_node, s.anchor_status_label.get(), s.unlock_anchor_button.get(), ANCHOR_NODE_COST,
        "Unlock Anchor Node", "Anchor Node Unlocked"},
-      {"wayfinder_node", s.wayfinder_status_label.get(), s.unlock_wayfinder_button.get(), WAYFINDER_NODE_COST,
-       "Unlock Wayfinder Node", "Wayfinder Node Unlocked"},
+      {HolvarNodeId::wayfinder_node, s.wayfinder_status_label.get(), s.unlock_wayfinder_button.get(),
+       WAYFINDER_NODE_COST, "Unlock Wayfinder Node", "Wayfinder Node Unlocked"},
   }};
   for (const Legacy& row : rows) {
-    const HolvarBoardNodeData& node = *holvar_board_node_data(row.id);
+    const HolvarBoardNodeData& node = holvar_node_data(row.id);
     const bool owned = holvar_node_unlocked(u, row.id);
-    if (row.label) row.label->set_text(holvar_node_status_text(u, row.id, s.total_holvar_fragments));
+    if (row.label) row.label->set_text(holvar_node_status_text(u, node.id, s.total_holvar_fragments));
     if (row.button) {
       row.button->set_disabled(owned || !holvar_node_available(u, node) || s.total_holvar_fragments < row.cost);
       row.button->set_text(std::string(owned ? row.owned_caption : row.locked_caption));
@@ -653,7 +623,7 @@ void update_holvar_unlock_button(RunScene& s, const HolvarBoardUnlocks& u) {
   plat::Button* button = s.unlock_selected_holvar_node_button.get();
   if (!button) return;
   const HolvarBoardNodeData* node = holvar_board_node_data(s.selected_holvar_tree_node_id);
-  const bool owned = node && holvar_node_unlocked(u, node->id);
+  const bool owned = node && holvar_node_unlocked(u, *node);
   const bool disabled = !node || node->preview_only || owned || !holvar_node_available(u, *node) ||
                         node->cost > s.total_holvar_fragments;
   button->set_disabled(disabled);
@@ -669,14 +639,8 @@ void update_holvar_unlock_button(RunScene& s, const HolvarBoardUnlocks& u) {
 
 // == Kit and tier selectors ===========================================================
 
-bool RunScene::_holvar_node_unlocked(std::string_view node_id) const {
-  if (node_id == HOLVAR_ROOT_NODE_ID) return true;
-  if (node_id == "ember_node") return ember_node_unlocked;
-  if (node_id == "anchor_node") return anchor_node_unlocked;
-  if (node_id == "wayfinder_node") return wayfinder_node_unlocked;
-  if (!holvar_board_unlocked_nodes.is_object()) return false;
-  const auto it = holvar_board_unlocked_nodes.find(node_id);
-  return it != holvar_board_unlocked_nodes.end() && it->is_boolean() && it->get<bool>();
+bool RunScene::_holvar_node_unlocked(HolvarNodeId node) const {
+  return holvar_node_unlocked(holvar_board_unlocks, node);
 }
 
 void RunScene::_on_starter_kit_selected(std::int64_t index) {
@@ -850,17 +814,17 @@ void RunScene::_close_holvar_board() {
 
 void RunScene::_unlock_ember_node() {
   note_operation("_unlock_ember_node");
-  unlock_holvar_node(*this, "ember_node");
+  unlock_holvar_node(*this, holvar_node_id_text(HolvarNodeId::ember_node));
 }
 
 void RunScene::_unlock_anchor_node() {
   note_operation("_unlock_anchor_node");
-  unlock_holvar_node(*this, "anchor_node");
+  unlock_holvar_node(*this, holvar_node_id_text(HolvarNodeId::anchor_node));
 }
 
 void RunScene::_unlock_wayfinder_node() {
   note_operation("_unlock_wayfinder_node");
-  unlock_holvar_node(*this, "wayfinder_node");
+  unlock_holvar_node(*this, holvar_node_id_text(HolvarNodeId::wayfinder_node));
 }
 
 // == Holvar Board screen ==========================================================================
@@ -868,7 +832,7 @@ void RunScene::_unlock_wayfinder_node() {
 void RunScene::_ensure_holvar_tree_extra_ui() {
   plat::Panel* panel = holvar_board_panel.get();
   if (!panel) return;
-  const HolvarBoardUnlocks u = board_unlocks(*this);
+  const HolvarBoardUnlocks& u = holvar_board_unlocks;
 
   // Cards, one per node the player can see; never destroyed, only hidden.
   for (const HolvarBoardNodeData& node : HOLVAR_BOARD_NODES) {
@@ -952,7 +916,7 @@ void RunScene::_ensure_holvar_tree_extra_ui() {
 void RunScene::_update_holvar_board_ui() {
   normalize_board(*this);
   _ensure_holvar_tree_extra_ui();
-  const HolvarBoardUnlocks u = board_unlocks(*this);
+  const HolvarBoardUnlocks& u = holvar_board_unlocks;
   update_holvar_legacy_controls(*this, u);
   if (!node_visible(u, selected_holvar_tree_node_id)) selected_holvar_tree_node_id = std::string(HOLVAR_ROOT_NODE_ID);
   const std::string_view category = node_category(selected_holvar_tree_node_id);

@@ -31,11 +31,6 @@ bool live(const RunScene& s) { return s.running && !s.paused && !s.upgrade_choic
 
 }  // namespace
 
-std::int64_t RunScene::_upgrade_level(std::string_view upgrade_id) const {
-  const auto it = upgrade_levels.find(std::string(upgrade_id));
-  return it != upgrade_levels.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
-}
-
 double RunScene::_burst_specialization_scale(std::string_view /*kind*/) const {
   // Long and quick bursts are chosen at an upgrade offer; none is chosen yet.
   return 1.0;
@@ -45,19 +40,19 @@ double RunScene::_current_dash_distance() const {
   const bool blinkstep = active_starter_kit_id == "blinkstep";
   double bonus = (blinkstep ? BLINKSTEP_BURST_DISTANCE_BONUS : 0.0) +
                  BURST_CAPACITOR_DISTANCE_BONUS * static_cast<double>(burst_capacitor_level);
-  if (_holvar_node_unlocked("dash_relay")) bonus += 8.0;
-  if (blinkstep && _holvar_node_unlocked("blinkstep_sync")) bonus += 8.0;
-  if (_holvar_node_unlocked("burst_channel")) bonus += 5.0;
+  if (_holvar_node_unlocked(HolvarNodeId::dash_relay)) bonus += 8.0;
+  if (blinkstep && _holvar_node_unlocked(HolvarNodeId::blinkstep_sync)) bonus += 8.0;
+  if (_holvar_node_unlocked(HolvarNodeId::burst_channel)) bonus += 5.0;
   return (DASH_DISTANCE + bonus) * _current_dash_speed_scale() * _burst_specialization_scale("distance");
 }
 
 double RunScene::_current_dash_cooldown() const {
   double board = 0.0;
-  if (_holvar_node_unlocked("dash_relay")) board += 0.15;
-  if (_holvar_node_unlocked("burst_channel")) board += 0.12;
+  if (_holvar_node_unlocked(HolvarNodeId::dash_relay)) board += 0.15;
+  if (_holvar_node_unlocked(HolvarNodeId::burst_channel)) board += 0.12;
   const double raw = DASH_COOLDOWN - starter_kit_dash_cooldown_reduction - board -
                      DASH_CAPACITOR_COOLDOWN_REDUCTION * static_cast<double>(burst_capacitor_level) -
-                     0.1 * std::sqrt(static_cast<double>(_upgrade_level("overclock_burst")));
+                     0.1 * std::sqrt(static_cast<double>(_upgrade_level(UpgradeId::overclock_burst)));
   return std::max(DASH_MIN_COOLDOWN, raw) * _burst_specialization_scale("cooldown");
 }
 
@@ -97,13 +92,14 @@ void RunScene::_try_burst_step() {
 }
 
 double RunScene::_current_slow_pulse_duration() const {
-  return SLOW_PULSE_DURATION + (_holvar_node_unlocked("pulse_stabilizer") ? 0.2 : 0.0) +
-         (_holvar_node_unlocked("pulse_reserve") ? 0.15 : 0.0);
+  return SLOW_PULSE_DURATION + (_holvar_node_unlocked(HolvarNodeId::pulse_stabilizer) ? 0.2 : 0.0) +
+         (_holvar_node_unlocked(HolvarNodeId::pulse_reserve) ? 0.15 : 0.0);
 }
 
 double RunScene::_current_slow_pulse_cooldown() const {
-  return std::max(SLOW_PULSE_MIN_COOLDOWN, SLOW_PULSE_COOLDOWN - (_holvar_node_unlocked("pulse_stabilizer") ? 0.45 : 0.0) -
-                                               (_holvar_node_unlocked("pulse_reserve") ? 0.35 : 0.0));
+  return std::max(SLOW_PULSE_MIN_COOLDOWN,
+                  SLOW_PULSE_COOLDOWN - (_holvar_node_unlocked(HolvarNodeId::pulse_stabilizer) ? 0.45 : 0.0) -
+                      (_holvar_node_unlocked(HolvarNodeId::pulse_reserve) ? 0.35 : 0.0));
 }
 
 void RunScene::_try_slow_pulse() {
@@ -134,8 +130,9 @@ void RunScene::_try_slow_pulse() {
 }
 
 double RunScene::_current_shoot_cooldown() const {
-  return std::max(MIN_SHOOT_COOLDOWN, SHOOT_COOLDOWN - (_holvar_node_unlocked("tactical_reserve") ? 0.06 : 0.0) -
-                                          QUICK_DRAW_COOLDOWN_REDUCTION * static_cast<double>(quick_draw_level));
+  return std::max(MIN_SHOOT_COOLDOWN,
+                  SHOOT_COOLDOWN - (_holvar_node_unlocked(HolvarNodeId::tactical_reserve) ? 0.06 : 0.0) -
+                      QUICK_DRAW_COOLDOWN_REDUCTION * static_cast<double>(quick_draw_level));
 }
 
 bool RunScene::_consume_ammo_for_projectile() {

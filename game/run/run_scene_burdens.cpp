@@ -84,8 +84,8 @@ void RunScene::_on_negative_artifact_collected(const std::string& artifact_id) {
     return;
   }
   double resistance = 1.0;
-  if (_holvar_node_unlocked("burden_yvark")) resistance -= row->yvark_resistance;
-  if (_holvar_node_unlocked("heavy_core_lens")) resistance -= row->lens_resistance;
+  if (_holvar_node_unlocked(HolvarNodeId::burden_yvark)) resistance -= row->yvark_resistance;
+  if (_holvar_node_unlocked(HolvarNodeId::heavy_core_lens)) resistance -= row->lens_resistance;
   timer = row->base_duration * std::max(0.62, resistance);
   if (row->id == "magnet_jam") _recalculate_pickup_radius();
   _show_juice_feedback("negative", plat::format("Burden: %s | %s", row->name, row->effect), VISUAL_NEGATIVE_ARTIFACT_COLOR,

@@ -99,7 +99,8 @@ void RunScene::_on_health_pack_collected(std::int64_t amount) {
 }
 
 std::int64_t RunScene::_target_reward_shard_cap() const {
-  return MAX_TARGET_REWARD_SHARDS + (_holvar_node_unlocked("cracked_bounty") ? CRACKED_BOUNTY_BONUS_REWARD_SHARDS : 0);
+  return MAX_TARGET_REWARD_SHARDS +
+         (_holvar_node_unlocked(HolvarNodeId::cracked_bounty) ? CRACKED_BOUNTY_BONUS_REWARD_SHARDS : 0);
 }
 
 void RunScene::_on_target_destroyed() {

@@ -76,14 +76,15 @@ void RunScene::_reset_world() {
 
   // Run fields are back at their start values (done first, above); these
   // follow the kit, the tier and the board.
-  auto unlocked = [this](std::string_view id) { return _holvar_node_unlocked(id) ? 1 : 0; };
-  shard_count = unlocked("ember_node") + unlocked("shard_bloom") + unlocked("spark_surge") + starter_kit_starting_shards;
+  using enum HolvarNodeId;
+  auto unlocked = [this](HolvarNodeId id) { return _holvar_node_unlocked(id) ? 1 : 0; };
+  shard_count = unlocked(ember_node) + unlocked(shard_bloom) + unlocked(spark_surge) + starter_kit_starting_shards;
   upgrade_cycle_shards = shard_count;
-  stone_skin_hits_remaining = starter_kit_shield_charges + unlocked("reinforced_core") + unlocked("bulwark_plate");
-  max_ammo = DEFAULT_MAX_AMMO + starter_kit_max_ammo_bonus + unlocked("ammo_cache") + unlocked("first_magazine") +
-             unlocked("tactical_reserve");
+  stone_skin_hits_remaining = starter_kit_shield_charges + unlocked(reinforced_core) + unlocked(bulwark_plate);
+  max_ammo = DEFAULT_MAX_AMMO + starter_kit_max_ammo_bonus + unlocked(ammo_cache) + unlocked(first_magazine) +
+             unlocked(tactical_reserve);
   current_ammo = std::min<std::int64_t>(
-      STARTING_AMMO + starter_kit_starting_ammo_bonus + unlocked("ammo_cache") + unlocked("first_magazine"), max_ammo);
+      STARTING_AMMO + starter_kit_starting_ammo_bonus + unlocked(ammo_cache) + unlocked(first_magazine), max_ammo);
   boss_next_stage = active_difficulty_tier_id == "beginner" ? 6 : BOSS_STAGE_TRIGGER_STAGE;
   boss_route_start_x = 120.0;
   boss_health = _boss_max_health_for_difficulty(active_difficulty_tier_id);

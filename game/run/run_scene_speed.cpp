@@ -120,7 +120,7 @@ void RunScene::_apply_world_speed_to_active_entities(double multiplier) {
 }
 
 void RunScene::_update_difficulty() {
-  const double anchor = _holvar_node_unlocked("anchor_node") ? 0.85 : 1.0;
+  const double anchor = _holvar_node_unlocked(HolvarNodeId::anchor_node) ? 0.85 : 1.0;
   const double focus = std::max(0.72, 1.0 - 0.08 * static_cast<double>(focus_drift_level));
   const double pulse = slow_pulse_timer > 0.0 ? SLOW_PULSE_DIFFICULTY_MULTIPLIER : 1.0;
   double stage_pressure = static_cast<double>(std::clamp<std::int64_t>(current_stage - 1, 0, STAGE_PRESSURE_MAX_STEPS)) *

@@ -305,6 +305,17 @@ TEST_F(ScriptDriverProgramTest, StartsOnTheMenuAndTracesCalledEntryPoints) {
   EXPECT_NE(std::find(ops.begin(), ops.end(), plat::Json("start_run")), ops.end()) << trace;
 }
 
+TEST_F(ScriptDriverProgramTest, TheSpawnersProfileReadsAsItsTwentySixKeys) {
+  EXPECT_EQ(run("call start_run\nstep 1\nnode ProceduralSpawner build_profile\n"), game::kScriptOk) << err.str();
+  const plat::JsonParseResult parsed = plat::parse_json_object(out.str());
+  ASSERT_TRUE(parsed.ok) << out.str();
+  const plat::Json& profile = parsed.value["build_profile"];
+  EXPECT_EQ(profile.size(), 26u);
+  EXPECT_EQ(profile["Mobility / Burst"], 0);
+  EXPECT_EQ(profile["difficulty_tier_id"], "beginner");
+  EXPECT_EQ(profile["difficulty_external_hazard_envelopes"].size(), 1u);
+}
+
 TEST_F(ScriptDriverProgramTest, UnknownOperationOfTheSceneIsABadLine) {
   EXPECT_EQ(run("step 1\ncall _no_such_operation 1\n"), game::kScriptError);
   EXPECT_EQ(err.str(), "line 2: unknown operation '_no_such_operation'\n");

@@ -317,7 +317,7 @@ TEST_F(RunSceneStateTest, RunResetRestoresRunFieldsAndKeepsProgramFields) {
   scene.camera_base_position = {1800.0f, 360.0f};
   scene.current_stage_name = "Deeper";
   scene.current_upgrade_offer = {"swift_step", "magnet_shard"};
-  scene.upgrade_levels["swift_step"] = 2;
+  scene.upgrade_levels[game::UpgradeId::swift_step] = 2;
   scene.mobile_action_touch_owners.own(0, game::MobileButton::Burst);
   scene.active_starter_kit_accent_color = game::VISUAL_HOLVAR_COLOR;
   scene.mobile_movement_touch_index = 3;

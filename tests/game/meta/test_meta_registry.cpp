@@ -418,13 +418,13 @@ TEST_F(HolvarBoardFresh, StateWordsOfAFreshBoard) {
 
 TEST_F(HolvarBoardFresh, BuyingEmberMakesSparkBloomTheNextNeed) {
   ASSERT_TRUE(holvar_purchase_check(unlocks, "ember_node", 3).accepted);
-  set_holvar_node_unlocked(unlocks, "ember_node", true);
+  set_holvar_node_unlocked(unlocks, HolvarNodeId::ember_node, true);
   EXPECT_TRUE(unlocks.ember_node_unlocked);
   EXPECT_TRUE(unlocks.holvar_board_unlocked_nodes.at("ember_node"));
   EXPECT_EQ(state("ember_node"), "UNLOCKED");
   EXPECT_EQ(state("shard_bloom"), "NEED 9F");
   // Rolling back restores both places.
-  set_holvar_node_unlocked(unlocks, "ember_node", false);
+  set_holvar_node_unlocked(unlocks, HolvarNodeId::ember_node, false);
   EXPECT_FALSE(unlocks.ember_node_unlocked);
   EXPECT_EQ(state("shard_bloom"), "LOCKED");
 }
@@ -471,9 +471,9 @@ TEST_F(HolvarBoardFresh, StatusTexts) {
 
 TEST_F(HolvarBoardFresh, BenefitSummaryInTableOrder) {
   EXPECT_EQ(holvar_board_benefit_summary(unlocks), "None yet");
-  set_holvar_node_unlocked(unlocks, "salvage_contract", true);
-  set_holvar_node_unlocked(unlocks, "ember_node", true);
-  set_holvar_node_unlocked(unlocks, "spark_magnet", true);  // owned, but has no phrase
+  set_holvar_node_unlocked(unlocks, HolvarNodeId::salvage_contract, true);
+  set_holvar_node_unlocked(unlocks, HolvarNodeId::ember_node, true);
+  set_holvar_node_unlocked(unlocks, HolvarNodeId::spark_magnet, true);  // owned, but has no phrase
   EXPECT_EQ(holvar_board_benefit_summary(unlocks), "+1 start Spark, failure salvage slightly improved");
 }
 
@@ -490,7 +490,7 @@ TEST(HolvarBoardUnlockState, LegacyFlagAndMapEntryEitherTrueWins) {
     u.ember_node_unlocked = c.flag;
     u.holvar_board_unlocked_nodes["ember_node"] = c.map_entry;
     normalize_holvar_tree_unlocks(u);
-    EXPECT_EQ(holvar_node_unlocked(u, "ember_node"), c.owned);
+    EXPECT_EQ(holvar_node_unlocked(u, HolvarNodeId::ember_node), c.owned);
     EXPECT_EQ(u.ember_node_unlocked, c.owned);
     EXPECT_EQ(u.holvar_board_unlocked_nodes.at("ember_node"), c.owned);
   }
@@ -508,8 +508,7 @@ TEST(HolvarBoardUnlockState, NormalisingKeepsUnknownIdsAndForcesTheRoot) {
   // Before normalisation, the root is owned whatever the map says.
   HolvarBoardUnlocks raw;
   raw.holvar_board_unlocked_nodes["holvar_core_root"] = false;
-  EXPECT_TRUE(holvar_node_unlocked(raw, HOLVAR_ROOT_NODE_ID));
-  EXPECT_FALSE(holvar_node_unlocked(raw, "not_a_node"));
+  EXPECT_TRUE(holvar_node_unlocked(raw, HolvarNodeId::holvar_core_root));
 }
 
 TEST(HolvarBoardUnlockState, ReadFromAndWrittenToAProgressRecord) {
@@ -520,20 +519,19 @@ TEST(HolvarBoardUnlockState, ReadFromAndWrittenToAProgressRecord) {
   })");
   ASSERT_TRUE(parsed.ok);
   const plat::Json& progress = parsed.value;
-  // The legacy flag decides for the three oldest nodes, the map for the rest.
-  EXPECT_TRUE(holvar_node_unlocked(progress, "holvar_core_root"));
-  EXPECT_FALSE(holvar_node_unlocked(progress, "ember_node"));
-  EXPECT_TRUE(holvar_node_unlocked(progress, "anchor_node"));
-  EXPECT_FALSE(holvar_node_unlocked(progress, "wayfinder_node"));
-  EXPECT_TRUE(holvar_node_unlocked(progress, "ammo_cache"));
-  EXPECT_FALSE(holvar_node_unlocked(progress, "bad"));
-  EXPECT_FALSE(holvar_node_unlocked(plat::Json(), "ammo_cache"));
-
   HolvarBoardUnlocks u = HolvarBoardUnlocks::from_progress(progress);
+  // As read, before normalisation: the legacy flag decides for the three
+  // oldest nodes, the map for the rest; a value that is not a bool is dropped.
+  EXPECT_TRUE(holvar_node_unlocked(u, HolvarNodeId::holvar_core_root));
+  EXPECT_FALSE(holvar_node_unlocked(u, HolvarNodeId::ember_node));
+  EXPECT_TRUE(holvar_node_unlocked(u, HolvarNodeId::anchor_node));
+  EXPECT_FALSE(holvar_node_unlocked(u, HolvarNodeId::wayfinder_node));
+  EXPECT_TRUE(holvar_node_unlocked(u, HolvarNodeId::ammo_cache));
   EXPECT_FALSE(u.wayfinder_node_unlocked);
   EXPECT_EQ(u.holvar_board_unlocked_nodes.count("bad"), 0u);
+  EXPECT_FALSE(holvar_node_unlocked(HolvarBoardUnlocks::from_progress(plat::Json()), HolvarNodeId::ammo_cache));
   normalize_holvar_tree_unlocks(u);
-  EXPECT_TRUE(holvar_node_unlocked(u, "ember_node"));  // the map's true wins on load
+  EXPECT_TRUE(holvar_node_unlocked(u, HolvarNodeId::ember_node));  // the map's true wins on load
 
   plat::Json out = progress;
   u.write_to(out);
@@ -580,11 +578,11 @@ TEST_F(HolvarBoardFresh, VisibilityFollowsOwnedParents) {
   EXPECT_TRUE(visible("holvar_core_root"));
   EXPECT_TRUE(visible("ember_node"));
   EXPECT_FALSE(visible("shard_bloom"));
-  set_holvar_node_unlocked(unlocks, "ember_node", true);
+  set_holvar_node_unlocked(unlocks, HolvarNodeId::ember_node, true);
   EXPECT_TRUE(visible("shard_bloom"));
   EXPECT_FALSE(visible("spark_magnet"));
   // Preview nodes stay hidden even with their parent owned.
-  set_holvar_node_unlocked(unlocks, "burst_channel", true);
+  set_holvar_node_unlocked(unlocks, HolvarNodeId::burst_channel, true);
   EXPECT_TRUE(holvar_node_revealed(unlocks, *holvar_board_node_data("storm_step")));
   EXPECT_FALSE(visible("storm_step"));
 }
@@ -594,7 +592,7 @@ TEST_F(HolvarBoardFresh, CategoryCountsTreatUnaffordableAsLocked) {
   EXPECT_EQ(holvar_category_counts(unlocks, "Collection", 3), (HolvarCategoryCounts{0, 1, 4}));
   EXPECT_EQ(holvar_category_counts(unlocks, "Weapons", 100), (HolvarCategoryCounts{0, 1, 3}));  // previews left out
   EXPECT_EQ(holvar_category_counts(unlocks, "Movement", 100), (HolvarCategoryCounts{0, 2, 6}));
-  set_holvar_node_unlocked(unlocks, "ember_node", true);
+  set_holvar_node_unlocked(unlocks, HolvarNodeId::ember_node, true);
   EXPECT_EQ(holvar_category_counts(unlocks, "Collection", 9), (HolvarCategoryCounts{1, 1, 3}));
   EXPECT_EQ(holvar_category_counts(unlocks, "Shared", 0), (HolvarCategoryCounts{}));  // not a screen category
 }

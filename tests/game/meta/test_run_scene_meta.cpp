@@ -376,23 +376,23 @@ TEST_F(RunSceneMetaTest, TheModifierDrawChoosesByRunningWeightsFromOneDraw) {
 // -- Holvar Board ------------------------------------------------------------------------
 
 TEST_F(RunSceneMetaTest, NodeUnlockedAnswersRootLegacyFlagsAndTheMap) {
-  scene->holvar_board_unlocked_nodes = plat::Json::object();
-  scene->holvar_board_unlocked_nodes["holvar_core_root"] = false;
-  scene->holvar_board_unlocked_nodes["ember_node"] = true;  // the flag decides, not the map
-  scene->holvar_board_unlocked_nodes["shard_bloom"] = true;
-  scene->holvar_board_unlocked_nodes["spark_magnet"] = false;
-  scene->holvar_board_unlocked_nodes["risk_oath"] = "yes";  // not a bool
-  scene->anchor_node_unlocked = true;
+  game::HolvarBoardUnlocks& board = scene->holvar_board_unlocks;
+  board.holvar_board_unlocked_nodes = {{"holvar_core_root", false},
+                                       {"ember_node", true},  // the flag decides, not the map
+                                       {"shard_bloom", true},
+                                       {"spark_magnet", false}};
+  board.anchor_node_unlocked = true;
   struct Case {
-    const char* id;
+    game::HolvarNodeId id;
     bool expected;
   };
+  using enum game::HolvarNodeId;
   const Case cases[] = {
-      {"holvar_core_root", true}, {"ember_node", false},   {"anchor_node", true}, {"wayfinder_node", false},
-      {"shard_bloom", true},      {"spark_magnet", false}, {"risk_oath", false},  {"gate_ledger", false},
-      {"not_a_node", false},      {"", false},
+      {holvar_core_root, true}, {ember_node, false},   {anchor_node, true},  {wayfinder_node, false},
+      {shard_bloom, true},      {spark_magnet, false}, {risk_oath, false},   {gate_ledger, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(scene->_holvar_node_unlocked(c.id), c.expected) << c.id;
+  for (const Case& c : cases)
+    EXPECT_EQ(scene->_holvar_node_unlocked(c.id), c.expected) << game::holvar_node_id_text(c.id);
 }
 
 TEST_F(RunSceneMetaTest, ALegacyUnlockTheSaveRefusesIsUndone) {
@@ -401,10 +401,11 @@ TEST_F(RunSceneMetaTest, ALegacyUnlockTheSaveRefusesIsUndone) {
   EXPECT_TRUE(traced("_unlock_ember_node"));
   EXPECT_TRUE(traced("_save_progress"));
   EXPECT_EQ(scene->total_holvar_fragments, 3);
-  EXPECT_FALSE(scene->ember_node_unlocked);
-  EXPECT_FALSE(scene->_holvar_node_unlocked("ember_node"));
-  const auto entry = scene->holvar_board_unlocked_nodes.find("ember_node");
-  EXPECT_TRUE(entry == scene->holvar_board_unlocked_nodes.end() || *entry == false);
+  EXPECT_FALSE(scene->holvar_board_unlocks.ember_node_unlocked);
+  EXPECT_FALSE(scene->_holvar_node_unlocked(game::HolvarNodeId::ember_node));
+  const auto& map = scene->holvar_board_unlocks.holvar_board_unlocked_nodes;
+  const auto entry = map.find("ember_node");
+  EXPECT_TRUE(entry == map.end() || !entry->second);
   const std::string message = "Unlock not saved. No Fragments were spent; Ember Node remains locked.";
   EXPECT_EQ(status(), message);
   ASSERT_NE(scene->holvar_feedback_label.get(), nullptr);
@@ -426,7 +427,7 @@ TEST_F(RunSceneMetaTest, LegacyUnlocksRefusedByThePurchaseRulesChangeNothing) {
   };
   for (const Case& c : cases) {
     scene->total_holvar_fragments = c.balance;
-    scene->anchor_node_unlocked = c.anchor_owned;
+    scene->holvar_board_unlocks.anchor_node_unlocked = c.anchor_owned;
     scene->operation_trace.clear();
     (scene->*c.press)();
     EXPECT_EQ(status(), c.message);

@@ -89,7 +89,7 @@ TEST_F(Handlers, TargetSalvageStopsAtTheCap) {
   EXPECT_EQ(scene->targets_destroyed, 4);
   EXPECT_EQ(scene->target_reward_shards, 3);
   EXPECT_EQ(scene->shard_count, 3);
-  scene->holvar_board_unlocked_nodes["cracked_bounty"] = true;
+  set_holvar_node_unlocked(scene->holvar_board_unlocks, game::HolvarNodeId::cracked_bounty, true);
   for (int i = 0; i < 3; ++i) scene->_on_target_destroyed();
   EXPECT_EQ(scene->target_reward_shards, 5);
 }
@@ -114,8 +114,8 @@ TEST_F(Handlers, BurdenDurationsFollowTheBoardsResistance) {
   };
   for (const Row& r : rows) {
     scene->heavy_core_timer = scene->slow_step_timer = scene->magnet_jam_timer = 0.0;
-    scene->holvar_board_unlocked_nodes["burden_yvark"] = r.yvark;
-    scene->holvar_board_unlocked_nodes["heavy_core_lens"] = r.lens;
+    set_holvar_node_unlocked(scene->holvar_board_unlocks, game::HolvarNodeId::burden_yvark, r.yvark);
+    set_holvar_node_unlocked(scene->holvar_board_unlocks, game::HolvarNodeId::heavy_core_lens, r.lens);
     scene->_on_negative_artifact_collected(r.id);
     const double timer = std::string_view(r.id) == "heavy_core"  ? scene->heavy_core_timer
                          : std::string_view(r.id) == "slow_step" ? scene->slow_step_timer

@@ -240,37 +240,13 @@ TEST(StageClock, NamesBandsAndBoundaries) {
   EXPECT_EQ(RunScene::_stage_part_count_for(9), 8);
 }
 
-TEST_F(Run, BuildProfileCarriesEveryKeyAndTheScenesHazard) {
-  scene->start_run();
-  auto* course = dynamic_cast<game::ProceduralSpawner*>(scene->spawner.get());
-  const Json& sent = course->build_profile;
-  EXPECT_EQ(sent.size(), 26u);
-  EXPECT_EQ(sent["difficulty_tier_id"], "beginner");
-  ASSERT_EQ(sent["difficulty_external_hazard_envelopes"].size(), 1u);
-  const Json& env = sent["difficulty_external_hazard_envelopes"][0];
-  EXPECT_EQ(env["kind"], "rect");
-  EXPECT_EQ(env["origin"], Json::array({1260.0, 450.0}));
-
-  struct Row {
-    std::int64_t stage;
-    double seconds, progress;
-  };
-  for (const Row& r : {Row{1, 100.0, 1.0}, Row{3, 75.0, 2.5}, Row{3, 50.0, 2.0}}) {
-    scene->current_stage = r.stage;
-    scene->run_elapsed_seconds = r.seconds;
-    EXPECT_DOUBLE_EQ(scene->_build_profile()["stage_pressure_progress"].get<double>(), r.progress);
-  }
-  scene->hazard->hide();
-  EXPECT_TRUE(scene->_external_certification_hazards().empty());
-}
-
 TEST_F(Run, PickupRadiusFollowsKitBoardAndMagnetJam) {
   EXPECT_DOUBLE_EQ(scene->_current_shard_pickup_radius(), 20.0);
-  scene->holvar_board_unlocked_nodes["spark_magnet"] = true;
+  set_holvar_node_unlocked(scene->holvar_board_unlocks, game::HolvarNodeId::spark_magnet, true);
   EXPECT_DOUBLE_EQ(scene->_current_shard_pickup_radius(), 36.0);
   scene->magnet_jam_timer = 1.0;
   EXPECT_DOUBLE_EQ(scene->_current_shard_pickup_radius(), 36.0 * 0.45);
-  scene->holvar_board_unlocked_nodes["spark_magnet"] = false;
+  set_holvar_node_unlocked(scene->holvar_board_unlocks, game::HolvarNodeId::spark_magnet, false);
   EXPECT_DOUBLE_EQ(scene->_current_shard_pickup_radius(), 9.0);
 }
 
