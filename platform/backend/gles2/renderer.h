@@ -20,7 +20,7 @@
 //    since), so the loop can keep the picture on screen and neither draw nor
 //    swap. The draw calls are the costly part where the GPU is emulated on the
 //    CPU (Mesa's llvmpipe sets up and bins every triangle on the calling
-//    thread: about 3 ms for the main menu's 2,500 triangles).
+//    thread: some 3 ms a frame for the main menu under Xvfb).
 //
 // Indices are 32-bit in the list. Where the GPU lacks 32-bit element indices
 // (plain WebGL 1 without OES_element_index_uint) the batches are cut into runs
