@@ -6,12 +6,62 @@ if(TARGET velith_game)
   list(APPEND VELITH_APP_LIBS velith_game)
 endif()
 
+# --- The web build's fonts --------------------------------------------------
+# The browser has no /usr/share/fonts: the web build carries DejaVu Sans and
+# Bold inside its data, cut down by pyftsubset (Debian's fonttools) to the
+# characters the game can show, which web/game_glyphs.py lists from the game's
+# string literals and what a player can type into a name. They are embedded at
+# the very paths the text code opens. The desktop build makes them too when
+# pyftsubset is there, for the test that every text of the game has its glyphs
+# (tests/platform/test_web_fonts.cpp); the desktop program reads the system fonts.
+find_program(VELITH_PYFTSUBSET pyftsubset)
+find_program(VELITH_PYTHON3 python3)
+set(VELITH_WEB_FONT_DIR ${CMAKE_BINARY_DIR}/fonts)
+set(VELITH_GLYPH_LIST ${VELITH_WEB_FONT_DIR}/game_glyphs.txt)
+get_filename_component(VELITH_FONT_NAME ${VELITH_FONT_PATH} NAME)
+get_filename_component(VELITH_FONT_BOLD_NAME ${VELITH_FONT_BOLD_PATH} NAME)
+set(VELITH_WEB_FONT ${VELITH_WEB_FONT_DIR}/${VELITH_FONT_NAME})
+set(VELITH_WEB_FONT_BOLD ${VELITH_WEB_FONT_DIR}/${VELITH_FONT_BOLD_NAME})
+
+if(VELITH_PYFTSUBSET AND VELITH_PYTHON3)
+  file(GLOB_RECURSE VELITH_TEXT_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.h
+    ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h
+    ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h)
+  add_custom_command(OUTPUT ${VELITH_GLYPH_LIST}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELITH_WEB_FONT_DIR}
+    COMMAND ${VELITH_PYTHON3} ${CMAKE_SOURCE_DIR}/web/game_glyphs.py ${VELITH_GLYPH_LIST}
+      ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/platform
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/game_glyphs.py ${VELITH_TEXT_SOURCES}
+    COMMENT "Listing the characters the game can show"
+    VERBATIM)
+  # No hinting (stb_truetype ignores it), no layout features (no shaping or
+  # kerning here): outlines, metrics and the character map are all that stay.
+  foreach(pair "${VELITH_FONT_PATH}|${VELITH_WEB_FONT}" "${VELITH_FONT_BOLD_PATH}|${VELITH_WEB_FONT_BOLD}")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(OUTPUT ${to}
+      COMMAND ${VELITH_PYFTSUBSET} ${from} --unicodes-file=${VELITH_GLYPH_LIST} --output-file=${to}.tmp
+        --no-hinting --layout-features= --drop-tables+=FFTM
+      COMMAND ${CMAKE_COMMAND} -E rename ${to}.tmp ${to}
+      DEPENDS ${from} ${VELITH_GLYPH_LIST}
+      COMMENT "Cutting ${from} down to the game's characters"
+      VERBATIM)
+  endforeach()
+  add_custom_target(velith_web_fonts ALL DEPENDS ${VELITH_WEB_FONT} ${VELITH_WEB_FONT_BOLD})
+elseif(VELITH_WEB)
+  message(FATAL_ERROR "The web build cuts its fonts with pyftsubset and python3: "
+    "install Debian's fonttools (bash scripts/install-deps.sh web).")
+else()
+  message(STATUS "pyftsubset not found (Debian package fonttools): the web fonts' glyph test will be skipped.")
+endif()
+
 set(VELITH_WEB_LINK_FLAGS
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -lopenal -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  # The browser has no /usr/share/fonts: the fonts travel inside the program's data.
-  "SHELL:--embed-file ${VELITH_FONT_PATH}@${VELITH_FONT_PATH}"
-  "SHELL:--embed-file ${VELITH_FONT_BOLD_PATH}@${VELITH_FONT_BOLD_PATH}")
+  "SHELL:--embed-file ${VELITH_WEB_FONT}@${VELITH_FONT_PATH}"
+  "SHELL:--embed-file ${VELITH_WEB_FONT_BOLD}@${VELITH_FONT_BOLD_PATH}")
 
 add_library(velith_demo_scene STATIC ${CMAKE_SOURCE_DIR}/app/demo_scene.cpp)
 target_link_libraries(velith_demo_scene PUBLIC velith_platform)
@@ -33,7 +83,10 @@ target_link_libraries(velith_demo PRIVATE velith_backend_native velith_demo_scen
 
 if(VELITH_WEB)
   set_target_properties(velith PROPERTIES OUTPUT_NAME index SUFFIX ".js")
-  target_link_options(velith PRIVATE ${VELITH_WEB_LINK_FLAGS})
   set_target_properties(velith_demo PROPERTIES SUFFIX ".js")
-  target_link_options(velith_demo PRIVATE ${VELITH_WEB_LINK_FLAGS})
+  foreach(program velith velith_demo)
+    target_link_options(${program} PRIVATE ${VELITH_WEB_LINK_FLAGS})
+    add_dependencies(${program} velith_web_fonts)
+    set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${VELITH_WEB_FONT} ${VELITH_WEB_FONT_BOLD})
+  endforeach()
 endif()

@@ -8,7 +8,7 @@ want="${1:-all}"
 base_pkgs=(build-essential cmake pkg-config libglfw3-dev libgles-dev libegl-dev libopenal-dev
            libstb-dev fonts-dejavu-core nlohmann-json3-dev libpcg-cpp-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth chromium nodejs npm python3)
-web_pkgs=(emscripten nodejs python3)
+web_pkgs=(emscripten nodejs python3 fonttools)  # fonttools: pyftsubset cuts the embedded fonts
 
 pkgs=("${base_pkgs[@]}")
 case "$want" in

@@ -3,7 +3,8 @@
 // coming, the canvas shows a picture (not one flat colour), and a key press
 // reaches the program, and mouse and touch presses land where they were made
 // in the game's 1280 x 720 view although the window is not 16:9 (the page
-// letterboxes the canvas). Saves a screenshot as <build>/browser-test.png.
+// letterboxes the canvas). Saves screenshots of the main menu and of the run
+// the key press starts as <build>/browser-menu.png and <build>/browser-test.png.
 //
 // usage: node browser_test.mjs [BUILD_DIR]     (default: ../../build-web)
 // env:   CHROMIUM=/path/to/chromium            (default: chromium on PATH)
@@ -21,6 +22,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const buildDir = path.resolve(process.argv[2] || path.join(here, "..", "..", "build-web"));
 const timeoutMs = Number(process.env.VELITH_BROWSER_TIMEOUT_MS) || 30000;
 const screenshotPath = path.join(buildDir, "browser-test.png");
+const menuShotPath = path.join(buildDir, "browser-menu.png");
 
 let passed = 0;
 let failed = 0;
@@ -242,6 +244,8 @@ async function main() {
     const stats = colourStats(shot);
     check(stats.distinct >= 2 && stats.topShare < 0.995, "the canvas shows a picture",
           `${stats.distinct} colours, the commonest covers ${(stats.topShare * 100).toFixed(1)}%`);
+    await page.screenshot({ path: menuShotPath });
+    console.log(`screenshot: ${menuShotPath}`);
 
     const keysBefore = await page.evaluate(() => Module.velithKeyCount | 0);
     await page.keyboard.press("Space");

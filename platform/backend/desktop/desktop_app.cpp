@@ -3,20 +3,29 @@
 // The loop steps the tree at a fixed 60 Hz from the real time that passed
 // (through FrameStepper: at most five steps a frame, so a stall never snowballs into a
 // spiral of catch-up steps), then runs one frame, builds the draw list,
-// renders and swaps. GLFW callbacks turn window events into InputEvents and
+// renders and swaps. A frame whose draw list would draw the very picture on
+// screen is neither drawn nor swapped (Gles2Renderer::same_picture), unless the
+// window asked for a redraw. Frames keep to the monitor's refresh rate: vsync
+// where the swap waits for it, a sleep after the swap where it does not
+// (FramePacer, frame_pacing.h). VELITH_PRINT_FPS=1 logs the frame rate and the time a frame
+// takes once a second. GLFW callbacks turn window events into InputEvents and
 // notifications between frames, never in the middle of a step.
 #include <GLFW/glfw3.h>
+#include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/app.h"
 #include "platform/backend/desktop/desktop_audio.h"
 #include "platform/backend/desktop/desktop_capture.h"
 #include "platform/backend/desktop/desktop_input.h"
+#include "platform/backend/desktop/frame_pacing.h"
 #include "platform/backend/gles2/renderer.h"
 #include "platform/display.h"
 #include "platform/log.h"
@@ -26,6 +35,7 @@ namespace plat {
 
 namespace {
 
+constexpr double kRateCheckEvery = 1.0;  // seconds between looks at the monitor's refresh rate
 
 const char* const kNoDisplayMessage =
     "No display found: the desktop window cannot open here. Serve the web build instead: see README "
@@ -47,6 +57,7 @@ struct DesktopApp {
   std::uint32_t buttons = 0;  // mouse buttons held
   Vec2 mouse_view;            // last pointer position in view coordinates
   bool have_mouse = false;
+  bool needs_redraw = true;   // the window lost its picture (exposed, restored): draw even an unchanged frame
 
   // Null once the loop has ended: late callbacks are then ignored.
   static DesktopApp* of(GLFWwindow* w) { return static_cast<DesktopApp*>(glfwGetWindowUserPointer(w)); }
@@ -143,6 +154,10 @@ void on_iconify(GLFWwindow* w, int iconified) {
   if (DesktopApp* app = DesktopApp::of(w)) app->tree->notify(iconified ? Notification::AppPaused : Notification::AppResumed);
 }
 
+void on_refresh(GLFWwindow* w) {
+  if (DesktopApp* app = DesktopApp::of(w)) app->needs_redraw = true;
+}
+
 void on_framebuffer_size(GLFWwindow* w, int width, int height) {
   DesktopApp* found = DesktopApp::of(w);
   if (found == nullptr) return;
@@ -166,6 +181,44 @@ GLFWwindow* open_window(const AppConfig& config) {
     if (GLFWwindow* w = glfwCreateWindow(width, height, config.title.c_str(), nullptr, nullptr)) return w;
   }
   return nullptr;
+}
+
+// The refresh rate of the monitor under the window's centre (the primary
+// monitor when none is), 0 when unknown.
+int window_refresh_hz(GLFWwindow* window) {
+  int x = 0, y = 0, w = 0, h = 0;
+  glfwGetWindowPos(window, &x, &y);
+  glfwGetWindowSize(window, &w, &h);
+  const int cx = x + w / 2, cy = y + h / 2;
+  GLFWmonitor* chosen = glfwGetPrimaryMonitor();
+  int count = 0;
+  GLFWmonitor** monitors = glfwGetMonitors(&count);
+  for (int i = 0; i < count; ++i) {
+    const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+    if (mode == nullptr) continue;
+    int mx = 0, my = 0;
+    glfwGetMonitorPos(monitors[i], &mx, &my);
+    if (cx >= mx && cx < mx + mode->width && cy >= my && cy < my + mode->height) {
+      chosen = monitors[i];
+      break;
+    }
+  }
+  if (chosen == nullptr) return 0;
+  const GLFWvidmode* mode = glfwGetVideoMode(chosen);
+  return mode != nullptr ? mode->refreshRate : 0;
+}
+
+// VELITH_PRINT_FPS=1 logs the frame meter's line once a second.
+bool print_fps_wanted() {
+  const char* flag = std::getenv("VELITH_PRINT_FPS");
+  return flag != nullptr && flag[0] == '1';
+}
+
+// CPU seconds this thread has used.
+double thread_cpu_seconds() {
+  timespec ts{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0.0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // The capture path as given on the command line, made absolute.
@@ -213,12 +266,24 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
     glfwSetWindowFocusCallback(window, on_focus);
     glfwSetWindowIconifyCallback(window, on_iconify);
     glfwSetFramebufferSizeCallback(window, on_framebuffer_size);
+    glfwSetWindowRefreshCallback(window, on_refresh);
 
     double previous = glfwGetTime();
     FrameStepper stepper;
     int frames = 0;
     std::uint64_t title_version = 0;
+    const bool print_fps = print_fps_wanted();
+    FrameMeter meter;
+    FramePacer pacer(display_period(window_refresh_hz(window)));
+    double next_rate_check = 0.0;
     while (!glfwWindowShouldClose(window)) {
+      const double frame_start = glfwGetTime();
+      if (frame_start >= next_rate_check) {  // the window may have moved to another monitor
+        next_rate_check = frame_start + kRateCheckEvery;
+        pacer.set_display_period(display_period(window_refresh_hz(window)));
+      }
+      const double cpu_start = print_fps ? thread_cpu_seconds() : 0.0;
+      FrameTimes times;
       glfwPollEvents();
       if (window_title_version() != title_version) {  // the game names its window
         title_version = window_title_version();
@@ -231,7 +296,20 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
 
       tree.build_draw_list(list);
       glfwGetFramebufferSize(window, &fb_width, &fb_height);
-      renderer.render(list, fb_width, fb_height);
+      // A frame that would draw the picture already on screen is neither drawn nor swapped.
+      const bool draw = app.needs_redraw || !renderer.same_picture(list, fb_width, fb_height);
+      app.needs_redraw = false;
+      if (draw) {
+        const double render_start = glfwGetTime();
+        renderer.render(list, fb_width, fb_height);
+        times.render = glfwGetTime() - render_start;
+        const Gles2Renderer::Stats& drawn = renderer.last_stats();
+        times.drawn = true;
+        times.uploaded = drawn.uploaded_vertices || drawn.uploaded_indices;
+        times.textures = drawn.uploaded_textures;
+      }
+      times.vertices = list.vertices.size();
+      times.batches = list.batches.size();
       if (fb_width > 0 && fb_height > 0) {  // a minimised window keeps its last picture
         shown_width = fb_width;
         shown_height = fb_height;
@@ -251,7 +329,19 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
         }
         break;
       }
-      glfwSwapBuffers(window);
+      const double swap_start = glfwGetTime();
+      times.busy = swap_start - frame_start;
+      if (draw) glfwSwapBuffers(window);
+      const double swap_end = glfwGetTime();
+      times.swap = swap_end - swap_start;
+      const double sleep = pacer.after_swap(swap_end);
+      if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+      const double frame_end = glfwGetTime();
+      times.sleep = frame_end - swap_end;
+      if (print_fps) {
+        times.cpu = thread_cpu_seconds() - cpu_start;
+        if (meter.add(frame_end, times)) log_line(meter.report());
+      }
     }
   }
 

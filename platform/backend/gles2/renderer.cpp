@@ -130,6 +130,9 @@ void Gles2Renderer::shutdown() {
   glDeleteBuffers(1, &ibo_);
   vbo_ = ibo_ = 0;
   vbo_bytes_ = ibo_bytes_ = 0;
+  vbo_content_.forget();
+  ibo_content_.forget();
+  last_frame_.forget();
   ready_ = false;
 }
 
@@ -207,6 +210,7 @@ unsigned int Gles2Renderer::texture_for(TextureId texture) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, data->width, data->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                data->rgba.data());
   gpu.version = data->version;
+  ++stats_.uploaded_textures;
   return gpu.id;
 }
 
@@ -256,8 +260,37 @@ void Gles2Renderer::apply_batch_state(const DrawBatch& batch, int fb_width, int 
   }
 }
 
+bool Gles2Renderer::upload(unsigned int target, UploadCache& cache, std::size_t& capacity, const void* data,
+                           std::size_t bytes) {
+  if (!cache.changed(data, bytes)) return false;
+  // Fresh storage, so the driver need not wait for draws still reading the old one.
+  capacity = std::max(capacity, bytes);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  return true;
+}
+
+bool Gles2Renderer::same_picture(const DrawList& list, int fb_width, int fb_height) const {
+  if (!ready_ || !last_frame_.same(list, fb_width, fb_height)) return false;
+  for (const DrawBatch& batch : list.batches) {
+    const TextureData* data = texture_data(batch.texture);
+    const auto gpu = textures_.find(batch.texture);
+    if (data == nullptr || gpu == textures_.end() || gpu->second.id == 0 || gpu->second.version != data->version) {
+      return false;
+    }
+    if (batch.material.shader == kDefaultShader) continue;
+    const std::string* source = shader_source(batch.material.shader);
+    const auto custom = custom_.find(batch.material.shader);
+    if (source == nullptr || custom == custom_.end() || custom->second.source != *source) return false;
+  }
+  return true;
+}
+
 void Gles2Renderer::render(const DrawList& list, int fb_width, int fb_height) {
+  stats_ = {};
+  last_frame_.forget();
   if (!ready_ || fb_width <= 0 || fb_height <= 0) return;
+  last_frame_.record(list, fb_width, fb_height);
   fb_width_ = fb_width;
   fb_height_ = fb_height;
   bound_program_ = 0;
@@ -285,26 +318,18 @@ void Gles2Renderer::render(const DrawList& list, int fb_width, int fb_height) {
   sweep_textures();
   if (list.vertices.empty() || list.indices.empty() || list.batches.empty()) return;
 
+  stats_.vertices = list.vertices.size();
+  stats_.batches = list.batches.size();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const std::size_t vbytes = list.vertices.size() * sizeof(DrawVertex);
-  if (vbytes > vbo_bytes_) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), list.vertices.data(), GL_DYNAMIC_DRAW);
-    vbo_bytes_ = vbytes;
-  } else {
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices.data());
-  }
+  stats_.uploaded_vertices = upload(GL_ARRAY_BUFFER, vbo_content_, vbo_bytes_, list.vertices.data(),
+                                    list.vertices.size() * sizeof(DrawVertex));
   glEnableVertexAttribArray(kAttrPos);
   glEnableVertexAttribArray(kAttrUv);
   glEnableVertexAttribArray(kAttrColor);
 
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   const auto upload_indices = [this](const void* data, std::size_t bytes) {
-    if (bytes > ibo_bytes_) {
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
-      ibo_bytes_ = bytes;
-    } else {
-      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
-    }
+    stats_.uploaded_indices = upload(GL_ELEMENT_ARRAY_BUFFER, ibo_content_, ibo_bytes_, data, bytes);
   };
 
   // The list is drawn as is when every index names a vertex; otherwise the

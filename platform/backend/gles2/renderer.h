@@ -6,6 +6,22 @@
 // every vertex and index once, then issues one glDrawElements per DrawBatch,
 // switching texture, program and scissor only when they change.
 //
+// A screen that holds still (the menus, a pause) hands over the same list
+// frame after frame. Two savings follow:
+//  * Uploads: each buffer remembers the bytes it last received (UploadCache)
+//    and an identical upload is skipped; any changed byte uploads the whole
+//    buffer again. A changed upload first orphans the buffer (glBufferData
+//    without data, then glBufferSubData): the GPU may still be drawing the
+//    previous frame from it, and writing into storage in use makes the driver
+//    wait or copy.
+//  * Whole frames: same_picture() tells the loop that the list would draw
+//    exactly what the last render() drew (FrameRecord: the same bytes at the
+//    same framebuffer size, and every texture and shader it uses unchanged
+//    since), so the loop can keep the picture on screen and neither draw nor
+//    swap. The draw calls are the costly part where the GPU is emulated on the
+//    CPU (Mesa's llvmpipe sets up and bins every triangle on the calling
+//    thread: some 3 ms a frame for the main menu under Xvfb).
+//
 // Indices are 32-bit in the list. Where the GPU lacks 32-bit element indices
 // (plain WebGL 1 without OES_element_index_uint) the batches are cut into runs
 // whose vertices span at most 65536 entries and drawn with 16-bit indices
@@ -24,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +90,41 @@ struct Plan16 {
 // rather than drawn wrong or read out of bounds.
 inline Plan16 plan_16bit_draws(const DrawList& list);
 
+// The bytes last uploaded to one GPU buffer, so an upload of the very same
+// bytes can be skipped. Compares bytes, not values: a list that differs in any
+// bit (even -0.0 against 0.0) counts as changed.
+class UploadCache {
+ public:
+  // True when `bytes` bytes at `data` differ from the last upload (they are
+  // then remembered as the buffer's content); false when identical.
+  inline bool changed(const void* data, std::size_t bytes);
+  // The buffer's content is unknown (new, or freed): the next upload happens.
+  void forget() {
+    known_ = false;
+    last_.clear();
+  }
+
+ private:
+  std::vector<unsigned char> last_;
+  bool known_ = false;
+};
+
+// The list, framebuffer size and clear colour of the last frame drawn, to tell
+// whether a new frame is byte for byte the same. Batches compare field by field.
+class FrameRecord {
+ public:
+  inline bool same(const DrawList& list, int fb_width, int fb_height) const;
+  inline void record(const DrawList& list, int fb_width, int fb_height);
+  void forget() { known_ = false; }
+
+ private:
+  static inline bool same_batch(const DrawBatch& a, const DrawBatch& b);
+  DrawList last_;
+  int fb_width_ = 0;
+  int fb_height_ = 0;
+  bool known_ = false;
+};
+
 // The full fragment source for a registered body: the shared header (precision,
 // v_color, v_uv, u_texture, u_param) followed by the body. A body without its
 // own main() is taken as the statements of main().
@@ -94,6 +146,21 @@ class Gles2Renderer {
   // The framebuffer as last rendered, top row first, RGBA8. Call before the
   // buffers are swapped.
   bool read_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h);
+
+  // What the last render() drew and sent to the GPU.
+  struct Stats {
+    std::size_t vertices = 0;
+    std::size_t batches = 0;
+    bool uploaded_vertices = false;
+    bool uploaded_indices = false;
+    int uploaded_textures = 0;
+  };
+  const Stats& last_stats() const { return stats_; }
+  // True when render(list, ...) would draw exactly what the last render()
+  // drew: the same list at the same size, every texture it uses at the version
+  // on the GPU, every shader built from its current source. Conservative: a
+  // list naming a missing texture or shader is never the same picture.
+  bool same_picture(const DrawList& list, int fb_width, int fb_height) const;
 
   bool ready() const { return ready_; }
   bool uses_32bit_indices() const { return index32_; }
@@ -123,14 +190,20 @@ class Gles2Renderer {
   void sweep_textures();
   void set_vertex_pointers(std::uint32_t base_vertex);
   void apply_batch_state(const DrawBatch& batch, int fb_width, int fb_height);
+  // Uploads to the buffer bound at `target` unless `cache` says it holds these bytes already.
+  bool upload(unsigned int target, UploadCache& cache, std::size_t& capacity, const void* data, std::size_t bytes);
 
   bool ready_ = false;
   bool index32_ = false;
   unsigned int vertex_shader_ = 0;
   unsigned int vbo_ = 0;
   unsigned int ibo_ = 0;
-  std::size_t vbo_bytes_ = 0;
+  std::size_t vbo_bytes_ = 0;  // storage size of each buffer
   std::size_t ibo_bytes_ = 0;
+  UploadCache vbo_content_;
+  UploadCache ibo_content_;
+  FrameRecord last_frame_;
+  Stats stats_;
   Program default_;
   std::map<ShaderId, CustomProgram> custom_;
   std::map<TextureId, GpuTexture> textures_;
@@ -239,6 +312,53 @@ inline Plan16 plan_16bit_draws(const DrawList& list) {
     if (open) plan.draws.push_back(run);
   }
   return plan;
+}
+
+inline bool UploadCache::changed(const void* data, std::size_t bytes) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  if (known_ && bytes == last_.size() && (bytes == 0 || std::memcmp(p, last_.data(), bytes) == 0)) return false;
+  last_.assign(p, p + bytes);
+  known_ = true;
+  return true;
+}
+
+inline bool FrameRecord::same_batch(const DrawBatch& a, const DrawBatch& b) {
+  return a.texture == b.texture && a.material.shader == b.material.shader &&
+         std::memcmp(a.material.param, b.material.param, sizeof a.material.param) == 0 && a.clip == b.clip &&
+         a.first_index == b.first_index && a.index_count == b.index_count;
+}
+
+inline bool FrameRecord::same(const DrawList& list, int fb_width, int fb_height) const {
+  if (!known_ || fb_width != fb_width_ || fb_height != fb_height_) return false;
+  const Color& c = list.clear_color;
+  const Color& l = last_.clear_color;
+  if (std::memcmp(&c, &l, sizeof(Color)) != 0) return false;
+  if (list.vertices.size() != last_.vertices.size() || list.indices.size() != last_.indices.size() ||
+      list.batches.size() != last_.batches.size()) {
+    return false;
+  }
+  if (!list.vertices.empty() &&
+      std::memcmp(list.vertices.data(), last_.vertices.data(), list.vertices.size() * sizeof(DrawVertex)) != 0) {
+    return false;
+  }
+  if (!list.indices.empty() &&
+      std::memcmp(list.indices.data(), last_.indices.data(), list.indices.size() * sizeof(std::uint32_t)) != 0) {
+    return false;
+  }
+  for (std::size_t i = 0; i < list.batches.size(); ++i) {
+    if (!same_batch(list.batches[i], last_.batches[i])) return false;
+  }
+  return true;
+}
+
+inline void FrameRecord::record(const DrawList& list, int fb_width, int fb_height) {
+  last_.vertices = list.vertices;
+  last_.indices = list.indices;
+  last_.batches = list.batches;
+  last_.clear_color = list.clear_color;
+  fb_width_ = fb_width;
+  fb_height_ = fb_height;
+  known_ = true;
 }
 
 inline std::string fragment_source(const std::string& body) {

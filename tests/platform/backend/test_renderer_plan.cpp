@@ -1,5 +1,6 @@
 // The renderer's GPU-free planning: where the view lands in the framebuffer,
-// where scissor boxes go, and how batches are cut for 16-bit indices.
+// where scissor boxes go, how batches are cut for 16-bit indices, and when an
+// upload or a whole frame is the same as the last one.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -118,6 +119,87 @@ TEST(RendererPlan16, BrokenTrianglesAreLeftOut) {
   const plat::Plan16 plan = plat::plan_16bit_draws(list);
   EXPECT_EQ(resolved(plan), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(plan.dropped_triangles, 2u);
+}
+
+TEST(RendererUploadCache, SkipsOnlyTheVeryBytesLastUploaded) {
+  plat::UploadCache cache;
+  const std::vector<std::uint32_t> first = {1, 2, 3, 4};
+  EXPECT_TRUE(cache.changed(first.data(), 16)) << "a new buffer's first upload";
+  EXPECT_FALSE(cache.changed(first.data(), 16)) << "the same bytes";
+  const std::vector<std::uint32_t> copy = first;  // other storage, same bytes
+  EXPECT_FALSE(cache.changed(copy.data(), 16));
+  const std::vector<std::uint32_t> last_differs = {1, 2, 3, 5};
+  EXPECT_TRUE(cache.changed(last_differs.data(), 16));
+  EXPECT_TRUE(cache.changed(first.data(), 16)) << "back to the old bytes is a change too";
+  EXPECT_TRUE(cache.changed(first.data(), 12)) << "a shorter upload with the same start";
+  EXPECT_TRUE(cache.changed(first.data(), 16)) << "a longer one";
+  cache.forget();
+  EXPECT_TRUE(cache.changed(first.data(), 16)) << "after the buffer is lost";
+  EXPECT_TRUE(cache.changed(nullptr, 0)) << "nothing is a change from something";
+  EXPECT_FALSE(cache.changed(nullptr, 0));
+}
+
+// A small frame: two quads, the second in its own batch with a clip.
+DrawList two_quads() {
+  DrawList list;
+  for (int i = 0; i < 8; ++i) {
+    list.vertices.push_back({static_cast<float>(i), 1.0f, 0.5f, 0.25f, 0xff00ff00u});
+  }
+  list.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+  list.batches.push_back({plat::kWhiteTexture, {}, {}, 0, 6});
+  list.batches.push_back({7, {}, {Rect2(0, 0, 100, 50), true}, 6, 6});
+  list.clear_color = {0.1f, 0.2f, 0.3f, 1.0f};
+  return list;
+}
+
+TEST(RendererFrameRecord, AnyChangeMeansANewFrame) {
+  struct Case {
+    const char* what;
+    void (*change)(DrawList&);
+  };
+  const Case cases[] = {
+      {"a vertex moves", [](DrawList& l) { l.vertices[5].x += 0.001f; }},
+      {"a colour changes", [](DrawList& l) { l.vertices[0].rgba ^= 1u; }},
+      {"a uv changes", [](DrawList& l) { l.vertices[7].v = 0.0f; }},
+      {"minus zero for zero", [](DrawList& l) { l.vertices[0].x = -0.0f; }},
+      {"an index changes", [](DrawList& l) { l.indices[11] = 5; }},
+      {"a vertex more", [](DrawList& l) { l.vertices.push_back(l.vertices.back()); }},
+      {"a triangle less", [](DrawList& l) { l.indices.resize(9); l.batches[1].index_count = 3; }},
+      {"a batch's texture", [](DrawList& l) { l.batches[0].texture = 3; }},
+      {"a batch's shader", [](DrawList& l) { l.batches[0].material.shader = 2; }},
+      {"a shader parameter", [](DrawList& l) { l.batches[1].material.param[3] = 0.5f; }},
+      {"a clip moves", [](DrawList& l) { l.batches[1].clip.rect.size.x = 101.0f; }},
+      {"a clip goes", [](DrawList& l) { l.batches[1].clip.enabled = false; }},
+      {"batches split differently", [](DrawList& l) { l.batches[0].index_count = 3; l.batches[1].first_index = 3; }},
+      {"a batch less", [](DrawList& l) { l.batches.pop_back(); }},
+      {"the clear colour", [](DrawList& l) { l.clear_color.a = 0.5f; }},
+  };
+  for (const Case& c : cases) {
+    plat::FrameRecord record;
+    const DrawList before = two_quads();
+    record.record(before, 1280, 720);
+    ASSERT_TRUE(record.same(two_quads(), 1280, 720)) << "an equal list is the same frame";
+    DrawList after = two_quads();
+    c.change(after);
+    EXPECT_FALSE(record.same(after, 1280, 720)) << c.what;
+  }
+}
+
+TEST(RendererFrameRecord, SizeAndForgettingMeanANewFrame) {
+  plat::FrameRecord record;
+  const DrawList list = two_quads();
+  EXPECT_FALSE(record.same(list, 1280, 720)) << "nothing recorded yet";
+  EXPECT_FALSE(record.same(DrawList{}, 0, 0)) << "not even an empty frame";
+  record.record(list, 1280, 720);
+  EXPECT_TRUE(record.same(list, 1280, 720));
+  EXPECT_FALSE(record.same(list, 1281, 720));
+  EXPECT_FALSE(record.same(list, 1280, 719));
+  // A disabled clip's leftover rectangle draws nothing different.
+  DrawList stale_rect = list;
+  stale_rect.batches[0].clip.rect = Rect2(1, 2, 3, 4);
+  EXPECT_TRUE(record.same(stale_rect, 1280, 720));
+  record.forget();
+  EXPECT_FALSE(record.same(list, 1280, 720));
 }
 
 TEST(RendererFragmentSource, AddsTheSharedHeader) {
