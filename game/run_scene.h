@@ -326,6 +326,10 @@ class RunScene : public plat::Node2D {
   void _submit_arcade_name();
 
   // -- game/interface/run_scene_interface.cpp: status line, surface ownership, feedback, settings, panels and hints
+  // A cue's tone, priority and cooldown from the cue table (its default row for other names).
+  static FeedbackCueData _feedback_cue_data(std::string_view cue);
+  static std::int64_t _feedback_cue_priority(std::string_view cue);
+  static double _feedback_cue_cooldown(std::string_view cue);
   void _play_feedback_cue(std::string_view cue);
   void _stop_feedback_audio();
   // Also every feedback timer, the message, the screen flash and the burst trail.
