@@ -41,6 +41,8 @@ plat::Json to_field_json(const HolvarBoardUnlocks& v) {
   v.write_to(out);
   return out;
 }
+plat::Json to_field_json(const FeedbackCueCooldowns& v) { return v.to_json(); }
+plat::Json to_field_json(FeedbackFlashMode v) { return std::string(feedback_flash_mode_text(v)); }
 // A generator does not expose its seed, so it reads as null.
 plat::Json to_field_json(const plat::Rng&) { return nullptr; }
 // Handles: the connection id, or null while nothing is hooked.

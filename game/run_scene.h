@@ -11,6 +11,7 @@
 // developer feature, and the kit and tier mastery records start fresh.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -333,6 +334,10 @@ class RunScene : public plat::Node2D {
   void _submit_arcade_name();
 
   // -- game/interface/run_scene_interface.cpp: status line, surface ownership, feedback, settings, panels and hints
+  // A cue's tone, priority and cooldown from the cue table (its default row for other names).
+  static FeedbackCueData _feedback_cue_data(std::string_view cue);
+  static std::int64_t _feedback_cue_priority(std::string_view cue);
+  static double _feedback_cue_cooldown(std::string_view cue);
   void _play_feedback_cue(std::string_view cue);
   void _stop_feedback_audio();
   // Also every feedback timer, the message, the screen flash and the burst trail.
@@ -394,6 +399,37 @@ class RunScene : public plat::Node2D {
 #define VELITH_DECLARE_FIELD(section, kind, type, name, start, life) type name = start;
   VELITH_RUN_SCENE_FIELDS(VELITH_DECLARE_FIELD)
 #undef VELITH_DECLARE_FIELD
+
+  // ==== Caches ================================================================
+  // Not game state: no row in the field table, never printed or reset. Each
+  // keeps what an update last wrote, so the per-step and per-frame updates
+  // write again only what changed.
+
+  // The stage look's lane guides (game/interface/run_scene_stage_look.cpp):
+  // the nodes, bound on first use, and the look they were last drawn with.
+  struct StageLookCache {
+    plat::NodeRef<plat::Node2D> lane_guide;            // "LaneGuide"
+    std::array<plat::NodeRef<plat::Line2D>, 6> lines;  // the five lane guides, then "GroundLine"
+    struct Look {
+      std::int64_t stage = 0;  // the lanes and the palette follow from it
+      double ground_y = 0.0;
+      plat::Color lane, center_lane, ground;
+      bool operator==(const Look&) const = default;
+    };
+    std::optional<Look> drawn;
+    plat::NodeId background_id = 0;  // the "Background" whose span was last set, at this left edge
+    float background_left = 0.0f;
+  };
+  StageLookCache stage_look_cache;
+
+  // The last world speed pushed to the group "world_speed_scaled" and the
+  // group's join count then (game/run/run_scene_speed.cpp).
+  struct WorldSpeedPush {
+    const plat::SceneTree* tree = nullptr;
+    double multiplier = 0.0;
+    std::uint64_t joins = 0;
+  };
+  WorldSpeedPush world_speed_push;
 
  protected:
   // -- game/run/run_scene_startup.cpp: focus loss and the application-paused

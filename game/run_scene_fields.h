@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "game/run_scene_constants.h"
+#include "game/interface/feedback.h"
 #include "game/interface/mobile_touch_owners.h"
 #include "game/meta/holvar_board_nodes.h"
 #include "game/meta/velith_kit_progress.h"
@@ -433,13 +434,13 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Save health", Text,   std::string, reset_cleanup_legacy_path,    "",    Program) \
   X("Save health", Record, plat::Json,  loaded_progress_fields,       plat::Json::object(), Program) /* the record last applied by loading */ \
   X("Feedback", Bool,   bool,         feedback_sound_enabled,     true,      Program) /* setting, saved */ \
-  X("Feedback", Text,   std::string,  feedback_flash_mode,        "reduced", Program) /* "full", "reduced" or "off" */ \
+  X("Feedback", Text,   FeedbackFlashMode, feedback_flash_mode,   FeedbackFlashMode::Reduced, Program) /* shown as "full", "reduced" or "off" */ \
   X("Feedback", Bool,   bool,         feedback_shake_enabled,     false,     Program) /* setting, saved */ \
   X("Feedback", Real,   double,       camera_shake_strength,      0.0,       Program) /* units */ \
   X("Feedback", Real,   double,       feedback_flash_timer,       0.0,       Program) /* s */ \
   X("Feedback", Real,   double,       feedback_flash_duration,    0.0,       Program) /* s */ \
   X("Feedback", Colour, plat::Color,  feedback_flash_color,       (plat::Color(1.0f, 1.0f, 1.0f, 0.0f)), Program) \
-  X("Feedback", Record, plat::Json,   feedback_cue_ready_at,      plat::Json::object(), Program) /* cue -> clock s it may sound again */ \
+  X("Feedback", Record, FeedbackCueCooldowns, feedback_cue_ready_at, FeedbackCueCooldowns{}, Program) /* per cue row: clock s it may sound again */ \
   X("Feedback", Text,   std::string,  feedback_active_cue,        "",        Program) \
   X("Feedback", Int,    std::int64_t, feedback_active_priority,   0,         Program) \
   X("Feedback", Real,   double,       feedback_active_until,      0.0,       Program) /* clock s */ \

@@ -1,8 +1,9 @@
 // The wall clock, behind an interface so tests and the headless driver can
 // own time.
 //
-// Game rules never read this clock (they run on the fixed step); it serves
-// the time budgets and the date stamps in saved data. The default clock is
+// Game rules never read this clock (they run on the fixed step, or on the
+// scene tree's own clock, SceneTree::clock_msec); it serves the time budgets,
+// the run seed and the date stamps in saved data. The default clock is
 // monotonic time since program start plus the local date; a FakeClock moves
 // only when advanced.
 #pragma once

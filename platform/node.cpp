@@ -139,6 +139,7 @@ void Node::move_child(Node* child, int index) {
   std::unique_ptr<Node> owned = std::move(children_[static_cast<std::size_t>(from)]);
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + to, std::move(owned));
+  if (tree_) tree_->tree_order_changed();
   on_children_changed();
 }
 
@@ -213,9 +214,13 @@ bool Node::is_ancestor_of(const Node* node) const {
 // --- Groups and tags ------------------------------------------------------------
 
 void Node::add_to_group(std::string_view group) {
-  if (!is_in_group(group)) groups_.emplace_back(group);
+  if (is_in_group(group)) return;
+  groups_.emplace_back(group);
+  if (tree_) tree_->group_joined(this, group);
 }
 void Node::remove_from_group(std::string_view group) {
+  if (!is_in_group(group)) return;
+  if (tree_) tree_->group_left(this, group);
   std::erase_if(groups_, [&](const std::string& g) { return g == group; });
 }
 bool Node::is_in_group(std::string_view group) const {

@@ -4,22 +4,6 @@
 
 namespace plat {
 
-namespace {
-
-void collect_group(Node* node, std::string_view group, std::vector<Node*>& out) {
-  if (node->is_in_group(group) && !node->is_queued_for_deletion()) out.push_back(node);
-  for (const auto& c : node->children()) collect_group(c.get(), group, out);
-}
-
-Node* find_first_in_group(Node* node, std::string_view group) {
-  if (node->is_in_group(group) && !node->is_queued_for_deletion()) return node;
-  for (const auto& c : node->children())
-    if (Node* f = find_first_in_group(c.get(), group)) return f;
-  return nullptr;
-}
-
-}  // namespace
-
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
   root_->propagate_enter(this);
   root_->propagate_ready();
@@ -66,6 +50,7 @@ void SceneTree::process_frame(double delta) {
   flush_deferred();
   flush_free_queue();
   ++process_frames_;
+  advance_clock(delta);
 }
 
 int FrameStepper::advance(SceneTree& tree, double frame_delta) {
@@ -113,16 +98,6 @@ void SceneTree::flush_free_queue() {
   for (NodeId id : queue)
     if (Node* n = node_from_id(id)) Node::destroy(n);
 }
-
-// --- Groups --------------------------------------------------------------------
-
-std::vector<Node*> SceneTree::group_members(std::string_view group) const {
-  std::vector<Node*> out;
-  collect_group(root_.get(), group, out);
-  return out;
-}
-
-Node* SceneTree::first_in_group(std::string_view group) const { return find_first_in_group(root_.get(), group); }
 
 // --- Input ---------------------------------------------------------------------
 
@@ -175,11 +150,16 @@ void SceneTree::add_service(std::unique_ptr<TreeService> service) {
                    [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }
 
-void SceneTree::node_entered(Node* node) { node_added.emit(node); }
+void SceneTree::node_entered(Node* node) {
+  for (const std::string& group : node->groups_) group_joined(node, group);
+  node_added.emit(node);
+}
 
 void SceneTree::node_exiting(Node* node) {
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->node_exiting(node);
   node_removed.emit(node);
+  if (node_alive(node->id()))
+    for (const std::string& group : node->groups_) group_left(node, group);
 }
 
 }  // namespace plat

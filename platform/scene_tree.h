@@ -16,14 +16,17 @@
 //
 // Index
 //   [Loop]      physics_step, process_frame, pause
+//   [Clock]     the tree's own time: every frame's delta, paused or not
 //   [Deferred]  call_deferred, set_deferred
-//   [Groups]    members in tree order
+//   [Groups]    members in tree order, from an index kept as nodes come and go
 //   [Input]     dispatch_input, held keys, control router hook
 //   [Services]  physics, interface, tweens register here
 //   [Drawing]   build_draw_list, the current camera
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,13 +88,25 @@ class SceneTree {
   void set_paused(bool paused) { paused_ = paused; }
   bool is_paused() const { return paused_; }
 
+  // [Clock] Time since the tree started: the sum of every frame's delta,
+  // paused frames included, counted at the end of each frame (so a frame's
+  // input, steps and update all see the time the frame began). Whole
+  // microseconds with the fraction carried, so 60 frames of 1/60 s are
+  // exactly one second. The game's rules that need a clock read this one,
+  // never the wall clock: it runs with real time on the desktop and moves
+  // only with the steps in headless runs.
+  std::int64_t clock_usec() const { return clock_sixtieths_usec_ / 60; }
+  std::int64_t clock_msec() const { return clock_usec() / 1000; }
+
   // [Deferred] Runs at the end of the current step (or frame); the node
   // variant is skipped when its node has been freed meanwhile.
   void call_deferred(std::function<void()> fn);
   void call_deferred(Node* node, std::function<void()> fn);
   void flush_deferred();
 
-  // [Groups] Live members (not queued for deletion) in tree order.
+  // [Groups] Live members (not queued for deletion) in tree order. The tree
+  // keeps an index of each group's members in the tree (updated as nodes join
+  // and leave groups and enter and exit the tree), so no lookup walks the tree.
   std::vector<Node*> group_members(std::string_view group) const;
   Node* first_in_group(std::string_view group) const;
   bool has_group(std::string_view group) const { return !group_members(group).empty(); }
@@ -100,6 +115,10 @@ class SceneTree {
     for (Node* n : group_members(group))
       if (node_alive(n->id()) && !n->is_queued_for_deletion()) fn(n);
   }
+  // How many times a node has joined the group in this tree (by add_to_group
+  // while inside, or by entering with the group): a caller that pushes a
+  // value to every member can tell whether anyone new arrived since.
+  std::uint64_t group_join_count(std::string_view group) const;
 
   // [Input]
   void dispatch_input(InputEvent event);
@@ -145,6 +164,9 @@ class SceneTree {
   void node_entered(Node* node);
   void node_exiting(Node* node);
   void queue_delete(Node* node);
+  void group_joined(Node* node, std::string_view group);
+  void group_left(Node* node, std::string_view group);
+  void tree_order_changed();  // a child moved among its siblings
 
  private:
   friend class Camera2D;
@@ -152,6 +174,16 @@ class SceneTree {
   void flush_free_queue();
   void collect_processing(Node* node, bool physics, std::vector<NodeId>& out) const;
   void route_phase(Node* node, InputEvent& event, bool unhandled);
+  void advance_clock(double delta);
+
+  // One group's members in this tree, by id (a freed node simply no longer
+  // answers), kept in tree order whenever `sorted` holds.
+  struct GroupIndex {
+    std::vector<NodeId> members;
+    std::uint64_t joins = 0;
+    bool sorted = true;
+  };
+  const GroupIndex* find_group(std::string_view group) const;
 
   std::unique_ptr<Node> root_;
   std::vector<std::unique_ptr<TreeService>> services_;
@@ -161,6 +193,8 @@ class SceneTree {
   KeyState keys_;
   std::uint64_t physics_frames_ = 0;
   std::uint64_t process_frames_ = 0;
+  std::int64_t clock_sixtieths_usec_ = 0;  // sixtieths of a microsecond
+  mutable std::map<std::string, GroupIndex, std::less<>> groups_;
   bool paused_ = false;
   bool in_physics_ = false;
 };

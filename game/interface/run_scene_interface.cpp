@@ -5,26 +5,25 @@
 //
 // Every subsystem writes the one status line through _update_hud; every
 // surface change ends by naming the surface that owns the screen, and that
-// owner alone decides which desktop chrome shows. Feedback is throttled by a
-// monotonic clock that keeps running while the game is paused, so a repeated
-// message or cue never stutters after a pause.
+// owner alone decides which desktop chrome shows. Feedback is throttled by the
+// scene tree's clock (game/interface/feedback.h), which keeps running while the
+// game is paused, so a repeated message or cue never stutters after a pause.
 //
 // Order of the unit: texts and tables, feedback (cues, messages, flash),
 // services other units reach, the status line and ownership, the feedback
 // settings, the refreshes, the controls panel and reset, tutorial hints.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/interface/feedback.h"
 #include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "platform/audio.h"
-#include "platform/clock.h"
 #include "platform/scene_tree.h"
 #include "platform/strings.h"
 #include "platform/ui/ui.h"
@@ -78,52 +77,6 @@ constexpr Color LIVE_HINT_COLOUR = VISUAL_BALANCED_COLOR;
 
 // == Feedback cues ===================================================================
 
-struct FeedbackCue {
-  std::string_view name;
-  double frequency;  // Hz
-  double duration;   // s
-  double volume;     // 0..1 before the master volume
-  int priority;
-  double cooldown;   // s before the same cue may sound again
-};
-
-// clang-format off
-constexpr std::array<FeedbackCue, 22> FEEDBACK_CUES = {{
-  {"portal_enter",   330, 0.24,  0.09,  2, 3.0},  // two tones, see synthesise_cue
-  {"shard",          760, 0.06,  0.085, 0, 0.1},
-  {"ammo",           520, 0.07,  0.09,  0, 0.12},
-  {"shoot",          640, 0.045, 0.085, 1, 0.06},
-  {"no_ammo",        180, 0.055, 0.055, 1, 0.4},
-  {"target",         790, 0.09,  0.115, 1, 0.12},
-  {"burst",          920, 0.07,  0.095, 1, 0.16},
-  {"slow_pulse",     390, 0.115, 0.09,  1, 0.3},
-  {"shield",         330, 0.1,   0.11,  3, 0.0},
-  {"hit",            110, 0.12,  0.12,  3, 0.0},
-  {"upgrade",        720, 0.075, 0.09,  0, 0.0},
-  {"rare",           960, 0.1,   0.1,   0, 0.0},
-  {"stage",          560, 0.12,  0.09,  0, 0.3},
-  {"extract",        760, 0.13,  0.11,  2, 0.0},
-  {"holvar",         620, 0.12,  0.1,   0, 0.0},
-  {"bank",           700, 0.145, 0.125, 2, 0.5},
-  {"record",         840, 0.12,  0.09,  0, 0.0},
-  {"result_success", 680, 0.15,  0.105, 2, 0.0},
-  {"result_fail",    150, 0.13,  0.09,  2, 0.0},
-  {"challenge",      700, 0.16,  0.11,  0, 0.0},
-  {"negative",       150, 0.09,  0.075, 0, 0.35},
-  {"burden_fade",    420, 0.08,  0.065, 0, 0.0},
-}};
-// clang-format on
-static_assert(FEEDBACK_CUES.size() == 22, "one row per named cue");
-
-FeedbackCue cue_data(std::string_view cue) {
-  for (const FeedbackCue& row : FEEDBACK_CUES)
-    if (row.name == cue) return row;
-  const bool boss = cue == "boss" || cue == "boss_clear" || cue == "boss_escape";
-  return {cue, 440, 0.05, 0.07, boss ? 2 : 0, 0.0};
-}
-
-double feedback_clock_seconds() { return static_cast<double>(ticks_msec()) / 1000.0; }
-
 void append_tone(std::vector<std::int16_t>& out, double frequency, double duration, double volume) {
   const int n = std::max(1, static_cast<int>(duration * FEEDBACK_TONE_MIX_RATE));
   for (int i = 0; i < n; ++i) {
@@ -135,15 +88,15 @@ void append_tone(std::vector<std::int16_t>& out, double frequency, double durati
   }
 }
 
-std::vector<std::int16_t> synthesise_cue(const FeedbackCue& cue) {
+std::vector<std::int16_t> synthesise_cue(const FeedbackCueRow& cue) {
   std::vector<std::int16_t> samples;
-  const double volume = cue.volume * FEEDBACK_MASTER_VOLUME;
+  const double volume = cue.data.volume * FEEDBACK_MASTER_VOLUME;
   if (cue.name == "portal_enter") {
     append_tone(samples, 330, 0.105, volume);
     samples.insert(samples.end(), static_cast<std::size_t>(0.03 * FEEDBACK_TONE_MIX_RATE), 0);
     append_tone(samples, 660, 0.105, volume);
   } else {
-    append_tone(samples, cue.frequency, cue.duration, volume);
+    append_tone(samples, cue.data.frequency, cue.data.duration, volume);
   }
   return samples;
 }
@@ -151,17 +104,18 @@ std::vector<std::int16_t> synthesise_cue(const FeedbackCue& cue) {
 void play_feedback_cue(RunScene& s, std::string_view name) {
   if (!s.feedback_sound_enabled || !s.feedback_audio_player) return;
   if (s.tree() && s.tree()->is_paused()) return;
-  const double now = feedback_clock_seconds();
-  const FeedbackCue cue = cue_data(name);
+  const double now = feedback_clock_seconds(s);
+  const std::optional<std::size_t> row = feedback_cue_index(name);
+  const FeedbackCueRow cue = row ? FEEDBACK_CUES[*row] : feedback_cue(name);
   if (now < s.feedback_active_until && cue.priority < s.feedback_active_priority) return;
-  const std::string key(name);
-  const double ready_at =
-      s.feedback_cue_ready_at.contains(key) && s.feedback_cue_ready_at[key].is_number() ? s.feedback_cue_ready_at[key].get<double>() : 0.0;
-  if (now < ready_at) return;
-  s.feedback_cue_ready_at[key] = now + cue.cooldown;
-  s.feedback_active_cue = key;
+  // Only the table's cues have a cooldown; every other name is always ready.
+  if (row) {
+    if (now < s.feedback_cue_ready_at.ready_time(*row)) return;
+    s.feedback_cue_ready_at.start(*row, now + cue.cooldown);
+  }
+  s.feedback_active_cue = std::string(name);
   s.feedback_active_priority = cue.priority;
-  s.feedback_active_until = now + cue.duration;
+  s.feedback_active_until = now + cue.data.duration;
   AudioPlayer& player = audio();
   player.set_stream(synthesise_cue(cue));
   if (player.has_device()) player.play();
@@ -176,29 +130,16 @@ void stop_feedback_audio(RunScene& s) {
 
 // == Messages and flash ==============================================================
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-double message_cooldown(std::string_view m) {
-  if (starts_with(m, "+1 shard") || starts_with(m, "+1 Run Spark") || starts_with(m, "Run Spark +")) return 0.28;
-  if (starts_with(m, "No ammo") || starts_with(m, "Shot cooling") || starts_with(m, "Ammo +") ||
-      starts_with(m, "Blue Ammo +") || m == "Ammo full" || m == "Blue Ammo full")
-    return 0.45;
-  if (m == "Shot fired") return 0.1;
-  if (starts_with(m, "Cracked target") || starts_with(m, "Cracked blocker") || starts_with(m, "Shot hit cracked"))
-    return 0.16;
-  return 0.04;
-}
-
 void flash_feedback(RunScene& s, Color colour, double duration, double alpha) {
   ColorRect* flash = s.feedback_flash.get();
   if (!flash) return;
-  if (s.feedback_flash_mode == "off") {
+  if (s.feedback_flash_mode == FeedbackFlashMode::Off) {
     s.feedback_flash_timer = 0.0;
     s.feedback_flash_duration = 0.0;
     flash->hide();
     return;
   }
-  if (s.feedback_flash_mode == "reduced") {
+  if (s.feedback_flash_mode == FeedbackFlashMode::Reduced) {
     duration *= FEEDBACK_REDUCED_FLASH_DURATION_SCALE;
     alpha *= FEEDBACK_REDUCED_FLASH_ALPHA_SCALE;
   }
@@ -207,12 +148,6 @@ void flash_feedback(RunScene& s, Color colour, double duration, double alpha) {
   s.feedback_flash_timer = s.feedback_flash_duration;
   flash->set_color(s.feedback_flash_color);
   flash->show();
-}
-
-std::string capitalised(std::string_view word) {
-  std::string out(word);
-  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
-  return out;
 }
 
 const char* on_off(bool on) { return on ? "On" : "Off"; }
@@ -316,8 +251,9 @@ bool show_safe_live_hint(RunScene& s, const std::string& title, const std::strin
 // == Services other units reach ========================================================
 
 void RunScene::_show_feedback(const std::string& message, Color colour, double shake_strength) {
-  const double now = feedback_clock_seconds();
-  if (message == last_feedback_message && now - last_feedback_message_time < message_cooldown(message)) return;
+  const double now = feedback_clock_seconds(*this);
+  if (message == last_feedback_message && now - last_feedback_message_time < feedback_message_cooldown(message))
+    return;
   last_feedback_message = message;
   last_feedback_message_time = now;
   if (Label* line = feedback_label.get()) {
@@ -434,7 +370,7 @@ void RunScene::_setup_generated_feedback_audio() {
 }
 
 void RunScene::_update_feedback_controls_ui() {
-  const std::string flash = capitalised(feedback_flash_mode);
+  const std::string flash(feedback_flash_mode_caption(feedback_flash_mode));
   auto caption = [](Button* b, const std::string& text) {
     if (b) b->set_text(text);
   };
@@ -460,12 +396,10 @@ void RunScene::_toggle_feedback_sound() {
 
 void RunScene::_toggle_flash_feedback() {
   note_operation("_toggle_flash_feedback");
-  if (feedback_flash_mode == "full") feedback_flash_mode = "reduced";
-  else if (feedback_flash_mode == "reduced") feedback_flash_mode = "off";
-  else feedback_flash_mode = "full";
+  feedback_flash_mode = next_feedback_flash_mode(feedback_flash_mode);
   _update_feedback_controls_ui();
   (void)_save_progress();
-  _show_feedback(format("Flash %s", capitalised(feedback_flash_mode)), VISUAL_BALANCED_COLOR, 0.0);
+  _show_feedback(format("Flash %s", feedback_flash_mode_caption(feedback_flash_mode)), VISUAL_BALANCED_COLOR, 0.0);
   flash_feedback(*this, VISUAL_BALANCED_COLOR, 0.08, 0.06);
 }
 
@@ -655,6 +589,10 @@ void RunScene::_show_tutorial_hint(const std::string& topic, const std::string& 
 
 // == Feedback cues and flashes, by the scene's own names =============================
 
+FeedbackCueData RunScene::_feedback_cue_data(std::string_view cue) { return feedback_cue(cue).data; }
+std::int64_t RunScene::_feedback_cue_priority(std::string_view cue) { return feedback_cue(cue).priority; }
+double RunScene::_feedback_cue_cooldown(std::string_view cue) { return feedback_cue(cue).cooldown; }
+
 void RunScene::_play_feedback_cue(std::string_view cue) { play_feedback_cue(*this, cue); }
 
 void RunScene::_flash_feedback(plat::Color color, double duration, double alpha) {
@@ -674,9 +612,16 @@ void RunScene::_clear_feedback_state() {
   _stop_feedback_audio();
   feedback_timer = camera_shake_timer = player_flash_timer = hazard_flash_timer = 0.0;
   burst_trail_timer = feedback_flash_timer = 0.0;
+  camera_shake_strength = feedback_flash_duration = 0.0;
+  feedback_cue_ready_at.clear();
   last_feedback_message.clear();
+  last_feedback_message_time = -10.0;
+  feedback_flash_color = Color{1.0f, 1.0f, 1.0f, 0.0f};
   if (feedback_label) feedback_label->hide();
-  if (feedback_flash) feedback_flash->hide();
+  if (feedback_flash) {
+    feedback_flash->set_color(feedback_flash_color);
+    feedback_flash->hide();
+  }
   if (player_burst_trail) player_burst_trail->hide();
   if (player_body) player_body->set_color(PLAYER_BASE_COLOR);
   if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);

@@ -7,8 +7,8 @@
 
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/interface/feedback.h"
 #include "game/interface/velith_chamber.h"
-#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/ui/ui.h"
 
@@ -69,28 +69,45 @@ void RunScene::_apply_stage_visual_identity() {
 double RunScene::_visual_span_left_x() const { return camera_base_position.x - ENDLESS_BACKGROUND_HALF_WIDTH; }
 double RunScene::_visual_span_right_x() const { return camera_base_position.x + ENDLESS_BACKGROUND_HALF_WIDTH; }
 
+// The guides hang from "LaneGuide", which follows the span's centre: a moving
+// camera moves that one node, and the lines (drawn once, from one span edge to
+// the other) re-record only when the stage, the band or the colours change.
 void RunScene::_update_lane_guides() {
-  plat::Node* guide = get_node("LaneGuide");
-  if (!guide) return;
-  const std::vector<double> lanes = _stage_lanes_for(current_stage);
+  StageLookCache& cache = stage_look_cache;
+  if (!cache.lane_guide) {
+    cache.lane_guide = get_node_as<plat::Node2D>("LaneGuide");
+    plat::Node2D* guide = cache.lane_guide.get();
+    if (!guide) return;
+    for (std::size_t i = 0; i < cache.lines.size(); ++i)
+      cache.lines[i] = dynamic_cast<plat::Line2D*>(guide->find_child(i < 5 ? kGuideNames[i] : "GroundLine"));
+    cache.drawn.reset();
+  }
+  plat::Node2D* guide = cache.lane_guide.get();
+  const double centre_x = (_visual_span_left_x() + _visual_span_right_x()) * 0.5;
+  guide->set_position({static_cast<float>(centre_x), 0.0f});
+
   const StageVisualData p = _stage_visual_data(current_stage);
-  const auto left = static_cast<float>(_visual_span_left_x());
-  const auto right = static_cast<float>(_visual_span_right_x());
+  const StageLookCache::Look look{current_stage, current_arena_max_y + kGroundBelowBand, p.lane, p.center_lane,
+                                  p.ground};
+  if (cache.drawn == look) return;
+  cache.drawn = look;
+  const auto half = static_cast<float>(ENDLESS_BACKGROUND_HALF_WIDTH);
+  const std::vector<double> lanes = _stage_lanes_for(current_stage);
   const std::size_t centre = lanes.size() / 2;
   for (std::size_t i = 0; i < 5; ++i) {
-    auto* line = dynamic_cast<plat::Line2D*>(guide->find_child(kGuideNames[i]));
+    plat::Line2D* line = cache.lines[i].get();
     if (!line) continue;
     line->set_visible(i < lanes.size());
     if (i >= lanes.size()) continue;
     const auto y = static_cast<float>(lanes[i]);
-    line->set_points({{left, y}, {right, y}});
-    line->set_default_color(i == centre ? p.center_lane : p.lane);
+    line->set_points({{-half, y}, {half, y}});
+    line->set_default_color(i == centre ? look.center_lane : look.lane);
     line->set_width(i == centre ? 5.5f : 3.5f);
   }
-  if (auto* ground = dynamic_cast<plat::Line2D*>(guide->find_child("GroundLine"))) {
-    const auto y = static_cast<float>(current_arena_max_y) + kGroundBelowBand;
-    ground->set_points({{left, y}, {right, y}});
-    ground->set_default_color(p.ground);
+  if (plat::Line2D* ground = cache.lines[5].get()) {
+    const auto y = static_cast<float>(look.ground_y);
+    ground->set_points({{-half, y}, {half, y}});
+    ground->set_default_color(look.ground);
     ground->set_width(9.0f);
   }
 }
@@ -98,7 +115,11 @@ void RunScene::_update_lane_guides() {
 void RunScene::_update_endless_background_span() {
   plat::ColorRect* bg = background.get();
   if (!bg) return;
+  StageLookCache& cache = stage_look_cache;
   const auto left = static_cast<float>(_visual_span_left_x());
+  if (cache.background_id == bg->id() && cache.background_left == left) return;
+  cache.background_id = bg->id();
+  cache.background_left = left;
   bg->set_rect({{left, -120.0f}, {static_cast<float>(_visual_span_right_x()) - left, 960.0f}});
 }
 
@@ -109,7 +130,7 @@ void RunScene::_apply_camera_position() {
   cam->set_zoom({static_cast<float>(zoom), static_cast<float>(zoom)});
   plat::Vec2 shake;
   if (feedback_shake_enabled && camera_shake_timer > 0.0) {
-    const double t = static_cast<double>(plat::ticks_msec()) * 0.05;
+    const double t = static_cast<double>(feedback_clock_msec(*this)) * 0.05;
     shake = plat::Vec2{static_cast<float>(std::sin(t)), static_cast<float>(std::cos(1.3 * t))} *
             static_cast<float>(camera_shake_strength);
   }
@@ -123,8 +144,7 @@ void RunScene::_apply_camera_position() {
                        {view.x / static_cast<float>(zoom), view.y / static_cast<float>(zoom)}, camera_base_position,
                        current_arena_min_y, current_arena_max_y, menu);
   }
-  if (plat::Node* guide = get_node("LaneGuide"))
-    if (auto* item = dynamic_cast<plat::CanvasItem*>(guide)) item->set_visible(!menu);
+  if (plat::Node2D* guide = stage_look_cache.lane_guide.get()) guide->set_visible(!menu);
 }
 
 }  // namespace game

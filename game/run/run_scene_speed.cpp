@@ -110,12 +110,19 @@ double RunScene::_current_world_speed_multiplier() const {
   return std::clamp(m, 0.12, 1.0);
 }
 
+// Every member keeps the value it was given, so the push is skipped while the
+// multiplier stays the same and nobody joined the group since the last one
+// (a new member always gets the current value at the next step).
 void RunScene::_apply_world_speed_to_active_entities(double multiplier) {
-  if (!tree()) return;
-  const double value = multiplier;
-  tree()->for_each_in_group("world_speed_scaled", [value](plat::Node* n) {
+  const plat::SceneTree* t = tree();
+  if (!t) return;
+  const std::uint64_t joins = t->group_join_count("world_speed_scaled");
+  WorldSpeedPush& last = world_speed_push;
+  if (last.tree == t && last.multiplier == multiplier && last.joins == joins) return;
+  last = {t, multiplier, joins};
+  t->for_each_in_group("world_speed_scaled", [multiplier](plat::Node* n) {
     // Members that scale with the world answer through a tag-free hook.
-    if (auto* scaled = dynamic_cast<WorldSpeedScaled*>(n)) scaled->set_world_speed_multiplier(value);
+    if (auto* scaled = dynamic_cast<WorldSpeedScaled*>(n)) scaled->set_world_speed_multiplier(multiplier);
   });
 }
 

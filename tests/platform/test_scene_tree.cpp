@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/random.h"
 #include "platform/scene_tree.h"
 #include "platform/tween.h"
 
@@ -245,6 +246,104 @@ TEST(SceneTreeGroups, LiveMembersInTreeOrder) {
   EXPECT_EQ(tree.group_members("world_speed_scaled"), (std::vector<Node*>{a}));
 }
 
+namespace {
+
+// What the group index must answer: a walk of the whole tree in order.
+void walk_group(Node* node, std::string_view group, std::vector<Node*>& out) {
+  if (node->is_in_group(group) && !node->is_queued_for_deletion()) out.push_back(node);
+  for (const auto& c : node->children()) walk_group(c.get(), group, out);
+}
+
+}  // namespace
+
+TEST(SceneTreeGroups, IndexFollowsNodesInAndOutOfTheTree) {
+  SceneTree tree;
+  Node* world = tree.root()->make_child<Node>("World");
+  Node* a = world->make_child<Node>("A");
+  Node* b = world->make_child<Node>("B");
+  a->add_to_group("g");
+  b->add_to_group("g");
+  EXPECT_EQ(tree.group_join_count("g"), 2u);
+
+  // Joined outside the tree: found only once it enters, and then counted.
+  auto loose = std::make_unique<Node>("Loose");
+  loose->add_to_group("g");
+  Node* l = loose.get();
+  EXPECT_EQ(tree.group_members("g"), (std::vector<Node*>{a, b}));
+  world->add_child_after(a, std::move(loose));
+  EXPECT_EQ(tree.group_members("g"), (std::vector<Node*>{a, l, b})) << "in tree order, not join order";
+  EXPECT_EQ(tree.group_join_count("g"), 3u);
+
+  world->move_child(b, 0);
+  EXPECT_EQ(tree.group_members("g"), (std::vector<Node*>{b, a, l})) << "a move among siblings reorders";
+  b->reparent(l);
+  EXPECT_EQ(tree.group_members("g"), (std::vector<Node*>{a, l, b})) << "a reparented node re-enters under its parent";
+
+  // Out of the tree, the group no longer sees it; back in, it does.
+  std::unique_ptr<Node> taken = world->remove_child(a);
+  EXPECT_EQ(tree.group_members("g"), (std::vector<Node*>{l, b}));
+  EXPECT_EQ(tree.first_in_group("g"), l);
+  world->add_child(std::move(taken));
+  EXPECT_EQ(tree.group_members("g"), (std::vector<Node*>{l, b, a}));
+
+  Node::destroy(l);  // frees b with it
+  EXPECT_EQ(tree.group_members("g"), (std::vector<Node*>{a}));
+  a->remove_from_group("g");
+  EXPECT_TRUE(tree.group_members("g").empty());
+  EXPECT_EQ(tree.first_in_group("g"), nullptr);
+  EXPECT_FALSE(tree.has_group("never"));
+  EXPECT_EQ(tree.group_join_count("never"), 0u);
+}
+
+TEST(SceneTreeGroups, IndexAnswersAsAWalkOfTheTreeThroughAnyEdits) {
+  SceneTree tree;
+  Rng rng(7);
+  std::vector<NodeRef<Node>> nodes{NodeRef<Node>(tree.root())};
+  std::vector<std::unique_ptr<Node>> outside;
+  const char* groups[] = {"g", "h"};
+  auto pick = [&]() -> Node* {  // a node inside the tree
+    for (int tries = 0; tries < 8; ++tries) {
+      Node* n = nodes[static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(nodes.size()) - 1))].get();
+      if (n && n->is_inside_tree()) return n;
+    }
+    return tree.root();
+  };
+  for (int i = 0; i < 2000; ++i) {
+    Node* n = pick();
+    const char* g = groups[rng.randi_range(0, 1)];
+    switch (rng.randi_range(0, 7)) {
+      case 0:
+      case 1: {
+        auto child = std::make_unique<Node>("N");
+        if (rng.randi_range(0, 1)) child->add_to_group(g);
+        nodes.emplace_back(child.get());
+        n->add_child(std::move(child));
+        break;
+      }
+      case 2: if (n != tree.root()) n->add_to_group(g); break;
+      case 3: n->remove_from_group(g); break;
+      case 4:
+        if (n->parent()) n->parent()->move_child(n, static_cast<int>(rng.randi_range(0, 4)));
+        break;
+      case 5: if (n != tree.root()) n->queue_free(); break;
+      case 6:
+        if (n->parent()) outside.push_back(n->parent()->remove_child(n));
+        else if (!outside.empty()) {
+          pick()->add_child(std::move(outside.back()));
+          outside.pop_back();
+        }
+        break;
+      default: if (Node* to = pick(); n != tree.root() && to != n) n->reparent(to); break;
+    }
+    if (i % 7 == 0) tree.process_frame(kPhysicsDelta);  // queued frees happen
+    for (const char* group : groups) {
+      std::vector<Node*> walked;
+      walk_group(tree.root(), group, walked);
+      ASSERT_EQ(tree.group_members(group), walked) << "edit " << i << ", group " << group;
+    }
+  }
+}
+
 TEST(SceneTreeGroups, TagsKeepTheirKinds) {
   Node n("N");
   n.set_tag("lane", 2.0);
@@ -391,6 +490,23 @@ TEST(SceneTreePause, ChildInheritsTheNearestSetMode) {
   EXPECT_FALSE(button->can_process());
   tree.set_paused(true);
   EXPECT_TRUE(button->can_process());
+}
+
+TEST(SceneTreeClock, FramesAdvanceItPausedOrNotAndStepsDoNot) {
+  SceneTree tree;
+  tree.physics_step();
+  EXPECT_EQ(tree.clock_usec(), 0) << "a step alone is no frame";
+  for (int i = 0; i < 30; ++i) tree.process_frame(kPhysicsDelta);
+  tree.set_paused(true);
+  for (int i = 0; i < 30; ++i) tree.process_frame(kPhysicsDelta);
+  EXPECT_EQ(tree.clock_usec(), 1'000'000) << "60 frames of 1/60 s are exactly one second, paused ones included";
+  EXPECT_EQ(tree.clock_msec(), 1000);
+  tree.process_frame(-1.0);
+  tree.process_frame(0.0);
+  EXPECT_EQ(tree.clock_usec(), 1'000'000) << "the clock never runs back";
+  tree.process_frame(0.0255);
+  EXPECT_EQ(tree.clock_usec(), 1'025'500);
+  EXPECT_EQ(tree.clock_msec(), 1025);
 }
 
 // --- Input phases --------------------------------------------------------------------------

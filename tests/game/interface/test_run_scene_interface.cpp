@@ -101,10 +101,10 @@ TEST(RunSceneInterface, FlashToggleCyclesFullReducedOffAndTestFlashes) {
   const Step steps[] = {{"off", "Flash Off (V)", "Flash Off", false},
                         {"full", "Flash Full (V)", "Flash Full", true},
                         {"reduced", "Flash Reduced (V)", "Flash Reduced", true}};
-  ASSERT_EQ(r.feedback_flash_mode, "reduced");
+  ASSERT_EQ(r.field_json("feedback_flash_mode"), Json("reduced"));
   for (const Step& step : steps) {
     r._toggle_flash_feedback();
-    EXPECT_EQ(r.feedback_flash_mode, step.mode);
+    EXPECT_EQ(r.field_json("feedback_flash_mode"), Json(step.mode)) << "printed as its saved text";
     EXPECT_EQ(r.visual_feedback_button->text(), step.hud_caption);
     EXPECT_EQ(r.pause_flash_toggle_button->text(), step.pause_caption);
     EXPECT_EQ(r.feedback_flash->is_visible(), step.flash_visible) << step.mode;
@@ -112,9 +112,14 @@ TEST(RunSceneInterface, FlashToggleCyclesFullReducedOffAndTestFlashes) {
   // The reduced test flash: 0.08 s at alpha 0.06, scaled by 0.7 and 0.45.
   EXPECT_DOUBLE_EQ(r.feedback_flash_timer, 0.08 * 0.7);
   EXPECT_NEAR(r.feedback_flash_color.a, 0.06 * 0.45, 1e-6);
-  r.feedback_flash_mode = "bogus";
-  r._toggle_flash_feedback();
-  EXPECT_EQ(r.feedback_flash_mode, "full");
+}
+
+TEST(RunSceneInterface, FlashModeTextRoundTripsAndUnknownTextReadsAsReduced) {
+  using game::FeedbackFlashMode;
+  for (FeedbackFlashMode mode : {FeedbackFlashMode::Full, FeedbackFlashMode::Reduced, FeedbackFlashMode::Off})
+    EXPECT_EQ(game::feedback_flash_mode_from_text(game::feedback_flash_mode_text(mode)), mode);
+  for (const char* text : {"bogus", "", "Full", "OFF"})
+    EXPECT_EQ(game::feedback_flash_mode_from_text(text), FeedbackFlashMode::Reduced) << text;
 }
 
 TEST(RunSceneInterface, ShakeAndMotionButtonsFlipTheirSettings) {
