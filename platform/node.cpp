@@ -101,6 +101,18 @@ std::string Node::unique_child_name(const std::string& wanted, const Node* ignor
   }
 }
 
+void Node::set_physics_process(bool on) {
+  if (physics_process_ == on) return;
+  physics_process_ = on;
+  if (tree_) tree_->processing_changed();
+}
+
+void Node::set_process(bool on) {
+  if (process_ == on) return;
+  process_ = on;
+  if (tree_) tree_->processing_changed();
+}
+
 void Node::set_name(std::string name) {
   if (name.empty()) name = "Node";
   name_ = parent_ ? parent_->unique_child_name(name, this) : std::move(name);

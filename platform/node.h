@@ -169,8 +169,8 @@ class Node {
   ProcessMode process_mode() const { return process_mode_; }
   // Whether step, frame and input callbacks run now, under the tree's pause.
   bool can_process() const;
-  void set_physics_process(bool on) { physics_process_ = on; }
-  void set_process(bool on) { process_ = on; }
+  void set_physics_process(bool on);
+  void set_process(bool on);
   bool is_physics_processing() const { return physics_process_; }
   bool is_processing() const { return process_; }
   virtual void physics_process(double /*delta*/) {}

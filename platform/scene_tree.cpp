@@ -23,10 +23,22 @@ void SceneTree::collect_processing(Node* node, bool physics, std::vector<NodeId>
   for (const auto& c : node->children_) collect_processing(c.get(), physics, out);
 }
 
+const std::vector<NodeId>& SceneTree::processing_list(bool physics) {
+  ProcessingList& list = physics ? physics_list_ : process_list_;
+  if (list.shape != shape_) {
+    list.ids.clear();
+    collect_processing(root_.get(), physics, list.ids);
+    list.shape = shape_;
+  }
+  return list.ids;
+}
+
+void SceneTree::processing_changed() { ++shape_; }
+
 void SceneTree::physics_step() {
   in_physics_ = true;
-  std::vector<NodeId> ids;
-  collect_processing(root_.get(), true, ids);
+  // A copy: nodes that enter or switch on during the step wait for the next one.
+  const std::vector<NodeId> ids = processing_list(true);
   for (NodeId id : ids) {
     Node* n = node_from_id(id);
     if (!n || n->tree_ != this || n->queued_for_deletion_ || !n->physics_process_ || !n->can_process()) continue;
@@ -39,8 +51,7 @@ void SceneTree::physics_step() {
 }
 
 void SceneTree::process_frame(double delta) {
-  std::vector<NodeId> ids;
-  collect_processing(root_.get(), false, ids);
+  const std::vector<NodeId> ids = processing_list(false);
   for (NodeId id : ids) {
     Node* n = node_from_id(id);
     if (!n || n->tree_ != this || n->queued_for_deletion_ || !n->process_ || !n->can_process()) continue;
@@ -151,11 +162,13 @@ void SceneTree::add_service(std::unique_ptr<TreeService> service) {
 }
 
 void SceneTree::node_entered(Node* node) {
+  ++shape_;
   for (const std::string& group : node->groups_) group_joined(node, group);
   node_added.emit(node);
 }
 
 void SceneTree::node_exiting(Node* node) {
+  ++shape_;
   for (std::size_t i = 0; i < services_.size(); ++i) services_[i]->node_exiting(node);
   node_removed.emit(node);
   if (node_alive(node->id()))

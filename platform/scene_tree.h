@@ -167,12 +167,17 @@ class SceneTree {
   void group_joined(Node* node, std::string_view group);
   void group_left(Node* node, std::string_view group);
   void tree_order_changed();  // a child moved among its siblings
+  void processing_changed();  // a node in the tree turned its process or physics process on or off
 
  private:
   friend class Camera2D;
 
   void flush_free_queue();
   void collect_processing(Node* node, bool physics, std::vector<NodeId>& out) const;
+  // The nodes that process (physics or frame), in tree order, as of the
+  // tree's current shape: rebuilt only after a node entered, left, moved or
+  // switched its processing, so a step does not walk the whole tree.
+  const std::vector<NodeId>& processing_list(bool physics);
   void route_phase(Node* node, InputEvent& event, bool unhandled);
   void advance_clock(double delta);
 
@@ -195,6 +200,12 @@ class SceneTree {
   std::uint64_t process_frames_ = 0;
   std::int64_t clock_sixtieths_usec_ = 0;  // sixtieths of a microsecond
   mutable std::map<std::string, GroupIndex, std::less<>> groups_;
+  struct ProcessingList {
+    std::vector<NodeId> ids;
+    std::uint64_t shape = ~std::uint64_t{0};  // the tree shape it was collected at
+  };
+  ProcessingList physics_list_, process_list_;
+  std::uint64_t shape_ = 0;  // bumped by every change a processing list depends on
   bool paused_ = false;
   bool in_physics_ = false;
 };

@@ -53,6 +53,7 @@ void SceneTree::group_left(Node* node, std::string_view group) {
 }
 
 void SceneTree::tree_order_changed() {
+  ++shape_;
   for (auto& [name, g] : groups_)
     if (g.members.size() > 1) g.sorted = false;
 }

@@ -482,6 +482,66 @@ TEST(SceneTreePause, ModesGateStepAndFrame) {
   }
 }
 
+// The step remembers who processes between steps; every edit that changes the
+// answer must show at the next step, in tree order, and a node that arrives
+// or switches on in the middle of a step waits for the next one.
+TEST(SceneTreeProcessing, TheNextStepSeesEveryEditInTreeOrder) {
+  SceneTree tree;
+  std::vector<std::string> log;
+  auto steps_of = [&] {
+    log.clear();
+    tree.physics_step();
+    std::string out;
+    for (const std::string& line : log)
+      if (line.ends_with(":step")) out += line.substr(0, line.find(':'));
+    return out;
+  };
+  auto make = [&](Node* parent, const std::string& name) {
+    auto* p = parent->make_child<Probe>(name, &log);
+    p->set_physics_process(true);
+    return p;
+  };
+  Probe* a = make(tree.root(), "A");
+  Probe* b = make(tree.root(), "B");
+  EXPECT_EQ(steps_of(), "AB");
+  tree.root()->move_child(b, 0);
+  EXPECT_EQ(steps_of(), "BA") << "a moved child steps in its new place";
+  a->set_physics_process(false);
+  EXPECT_EQ(steps_of(), "B") << "switched off";
+  Probe* d = make(tree.root(), "D");
+  EXPECT_EQ(steps_of(), "BD");
+  a->set_physics_process(true);
+  EXPECT_EQ(steps_of(), "BAD") << "switched back on after the tree changed without it";
+  Node::destroy(d);
+  Probe* c = make(a, "C");
+  EXPECT_EQ(steps_of(), "BAC") << "a child entering under A";
+  std::unique_ptr<Node> taken = a->remove_child(c);
+  EXPECT_EQ(steps_of(), "BA") << "a child taken out of the tree";
+  b->add_child(std::move(taken));
+  EXPECT_EQ(steps_of(), "BCA") << "the same child back, under B";
+  Node::destroy(b);
+  EXPECT_EQ(steps_of(), "A") << "a freed branch";
+
+  struct Spawner : Probe {
+    using Probe::Probe;
+    void physics_process(double d) override {
+      Probe::physics_process(d);
+      if (!spawned) {
+        spawned = true;
+        auto* late = parent()->make_child<Probe>("Late", log_);
+        late->set_physics_process(true);
+        if (Node* a_node = parent()->find_child("A")) static_cast<Probe*>(a_node)->set_physics_process(false);
+      }
+    }
+    bool spawned = false;
+  };
+  auto* s = tree.root()->add(std::make_unique<Spawner>("S", &log));
+  s->set_physics_process(true);
+  tree.root()->move_child(s, 0);
+  EXPECT_EQ(steps_of(), "S") << "A switched off mid-step is skipped at once; Late waits for the next step";
+  EXPECT_EQ(steps_of(), "SLate");
+}
+
 TEST(SceneTreePause, ChildInheritsTheNearestSetMode) {
   SceneTree tree;
   auto* panel = tree.root()->make_child<Node>("PausePanel");
