@@ -2,6 +2,7 @@
 // driven by a script (app/script_driver.h) from a file or standard input.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -22,6 +23,22 @@ int usage(const std::string& why) {
                "       velith --headless [--data-dir DIR] [--feature NAME]... [--script FILE]\n",
                why.c_str());
   return 2;
+}
+
+// The headless program's script: the file, or standard input. Both are read
+// through a file stream where the system has /dev/stdin, so that a failed
+// read (a folder given as input, a failing disk) is told apart from the end.
+int run_headless(const game::DriverOptions& driver, const std::string& script_path) {
+  const std::string path = script_path.empty() ? "/dev/stdin" : script_path;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return usage((script_path.empty() ? std::string("standard input") : "script " + script_path) + " is a folder");
+  std::ifstream script(path, std::ios::binary);
+  if (!script) {
+    if (script_path.empty()) return game::run_script_driver(driver, std::cin, std::cout, std::cerr);
+    return usage("cannot open script " + script_path);
+  }
+  return game::run_script_driver(driver, script, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -54,12 +71,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (headless) {
-    if (script_path.empty()) return game::run_script_driver(driver, std::cin, std::cout, std::cerr);
-    std::ifstream script(script_path);
-    if (!script) return usage("cannot open script " + script_path);
-    return game::run_script_driver(driver, script, std::cout, std::cerr);
-  }
+  if (headless) return run_headless(driver, script_path);
   if (!script_path.empty()) return usage("--script needs --headless");
   for (const std::string& f : driver.features) plat::set_feature(f, true);
   if (!driver.data_dir.empty()) plat::set_data_dir_override(driver.data_dir);

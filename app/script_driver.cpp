@@ -9,12 +9,18 @@
 #include <ostream>
 
 #include "app/node_properties.h"
+#include "game/run/operation_arguments.h"
 #include "platform/input.h"
 #include "platform/scene_tree.h"
 
 namespace game {
 
 namespace {
+
+static_assert(1.0 / kStepsPerSecond == plat::kPhysicsDelta, "a step count's time assumes the fixed step");
+
+// A script word inside single quotes for a message, cut short when long.
+std::string in_quotes(std::string_view word) { return "'" + echo_text(word) + "'"; }
 
 // The keys a script may press: the game's controls, digits and function keys.
 bool script_key_allowed(std::string_view name) {
@@ -97,7 +103,7 @@ class Interpreter {
       quit = true;
       return true;
     }
-    return fail(error, "unknown command '" + cmd + "'");
+    return fail(error, "unknown command " + in_quotes(cmd));
   }
 
  private:
@@ -108,12 +114,13 @@ class Interpreter {
 
   bool step(const std::vector<std::string>& w, std::string& error) {
     if (w.size() != 2) return fail(error, "step needs one count: step N");
-    std::int64_t n = 0;
-    const char* first = w[1].data();
-    const char* last = first + w[1].size();
-    const auto [end, ec] = std::from_chars(first, last, n);
-    if (ec != std::errc() || end != last || n < 0) return fail(error, "bad step count '" + w[1] + "'");
-    for (std::int64_t i = 0; i < n; ++i) {
+    const WholeNumberParse count = parse_whole_number(w[1]);
+    const std::string bad = "bad step count " + in_quotes(w[1]) + ": ";
+    if (count.error == WholeNumberError::OutOfRange || (count.ok() && count.value > kMaxStepCount))
+      return fail(error, bad + "more than " + std::to_string(kMaxStepCount) + " (one hour of game time) in one command");
+    if (!count.ok()) return fail(error, bad + std::string(describe(count.error)));
+    if (count.value < 0) return fail(error, bad + "negative");
+    for (std::int64_t i = 0; i < count.value; ++i) {
       app_.step(1);
       release_tapped_keys();
     }
@@ -130,10 +137,10 @@ class Interpreter {
   bool key(const std::vector<std::string>& w, std::string& error) {
     if (w.size() != 3) return fail(error, "key needs a name and down, up or tap");
     const plat::Key k = script_key_allowed(w[1]) ? plat::key_from_name(w[1]) : plat::Key::None;
-    if (k == plat::Key::None) return fail(error, "unknown key '" + w[1] + "'");
+    if (k == plat::Key::None) return fail(error, "unknown key " + in_quotes(w[1]));
     const std::string& action = w[2];
     if (action != "down" && action != "up" && action != "tap")
-      return fail(error, "unknown key action '" + action + "' (down, up or tap)");
+      return fail(error, "unknown key action " + in_quotes(action) + " (down, up or tap)");
     // An explicit down or up takes over from a tap's pending release.
     pending_up_.erase(std::remove(pending_up_.begin(), pending_up_.end(), k), pending_up_.end());
     app_.tree().dispatch_input(plat::InputEvent::key_event(k, action != "up"));
@@ -146,7 +153,7 @@ class Interpreter {
     plat::Json line = plat::Json::object();
     for (std::size_t i = 1; i < w.size(); ++i) {
       std::optional<plat::Json> v = target_.field(w[i]);
-      if (!v) return fail(error, "unknown field '" + w[i] + "'");
+      if (!v) return fail(error, "unknown field " + in_quotes(w[i]));
       line[w[i]] = std::move(*v);
     }
     out_ << plat::dump_json(line) << '\n';
@@ -157,14 +164,14 @@ class Interpreter {
     if (w.size() < 2) return fail(error, "node needs a path");
     plat::Node* base = target_.node_base();
     plat::Node* n = base ? base->get_node(w[1]) : nullptr;
-    if (!n) return fail(error, "unknown node '" + w[1] + "'");
+    if (!n) return fail(error, "unknown node " + in_quotes(w[1]));
     std::vector<std::string> names(w.begin() + 2, w.end());
     if (names.empty())
       for (std::string_view d : default_node_properties(n)) names.emplace_back(d);
     plat::Json line = plat::Json::object();
     for (const std::string& name : names) {
       std::optional<plat::Json> v = node_property(n, name);
-      if (!v) return fail(error, "unknown property '" + name + "' of node '" + w[1] + "' (" + n->type_name() + ")");
+      if (!v) return fail(error, "unknown property " + in_quotes(name) + " of node " + in_quotes(w[1]) + " (" + n->type_name() + ")");
       line[name] = std::move(*v);
     }
     out_ << plat::dump_json(line) << '\n';
@@ -177,11 +184,11 @@ class Interpreter {
     std::string why;
     switch (target_.call(w[1], args, &why)) {
       case RunScene::CallStatus::Ok: return true;
-      case RunScene::CallStatus::UnknownOperation: return fail(error, "unknown operation '" + w[1] + "'");
+      case RunScene::CallStatus::UnknownOperation: return fail(error, "unknown operation " + in_quotes(w[1]));
       case RunScene::CallStatus::BadArguments:
-        return fail(error, "bad arguments for '" + w[1] + "'" + (why.empty() ? "" : ": " + why));
+        return fail(error, "bad arguments for " + in_quotes(w[1]) + (why.empty() ? "" : ": " + why));
     }
-    return fail(error, "operation '" + w[1] + "' failed");
+    return fail(error, "operation " + in_quotes(w[1]) + " failed");
   }
 
   bool status(const std::vector<std::string>& w, std::string& error) {
@@ -197,6 +204,22 @@ class Interpreter {
   std::vector<plat::Key> pending_up_;  // tapped keys, released after the next step
 };
 
+enum class LineRead { Line, End, TooLong, ReadError };
+
+// One line without its newline. A stream fails a read by setting badbit (a
+// file stream does when the system's read fails), which is not the end.
+LineRead read_line(std::istream& in, std::string& line) {
+  line.clear();
+  char c = 0;
+  while (in.get(c)) {
+    if (c == '\n') return LineRead::Line;
+    if (line.size() == kMaxLineBytes) return LineRead::TooLong;
+    line.push_back(c);
+  }
+  if (in.bad()) return LineRead::ReadError;
+  return line.empty() ? LineRead::End : LineRead::Line;  // the last line may lack its newline
+}
+
 }  // namespace
 
 int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& script, std::ostream& out,
@@ -204,12 +227,18 @@ int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& scrip
   Interpreter interpreter(app, target, out);
   std::string line;
   std::int64_t number = 0;
-  while (std::getline(script, line)) {
+  for (;;) {
     ++number;
     std::vector<std::string> words;
     std::string error;
     bool quit = false;
-    if (split_words(line, words, error) && (words.empty() || interpreter.run(words, quit, error))) {
+    const LineRead read = read_line(script, line);
+    if (read == LineRead::End) return kScriptOk;
+    if (read == LineRead::TooLong) {
+      error = "longer than " + std::to_string(kMaxLineBytes) + " bytes: " + in_quotes(line);
+    } else if (read == LineRead::ReadError) {
+      error = "reading the script failed";
+    } else if (split_words(line, words, error) && (words.empty() || interpreter.run(words, quit, error))) {
       out.flush();
       if (quit) return kScriptOk;
       continue;
@@ -219,7 +248,6 @@ int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& scrip
     err.flush();
     return kScriptError;
   }
-  return kScriptOk;
 }
 
 }  // namespace game

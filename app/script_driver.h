@@ -1,7 +1,8 @@
 // The headless script driver: `velith --headless` reads one command a line and
 // drives the run scene on the fake clock.
 //
-//   step N                  N fixed steps, each followed by its frame
+//   step N                  N fixed steps, each followed by its frame (N at most
+//                           kMaxStepCount, one hour of game time)
 //   key NAME down|up|tap    a key event; tap is down now and up after the next step
 //   print NAME...           one JSON object of run-scene fields, in the order asked
 //   node PATH [PROPERTY...] one JSON object of a node's properties (path from the scene)
@@ -10,11 +11,15 @@
 //   quit                    ends the script (so does the end of input)
 //
 // Blank lines are skipped and `#` starts a comment, alone or after a command.
-// A bad line (unknown command, field, node, property, key or operation, or
-// wrong arguments) is reported as "line N: <reason>" on the error stream and
-// ends the script with status 2; nothing after it runs.
+// A bad line (unknown command, field, node, property, key or operation, wrong
+// arguments, a line longer than kMaxLineBytes) and a failed read are reported
+// as "line N: <reason>" on the error stream and end the script with status 2;
+// nothing after them runs. Script words repeated in a reason are cut to their
+// first 80 bytes and "...".
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -30,6 +35,10 @@ namespace game {
 
 inline constexpr int kScriptOk = 0;
 inline constexpr int kScriptError = 2;
+
+inline constexpr std::int64_t kStepsPerSecond = 60;                    // the fixed step's rate
+inline constexpr std::int64_t kMaxStepCount = 60 * 60 * kStepsPerSecond;  // steps in one `step`: an hour of game time
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;                 // a longer script line is refused
 
 struct DriverOptions {
   std::string data_dir;               // "" keeps the usual data folder

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 build_dir="${1:-build-web}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # Debian's emscripten needs its node modules
-jobs="$(nproc 2>/dev/null || echo 4)"
+jobs="${VELITH_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 
 emcmake cmake -S . -B "$build_dir" -DVELITH_WERROR="${VELITH_WERROR:-ON}"
 cmake --build "$build_dir" -j"$jobs"

@@ -1,10 +1,11 @@
 // The run scene's operations by name: what the script driver (and the
-// developer panel) may call. One row per operation: its name, how many
-// arguments it takes, and the call.
-#include <charconv>
-#include <cstdlib>
+// developer panel) may call. One row per operation: its name, the arguments
+// it takes, and the call. Arguments arrive as text and are checked against
+// the row before anything runs, so a bad one never reaches the game.
 #include <functional>
+#include <limits>
 
+#include "game/run/operation_arguments.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 
@@ -12,27 +13,31 @@ namespace game {
 
 namespace {
 
-struct OperationRow {
-  std::string_view name;
-  int arg_count;  // -1: zero to two texts
-  std::function<void(RunScene&, const std::vector<std::string>&)> call;
+enum class Arguments {
+  None,
+  WholeNumber,   // one whole number: a count or an index
+  Text,          // one text, as typed
+  UpToTwoTexts,  // zero to two texts
 };
 
-std::int64_t as_int(const std::string& text) {
-  std::int64_t v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
-}
+// Whole-number arguments are counts and indices; the 32-bit range keeps the
+// counters they are added to far from overflow.
+constexpr std::int64_t kWholeArgumentMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kWholeArgumentMax = std::numeric_limits<std::int32_t>::max();
 
-bool is_number(const std::string& text) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size();
-}
+struct CallArguments {
+  const std::vector<std::string>& texts;  // as typed
+  std::int64_t whole;                     // the parsed number of a WholeNumber row
+};
 
-#define OP0(name) {#name, 0, [](RunScene& s, const std::vector<std::string>&) { s.name(); }}
-#define OP1I(name) {#name, 1, [](RunScene& s, const std::vector<std::string>& a) { s.name(as_int(a[0])); }}
+struct OperationRow {
+  std::string_view name;
+  Arguments arguments;
+  std::function<void(RunScene&, const CallArguments&)> call;
+};
+
+#define OP0(name) {#name, Arguments::None, [](RunScene& s, const CallArguments&) { s.name(); }}
+#define OP1I(name) {#name, Arguments::WholeNumber, [](RunScene& s, const CallArguments& a) { s.name(a.whole); }}
 
 const std::vector<OperationRow>& operation_rows() {
   static const std::vector<OperationRow> rows = {
@@ -50,10 +55,10 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_toggle_flash_feedback),
       OP0(_open_controls_panel),
       OP0(_close_controls_panel),
-      {"_request_progress_reset", -1,
-       [](RunScene& s, const std::vector<std::string>& a) {
-         s._request_progress_reset(a.size() > 0 ? a[0] : std::string(SAVE_PATH),
-                                   a.size() > 1 ? a[1] : std::string(LEGACY_SAVE_PATH));
+      {"_request_progress_reset", Arguments::UpToTwoTexts,
+       [](RunScene& s, const CallArguments& a) {
+         s._request_progress_reset(a.texts.size() > 0 ? a.texts[0] : std::string(SAVE_PATH),
+                                   a.texts.size() > 1 ? a.texts[1] : std::string(LEGACY_SAVE_PATH));
        }},
       OP1I(_on_starter_kit_selected),
       OP1I(_on_difficulty_tier_selected),
@@ -92,8 +97,8 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_on_target_destroyed),
       OP0(_on_target_hit),
       OP0(_on_hazard_gate_passed),
-      {"_on_negative_artifact_collected", 1,
-       [](RunScene& s, const std::vector<std::string>& a) { s._on_negative_artifact_collected(a[0]); }},
+      {"_on_negative_artifact_collected", Arguments::Text,
+       [](RunScene& s, const CallArguments& a) { s._on_negative_artifact_collected(a.texts[0]); }},
   };
   return rows;
 }
@@ -101,26 +106,56 @@ const std::vector<OperationRow>& operation_rows() {
 #undef OP0
 #undef OP1I
 
+bool count_fits(Arguments kind, std::size_t count) {
+  switch (kind) {
+    case Arguments::None: return count == 0;
+    case Arguments::WholeNumber:
+    case Arguments::Text: return count == 1;
+    case Arguments::UpToTwoTexts: return count <= 2;
+  }
+  return false;
+}
+
+std::string_view expected_arguments(Arguments kind) {
+  switch (kind) {
+    case Arguments::None: return "takes no arguments";
+    case Arguments::WholeNumber: return "takes one whole number";
+    case Arguments::Text: return "takes one text";
+    case Arguments::UpToTwoTexts: return "takes up to two texts";
+  }
+  return "";
+}
+
 }  // namespace
 
 RunScene::CallStatus RunScene::call_operation(std::string_view name, const std::vector<std::string>& args,
                                               std::string* error) {
+  const auto refuse = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return CallStatus::BadArguments;
+  };
   for (const OperationRow& row : operation_rows()) {
     if (row.name != name) continue;
-    const bool count_ok = row.arg_count < 0 ? args.size() <= 2 : static_cast<int>(args.size()) == row.arg_count;
-    if (!count_ok) {
-      if (error) *error = std::string(name) + " takes " + std::to_string(row.arg_count) + " argument(s)";
-      return CallStatus::BadArguments;
+    if (!count_fits(row.arguments, args.size()))
+      return refuse(std::string(name) + " " + std::string(expected_arguments(row.arguments)) + ", not " +
+                    std::to_string(args.size()));
+    std::int64_t whole = 0;
+    if (row.arguments == Arguments::WholeNumber) {
+      const WholeNumberParse parsed = parse_whole_number(args[0]);
+      const bool in_range = parsed.ok() && parsed.value >= kWholeArgumentMin && parsed.value <= kWholeArgumentMax;
+      if (!in_range) {
+        const WholeNumberError why = parsed.ok() ? WholeNumberError::OutOfRange : parsed.error;
+        std::string message = "'" + echo_text(args[0]) + "' is " + std::string(describe(why));
+        if (why == WholeNumberError::OutOfRange)
+          message += " (" + std::to_string(kWholeArgumentMin) + " to " + std::to_string(kWholeArgumentMax) + ")";
+        return refuse(std::move(message));
+      }
+      whole = parsed.value;
     }
-    // Whole-number arguments must be numbers (text arguments pass as they are).
-    if (row.arg_count == 1 && name != "_on_negative_artifact_collected" && !is_number(args[0])) {
-      if (error) *error = std::string(name) + " wants a number, not \"" + args[0] + "\"";
-      return CallStatus::BadArguments;
-    }
-    row.call(*this, args);
+    row.call(*this, CallArguments{args, whole});
     return CallStatus::Ok;
   }
-  if (error) *error = "unknown operation " + std::string(name);
+  if (error) *error = "unknown operation " + echo_text(name);
   return CallStatus::UnknownOperation;
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ios>
 #include <map>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 
 #include "app/node_properties.h"
 #include "app/script_driver.h"
+#include "game/run/operation_arguments.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
@@ -107,9 +110,11 @@ class ScriptDriverTest : public ::testing::Test {
 
 TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
   struct Case {
-    const char* script;
-    const char* message;  // stderr, whole
+    std::string script;
+    std::string message;  // stderr, whole
   };
+  const std::string long_word(200, 'q');
+  const std::string echo = std::string(game::kEchoBytes, 'q') + "...";
   const Case cases[] = {
       {"step 1\nfly 3\n", "line 2: unknown command 'fly'\n"},
       {"# comment\n\nprint running nope\n", "line 3: unknown field 'nope'\n"},
@@ -122,19 +127,80 @@ TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
       {"key W press\n", "line 1: unknown key action 'press' (down, up or tap)\n"},
       {"key W\n", "line 1: key needs a name and down, up or tap\n"},
       {"step\n", "line 1: step needs one count: step N\n"},
-      {"step -1\n", "line 1: bad step count '-1'\n"},
-      {"step 2x\n", "line 1: bad step count '2x'\n"},
+      {"step -1\n", "line 1: bad step count '-1': negative\n"},
+      {"step 2x\n", "line 1: bad step count '2x': not a number\n"},
+      {"step 2.5\n", "line 1: bad step count '2.5': not a whole number\n"},
+      {"step 0x10\n", "line 1: bad step count '0x10': hexadecimal (write whole numbers in decimal)\n"},
+      {"step 216001\n", "line 1: bad step count '216001': more than 216000 (one hour of game time) in one command\n"},
+      {"step 9223372036854775807\n",
+       "line 1: bad step count '9223372036854775807': more than 216000 (one hour of game time) in one command\n"},
+      {"step 99999999999999999999\n",
+       "line 1: bad step count '99999999999999999999': more than 216000 (one hour of game time) in one command\n"},
       {"print\n", "line 1: print needs at least one field name\n"},
       {"status\ncall fly_away\n", "line 2: unknown operation 'fly_away'\n"},
       {"call _select_upgrade_from_slot\n", "line 1: bad arguments for '_select_upgrade_from_slot': expects 1 argument\n"},
       {"call\n", "line 1: call needs an operation name\n"},
       {"call _show_tutorial_hint \"open\n", "line 1: unterminated quoted argument\n"},
       {"status now\n", "line 1: status takes no arguments\n"},
+      // Script words repeated in a message are cut short.
+      {long_word + "\n", "line 1: unknown command '" + echo + "'\n"},
+      {"print " + long_word + "\n", "line 1: unknown field '" + echo + "'\n"},
+      {"key W " + long_word + "\n", "line 1: unknown key action '" + echo + "' (down, up or tap)\n"},
+      {"call " + long_word + "\n", "line 1: unknown operation '" + echo + "'\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
+    SCOPED_TRACE(c.script.substr(0, 40));
     EXPECT_EQ(run(c.script), game::kScriptError);
     EXPECT_EQ(err.str(), c.message);
+  }
+  EXPECT_EQ(app.steps_run(), 1u);  // the first script's good line; no refused count ran
+}
+
+TEST_F(ScriptDriverTest, AnOverlongLineIsRefusedWithItsStartOnly) {
+  const std::string huge(game::kMaxLineBytes + 1, 'x');
+  EXPECT_EQ(run("step 1\n" + huge + "\nstep 1\n"), game::kScriptError);
+  EXPECT_EQ(err.str(), "line 2: longer than 65536 bytes: '" + std::string(game::kEchoBytes, 'x') + "...'\n");
+  EXPECT_EQ(app.steps_run(), 1u);
+  // A line of exactly the limit is read (and here, refused as a command).
+  EXPECT_EQ(run(std::string(game::kMaxLineBytes, 'x')), game::kScriptError);
+  EXPECT_EQ(err.str().substr(0, 25), "line 1: unknown command '");
+}
+
+// Serves `text`, then fails the way a file stream does when the system's read
+// fails: the stream's underflow throws and the input stream sets badbit.
+class FailingReads : public std::streambuf {
+ public:
+  explicit FailingReads(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read failed"); }
+
+ private:
+  std::string text_;
+};
+
+TEST_F(ScriptDriverTest, AReadErrorIsNotTheEndOfTheScript) {
+  struct Case {
+    const char* served;
+    const char* message;
+    unsigned steps;
+  };
+  const Case cases[] = {
+      {"", "line 1: reading the script failed\n", 0},
+      {"step 1\n", "line 2: reading the script failed\n", 1},
+      {"step 1\nstep 1", "line 2: reading the script failed\n", 1},  // a line cut off by the failure does not run
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.served);
+    FailingReads reads(c.served);
+    std::istream in(&reads);
+    err.str("");
+    const std::size_t steps_before = app.steps_run();
+    EXPECT_EQ(game::run_script(app, target, in, out, err), game::kScriptError);
+    EXPECT_EQ(err.str(), c.message);
+    EXPECT_EQ(app.steps_run() - steps_before, c.steps);
   }
 }
 
@@ -319,6 +385,38 @@ TEST_F(ScriptDriverProgramTest, TheSpawnersProfileReadsAsItsTwentySixKeys) {
 TEST_F(ScriptDriverProgramTest, UnknownOperationOfTheSceneIsABadLine) {
   EXPECT_EQ(run("step 1\ncall _no_such_operation 1\n"), game::kScriptError);
   EXPECT_EQ(err.str(), "line 2: unknown operation '_no_such_operation'\n");
+}
+
+TEST_F(ScriptDriverProgramTest, ANumberTheOperationCannotTakeIsABadLine) {
+  struct Case {
+    const char* argument;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"1e300", "'1e300' is not a whole number"},
+      {"2.9", "'2.9' is not a whole number"},
+      {"nan", "'nan' is not a finite number"},
+      {"inf", "'inf' is not a finite number"},
+      {"0x10", "'0x10' is hexadecimal (write whole numbers in decimal)"},
+      {"99999999999999999999", "'99999999999999999999' is out of range (-2147483648 to 2147483647)"},
+      {"1x", "'1x' is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(run(std::string("call start_run\ncall _on_ammo_collected ") + c.argument + "\nprint current_ammo\n"),
+              game::kScriptError);
+    EXPECT_EQ(err.str(), std::string("line 2: bad arguments for '_on_ammo_collected': ") + c.reason + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
+  // A whole number in range reaches the run.
+  EXPECT_EQ(run("call start_run\nprint current_ammo max_ammo\ncall _on_ammo_collected 1\nprint current_ammo\n"),
+            game::kScriptOk)
+      << err.str();
+  const plat::JsonParseResult before = plat::parse_json_object(out.str().substr(0, out.str().find('\n')));
+  ASSERT_TRUE(before.ok);
+  const std::int64_t expected =
+      std::min(before.value["current_ammo"].get<std::int64_t>() + 1, before.value["max_ammo"].get<std::int64_t>());
+  EXPECT_EQ(out.str().substr(out.str().find('\n') + 1), "{\"current_ammo\":" + std::to_string(expected) + "}\n");
 }
 
 }  // namespace

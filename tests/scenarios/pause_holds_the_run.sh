@@ -3,13 +3,10 @@
 # and every run timer unchanged; P again resumes through the pause panel's
 # Resume shortcut and shows that button's status line. Focus loss pauses a
 # live run and does nothing on the menu.
-set -u
-velith="$1"
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 fields="run_elapsed_seconds distance dash_cooldown_timer hit_recovery_timer extraction_gate_timer upgrade_cycle_active_seconds"
-out="$("$velith" --headless --data-dir "$data" <<SCRIPT
+drive <<SCRIPT
 call start_run
 step 30
 key P tap
@@ -32,16 +29,15 @@ step 1
 print paused
 quit
 SCRIPT
-)"
-rc=$?
-if [ "$rc" -ne 0 ]; then echo "velith --headless exited with $rc"; echo "$out"; exit 1; fi
+expect_ok
 mapfile -t lines <<<"$out"
-fail() { echo "$1"; echo "$out"; exit 1; }
-[ "${lines[0]}" = '{"paused":true}' ] || fail "P did not pause"
-[ "${lines[1]}" = "${lines[2]}" ] || fail "paused steps changed the run's clocks"
-[ "${lines[3]}" = '"Paused. Resume, restart, or review controls."' ] || fail "wrong pause status"
-[ "${lines[4]}" = '{"paused":false}' ] || fail "P did not resume"
-[ "${lines[5]}" = '"Run resumed. Push toward the next Holvar Gate."' ] || fail "not resumed by the Resume button"
-[ "${lines[6]}" = '{"paused":true}' ] || fail "Escape did not pause"
-[ "${lines[7]}" = '{"paused":false}' ] || fail "Escape did not resume"
-echo "ok"
+[ "${#lines[@]}" -eq 8 ] || fail "expected 8 lines"
+# Unchanged means unchanged: the paused clocks compare with no tolerance.
+same_json "${lines[1]}" "${lines[2]}" 0 || fail "paused steps changed the run's clocks"
+same_json '{"paused":true}' "${lines[0]}" || fail "P did not pause"
+same_json '"Paused. Resume, restart, or review controls."' "${lines[3]}" || fail "wrong pause status"
+same_json '{"paused":false}' "${lines[4]}" || fail "P did not resume"
+same_json '"Run resumed. Push toward the next Holvar Gate."' "${lines[5]}" || fail "not resumed by the Resume button"
+same_json '{"paused":true}' "${lines[6]}" || fail "Escape did not pause"
+same_json '{"paused":false}' "${lines[7]}" || fail "Escape did not resume"
+pass

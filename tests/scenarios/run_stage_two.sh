@@ -3,10 +3,7 @@
 # stage 2 "Ember Drift" with its wider band, the Holvar Gate of stage 1 open,
 # and the status line naming it. The step count is what double arithmetic
 # gives for 30 s in steps of 1/60 s, computed the same way here.
-set -u
-velith="$1"
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 steps_to_30="$(python3 -c '
 t = 0.0
@@ -16,7 +13,7 @@ while t < 30.0:
     n += 1
 print(n)')"
 
-out="$("$velith" --headless --data-dir "$data" <<SCRIPT
+drive <<SCRIPT
 call start_run
 print running failed paused current_stage distance run_elapsed_seconds
 step 1
@@ -29,16 +26,11 @@ node Player min_y max_y
 status
 quit
 SCRIPT
-)"
-rc=$?
-expected='{"running":true,"failed":false,"paused":false,"current_stage":1,"distance":0,"run_elapsed_seconds":0.0}
-{"position":[123.66666412353516,360.0],"velocity":[0.0,0.0],"min_y":245.0,"max_y":475.0}
+expect_ok
+expect_output '{"running":true,"failed":false,"paused":false,"current_stage":1,"distance":0,"run_elapsed_seconds":0.0}
+{"position":[123.666664,360.0],"velocity":[0.0,0.0],"min_y":245.0,"max_y":475.0}
 {"current_stage":1,"current_stage_name":"Holvarbound"}
 {"current_stage":2,"current_stage_name":"Ember Drift","current_arena_min_y":205.0,"current_arena_max_y":525.0,"highest_stage_reached":2,"extraction_gate_available":true,"extraction_gate_stage":1}
 {"min_y":205.0,"max_y":525.0}
 "Holvar Gate reached after Stage 1. PRESS E TO BANK or continue deeper."'
-if [ "$rc" -ne 0 ]; then echo "velith --headless exited with $rc"; exit 1; fi
-if [ "$out" != "$expected" ]; then
-  echo "unexpected output:"; echo "$out"; echo "expected:"; echo "$expected"; exit 1
-fi
-echo "ok"
+pass
