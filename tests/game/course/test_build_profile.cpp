@@ -13,6 +13,7 @@
 #include "platform/backend/headless/headless_app.h"
 #include "platform/flags.h"
 #include "platform/physics.h"
+#include "tests/game/scene_test.h"
 
 using game::BuildProfile;
 using game::HazardEnvelope;
@@ -21,20 +22,13 @@ using game::UpgradeId;
 
 namespace {
 
-struct Profile : ::testing::Test {
-  void SetUp() override {
-    plat::clear_runtime_features();
-    scene = game::start_run_scene(app.tree());
-    scene->start_run();
-  }
+struct Profile : game::testing::LiveRunTest {
   const BuildProfile& sent() const {
     return dynamic_cast<const game::ProceduralSpawner*>(scene->spawner.get())->build_profile;
   }
   plat::CollisionShape2D* hazard_shape() const {
     return dynamic_cast<plat::CollisionShape2D*>(scene->hazard->find_child("Shape"));
   }
-  plat::HeadlessApp app;
-  RunScene* scene = nullptr;
 };
 
 }  // namespace

@@ -8,22 +8,19 @@
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/flags.h"
+#include "tests/game/scene_test.h"
 
 using namespace plat;
 using game::RunScene;
 
 namespace {
 
-struct StageLookCamera : ::testing::Test {
+struct StageLookCamera : game::testing::LiveRunTest {
   void SetUp() override {
-    clear_runtime_features();
-    scene = game::start_run_scene(app.tree());
-    scene->start_run();
+    LiveRunTest::SetUp();
     app.tree().dispatch_input(InputEvent::key_event(Key::W, true));
   }
   Line2D* line(const char* name) { return scene->get_node_as<Line2D>(std::string("LaneGuide/") + name); }
-  HeadlessApp app;
-  RunScene* scene = nullptr;
 };
 
 const char* const kShownAtStageOne[] = {"HighLane", "TopLane", "MiddleLane", "GroundLine"};

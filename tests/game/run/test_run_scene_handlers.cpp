@@ -6,20 +6,13 @@
 #include "platform/backend/headless/headless_app.h"
 #include "platform/flags.h"
 #include "platform/physics.h"
+#include "tests/game/scene_test.h"
 
 using game::RunScene;
 
 namespace {
 
-struct Handlers : ::testing::Test {
-  void SetUp() override {
-    plat::clear_runtime_features();
-    scene = game::start_run_scene(app.tree());
-    scene->start_run();
-  }
-  plat::HeadlessApp app;
-  RunScene* scene = nullptr;
-};
+struct Handlers : game::testing::LiveRunTest {};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/flags.h"
+#include "tests/game/scene_test.h"
 
 using game::RunScene;
 using game::WholeNumberError;
@@ -75,15 +76,7 @@ TEST(WholeNumbers, EchoesAreCutShortOnACharacterBoundary) {
   EXPECT_EQ(game::echo_text(straddling), std::string(game::kEchoBytes - 1, 'z') + "...");
 }
 
-struct Operations : ::testing::Test {
-  void SetUp() override {
-    plat::clear_runtime_features();
-    scene = game::start_run_scene(app.tree());
-    scene->start_run();
-  }
-  plat::HeadlessApp app;
-  RunScene* scene = nullptr;
-};
+struct Operations : game::testing::LiveRunTest {};
 
 TEST_F(Operations, ArgumentsAreCheckedAgainstTheRowBeforeTheCall) {
   struct Case {

@@ -13,23 +13,18 @@
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/flags.h"
+#include "tests/game/scene_test.h"
 
 using namespace plat;
 using game::RunScene;
 
 namespace {
 
-struct Run : ::testing::Test {
-  void SetUp() override {
-    clear_runtime_features();
-    scene = game::start_run_scene(app.tree());
-  }
+struct Run : game::testing::SceneTest {
   void press(Key k, bool repeat = false) {
     app.tree().dispatch_input(InputEvent::key_event(k, true, repeat));
     app.tree().dispatch_input(InputEvent::key_event(k, false));
   }
-  HeadlessApp app;
-  RunScene* scene = nullptr;
 };
 
 }  // namespace
