@@ -486,8 +486,8 @@ TEST(SceneTreePause, ModesGateStepAndFrame) {
 // answer must show at the next step, in tree order, and a node that arrives
 // or switches on in the middle of a step waits for the next one.
 TEST(SceneTreeProcessing, TheNextStepSeesEveryEditInTreeOrder) {
+  std::vector<std::string> log;  // outlives the tree: its nodes note their exit into it
   SceneTree tree;
-  std::vector<std::string> log;
   auto steps_of = [&] {
     log.clear();
     tree.physics_step();
