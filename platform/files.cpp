@@ -46,7 +46,7 @@ ReadResult read_failure(ReadStatus status, std::string error) {
   return r;
 }
 
-std::string parent_of(const std::string& path) {
+[[maybe_unused]] std::string parent_of(const std::string& path) {  // not needed where folders are not synced
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
