@@ -181,6 +181,7 @@ void RunScene::process(double delta) {
   _update_dev_sandbox_overlay();
   _update_mobile_controls_state();
   _apply_camera_position();
+  _check_storage_health();
 }
 
 }  // namespace game
