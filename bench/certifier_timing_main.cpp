@@ -1,10 +1,12 @@
 // velith_certifier_timing: the stateful route certifier timed call by call on
 // the admission plan set (bench/certifier_plans.cpp), built for the desktop
 // and, as a script for node, for the web build, so the two can be compared:
-//   build/bench/velith_certifier_timing [ROUNDS] [--no-wall-budget]
+//   build/bench/velith_certifier_timing [ROUNDS] [--no-wall-budget | --still-clock]
 //   node build-web/velith_certifier_timing.js [ROUNDS]
 // (--no-wall-budget lifts the 8000 µs budget, for profilers that run the
-// program slower than any budget allows.)
+// program slower than any budget allows; --still-clock reads a clock that
+// never moves for the budget tests, which shows what the reads of the real
+// one cost.)
 // Prints, per stage and for all plans, how many certified, the answers that
 // were not, and each call's median, 99th percentile and worst time in
 // microseconds. It judges nothing: the figures depend on the machine.
@@ -13,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/certifier_plans.h"
 #include "game/course/route_certifier.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -65,8 +69,12 @@ struct Tally {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
   std::vector<game::EncounterPlan> plans = bench_plans::admission_plans();
-  if (argc > 2 && std::string(argv[2]) == "--no-wall-budget")
+  const std::string option = argc > 2 ? argv[2] : "";
+  if (option == "--no-wall-budget")
     for (game::EncounterPlan& plan : plans) plan.max_wall_usec = 1000000000;
+  plat::FakeClock still;
+  std::optional<plat::ClockLease> lease;
+  if (option == "--still-clock") lease.emplace(still);
   const game::CindralRouteCertifier certifier;
   Tally all;
   std::vector<Tally> stages(plans.size() / kPlansPerStage);

@@ -27,48 +27,48 @@ constexpr double kLastRowTolerance = 0.01;  // units: the arena's bottom gets it
 
 enum class Motion { fixed, vertical, horizontal, diagonal, rotor_segment };
 
-Motion motion_of(const CertificationSpec& spec) {
-  if (spec.motion_mode == "vertical") return Motion::vertical;
-  if (spec.motion_mode == "horizontal") return Motion::horizontal;
-  if (spec.motion_mode == "diagonal") return Motion::diagonal;
-  if (spec.motion_mode == "rotor_segment") return Motion::rotor_segment;
+Motion motion_of(const CertificationSpec& shape) {
+  if (shape.motion_mode == "vertical") return Motion::vertical;
+  if (shape.motion_mode == "horizontal") return Motion::horizontal;
+  if (shape.motion_mode == "diagonal") return Motion::diagonal;
+  if (shape.motion_mode == "rotor_segment") return Motion::rotor_segment;
   return Motion::fixed;  // "static" and every other text
 }
 
-bool is_circle(const CertificationSpec& spec) { return spec.kind == "circle"; }
+bool is_circle(const CertificationSpec& shape) { return shape.kind == "circle"; }
 
 // The one collision rule of the grid model, for the craft's centre p and the
-// spec's centre q at the moment.
-bool shape_collides(plat::Vec2 p, plat::Vec2 q, bool circle, const CertificationSpec& spec, plat::Vec2 h,
+// shape's centre q at the moment.
+bool shape_collides(plat::Vec2 p, plat::Vec2 q, bool circle, const CertificationSpec& shape, plat::Vec2 h,
                     double clearance) {
   const double ax = std::fabs(static_cast<double>(p.x) - static_cast<double>(q.x));
   const double ay = std::fabs(static_cast<double>(p.y) - static_cast<double>(q.y));
   if (circle) {
-    const double r = std::max(0.0, spec.radius + clearance);
+    const double r = std::max(0.0, shape.radius + clearance);
     const double dx = std::max(ax - h.x, 0.0);
     const double dy = std::max(ay - h.y, 0.0);
     return dx * dx + dy * dy <= r * r;
   }
-  return ax <= static_cast<double>(h.x) + spec.half_extents.x + clearance &&
-         ay <= static_cast<double>(h.y) + spec.half_extents.y + clearance;
+  return ax <= static_cast<double>(h.x) + shape.half_extents.x + clearance &&
+         ay <= static_cast<double>(h.y) + shape.half_extents.y + clearance;
 }
 
 bool finite(double v) { return std::isfinite(v); }
 bool finite(plat::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// Every number of a spec that the grid model reads for its kind and motion.
-bool grid_spec_finite(const CertificationSpec& spec) {
-  if (!spec.is_record) return true;
-  if (!finite(spec.origin)) return false;
-  if (is_circle(spec) ? !finite(spec.radius) : !finite(spec.half_extents)) return false;
-  const bool swing = finite(spec.speed) && finite(spec.phase);
-  switch (motion_of(spec)) {
+// Every number of a shape that the grid model reads for its kind and motion.
+bool grid_shape_finite(const CertificationSpec& shape) {
+  if (!shape.is_record) return true;
+  if (!finite(shape.origin)) return false;
+  if (is_circle(shape) ? !finite(shape.radius) : !finite(shape.half_extents)) return false;
+  const bool swing = finite(shape.speed) && finite(shape.phase);
+  switch (motion_of(shape)) {
     case Motion::fixed: return true;
-    case Motion::vertical: return swing && finite(spec.amplitude);
-    case Motion::horizontal: return swing && finite(spec.horizontal_amplitude);
-    case Motion::diagonal: return swing && finite(spec.amplitude) && finite(spec.horizontal_amplitude);
+    case Motion::vertical: return swing && finite(shape.amplitude);
+    case Motion::horizontal: return swing && finite(shape.horizontal_amplitude);
+    case Motion::diagonal: return swing && finite(shape.amplitude) && finite(shape.horizontal_amplitude);
     case Motion::rotor_segment:
-      return swing && finite(spec.base_angle) && finite(spec.swing_amplitude) && finite(spec.orbit_radius);
+      return swing && finite(shape.base_angle) && finite(shape.swing_amplitude) && finite(shape.orbit_radius);
   }
   return true;
 }
@@ -83,7 +83,7 @@ bool grid_plan_finite(const EncounterPlan& plan) {
   if (!finite(plan.player_half_extents)) return false;
   for (double y : plan.entry_y_values)
     if (!finite(y)) return false;
-  return std::all_of(plan.hazards.begin(), plan.hazards.end(), grid_spec_finite);
+  return std::all_of(plan.hazards.begin(), plan.hazards.end(), grid_shape_finite);
 }
 
 CertificationResult grid_failure(const char* reason, std::optional<double> step_seconds, std::int64_t steps) {
@@ -166,23 +166,23 @@ CertificationResult CindralRouteCertifier::certify(const EncounterPlan& plan) co
       std::floor((plan.arena_max_y - plan.arena_min_y) / y_step) + 2.0 > static_cast<double>(MAX_GRID_ROWS))
     return grid_failure(certification_reason::invalid_plan, dt, 0);
 
-  // Each spec's kind and motion, read once.
+  // Each shape's kind and motion, read once.
   struct Hazard {
-    const CertificationSpec* spec;
+    const CertificationSpec* shape;
     bool circle;
     plat::Vec2 centre;
   };
   std::vector<Hazard> hazards;
   hazards.reserve(plan.hazards.size());
-  for (const CertificationSpec& spec : plan.hazards)
-    if (spec.is_record) hazards.push_back({&spec, is_circle(spec), spec.origin});
+  for (const CertificationSpec& shape : plan.hazards)
+    if (shape.is_record) hazards.push_back({&shape, is_circle(shape), shape.origin});
   const auto place_hazards = [&](double t) {
-    for (Hazard& h : hazards) h.centre = hazard_center_at(*h.spec, t);
+    for (Hazard& h : hazards) h.centre = hazard_center_at(*h.shape, t);
   };
   const auto clear_at = [&](double x, double y) {
     const plat::Vec2 p(static_cast<float>(x), static_cast<float>(y));
     for (const Hazard& h : hazards)
-      if (shape_collides(p, h.centre, h.circle, *h.spec, half, clearance)) return false;
+      if (shape_collides(p, h.centre, h.circle, *h.shape, half, clearance)) return false;
     return true;
   };
 

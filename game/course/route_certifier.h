@@ -180,7 +180,7 @@ class CindralRouteCertifier {
   CertificationResult certify(const EncounterPlan& plan) const;
   // The stateful model (route_certifier_stateful.cpp).
   CertificationResult certify_stateful(const EncounterPlan& plan) const;
-  // The spec's centre at a time on the plan's clock.
+  // The shape's centre at a time on the plan's clock.
   static plat::Vec2 hazard_center_at(const CertificationSpec& hazard, double time_seconds);
 
   // -- Inside the grid model (open for its tests) -----------------------------------
@@ -243,7 +243,7 @@ struct EncounterPlan {
   double vertical_deceleration = 0.0;   // units/s^2 braking and reversing (stateful)
   plat::Vec2 player_half_extents{16.0f, 16.0f};  // the craft's half width and half height
   std::optional<double> clearance;      // units around every hazard, negative as 0; absent: 0 grid, 6 stateful
-  std::vector<CertificationSpec> hazards;  // grid: any spec; stateful: envelopes only
+  std::vector<CertificationSpec> hazards;  // grid: any shape; stateful: envelopes only
   // grid model
   double step_seconds = CindralRouteCertifier::DEFAULT_TIME_STEP;  // s, clamped to 0.0001 ... 1/60
   double y_step = CindralRouteCertifier::DEFAULT_Y_STEP;           // units between rows, at least 1

@@ -124,30 +124,30 @@ class KeyReader {
     out.clear();
     for (std::size_t i = 0; i < v->size(); ++i) {
       const plat::Json& item = (*v)[i];
-      CertificationSpec spec;
+      CertificationSpec shape;
       if (!item.is_object()) {
-        spec.is_record = false;
-        out.push_back(std::move(spec));
+        shape.is_record = false;
+        out.push_back(std::move(shape));
         continue;
       }
       KeyReader r(item, where_ + "\"" + key + "\"[" + std::to_string(i) + "] ");
-      r.text("kind", spec.kind);
-      r.text("motion_mode", spec.motion_mode);
-      r.point("origin", spec.origin);
-      r.point("half_extents", spec.half_extents);
-      r.number("radius", spec.radius);
-      r.number("amplitude", spec.amplitude);
-      r.number("horizontal_amplitude", spec.horizontal_amplitude);
-      r.number("speed", spec.speed);
-      r.number("phase", spec.phase);
-      r.number("base_angle", spec.base_angle);
-      r.number("swing_amplitude", spec.swing_amplitude);
-      r.number("orbit_radius", spec.orbit_radius);
+      r.text("kind", shape.kind);
+      r.text("motion_mode", shape.motion_mode);
+      r.point("origin", shape.origin);
+      r.point("half_extents", shape.half_extents);
+      r.number("radius", shape.radius);
+      r.number("amplitude", shape.amplitude);
+      r.number("horizontal_amplitude", shape.horizontal_amplitude);
+      r.number("speed", shape.speed);
+      r.number("phase", shape.phase);
+      r.number("base_angle", shape.base_angle);
+      r.number("swing_amplitude", shape.swing_amplitude);
+      r.number("orbit_radius", shape.orbit_radius);
       if (!r.ok()) {
         error_ = r.error();
         return;
       }
-      out.push_back(std::move(spec));
+      out.push_back(std::move(shape));
     }
   }
 

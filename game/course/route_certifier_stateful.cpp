@@ -72,6 +72,29 @@ bool finite(plat::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 Motion to_motion(plat::Vec2 state) { return {state.x, state.y}; }
 plat::Vec2 to_point(Motion state) { return {state.y, state.vertical_velocity}; }
 
+// The slab test over the segment's parameter from 0 to 1 (`_segment_hits_box`).
+inline bool slab_hits(plat::Vec2 start, plat::Vec2 finish, const Box& box) {
+  double lower = 0.0;
+  double upper = 1.0;
+  const double from[2] = {start.x, start.y};
+  const double to[2] = {finish.x, finish.y};
+  const double low_edge[2] = {box.min.x, box.min.y};
+  const double high_edge[2] = {box.max.x, box.max.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    const double travel = to[axis] - from[axis];
+    if (std::fabs(travel) < kSlabEpsilon) {
+      if (from[axis] < low_edge[axis] || from[axis] > high_edge[axis]) return false;
+      continue;
+    }
+    const double a = (low_edge[axis] - from[axis]) / travel;
+    const double b = (high_edge[axis] - from[axis]) / travel;
+    lower = std::max(lower, std::min(a, b));
+    upper = std::min(upper, std::max(a, b));
+    if (lower > upper) return false;
+  }
+  return true;  // touching an edge is a hit
+}
+
 // The window and its budgets, as every search reads them. The craft's x in
 // a frame does not depend on its state, so each frame's times, its x span
 // and the boxes that span meets are worked out once for all the searches:
@@ -88,6 +111,8 @@ struct Window {
   std::int64_t wall_budget;   // µs
   std::int64_t check_budget;  // transition checks
   std::int64_t checks = 0;    // transition checks made so far
+  // The craft's motion limits, read once.
+  double speed_limit, acceleration, deceleration, minimum_y, maximum_y;
 
   struct Frame {
     double t0;           // s
@@ -109,7 +134,12 @@ struct Window {
         steps(n),
         started(solver_started),
         wall_budget(time_budget_usec),
-        check_budget(std::clamp(p.max_transition_checks, kMinTransitionChecks, kMaxTransitionChecks)) {
+        check_budget(std::clamp(p.max_transition_checks, kMinTransitionChecks, kMaxTransitionChecks)),
+        speed_limit(p.vertical_speed),
+        acceleration(p.vertical_acceleration),
+        deceleration(p.vertical_deceleration),
+        minimum_y(p.arena_min_y),
+        maximum_y(p.arena_max_y) {
     // Boxes by left edge; a sweep keeps those whose span the frames have
     // reached and not yet passed.
     std::vector<const Box*> by_left;
@@ -149,10 +179,8 @@ struct Window {
   // craft's path in it touches a box.
   Motion frame(Motion state, std::int64_t f, int control, bool& clear) const {
     const Frame& fr = frames[static_cast<std::size_t>(f)];
-    const Motion next = PlayerController::keyboard_step(state, fr.delta, static_cast<double>(control),
-                                                        plan.vertical_speed, plan.vertical_acceleration,
-                                                        plan.vertical_deceleration, plan.arena_min_y,
-                                                        plan.arena_max_y);
+    const Motion next = PlayerController::keyboard_step(state, fr.delta, static_cast<double>(control), speed_limit,
+                                                        acceleration, deceleration, minimum_y, maximum_y);
     const plat::Vec2 from(fr.x0, state.y);
     const plat::Vec2 to(fr.x1, next.y);
     if (!by_frame) {
@@ -168,7 +196,7 @@ struct Window {
     for (std::uint32_t i = fr.first; i < last; ++i) {
       const Box& box = frame_boxes[i];
       if (box.max.y < top || box.min.y > bottom) continue;
-      if (CindralRouteCertifier::_segment_hits_box(from, to, box)) {
+      if (slab_hits(from, to, box)) {
         clear = false;
         break;
       }
@@ -183,7 +211,7 @@ struct Window {
     const double r = target - state.y;
     const double v = state.vertical_velocity;
     const double stopping =
-        v * v / (2.0 * plan.vertical_deceleration) + std::fabs(v) * CindralRouteCertifier::DEFAULT_TIME_STEP;
+        v * v / (2.0 * deceleration) + std::fabs(v) * CindralRouteCertifier::DEFAULT_TIME_STEP;
     if (std::fabs(r) > kSteeringDeadband && (sign_of(r) != sign_of(v) || std::fabs(r) > stopping))
       return sign_of(r);
     return 0;
@@ -522,25 +550,7 @@ CertificationResult CindralRouteCertifier::_stateful_failure(const char* reason_
 }
 
 bool CindralRouteCertifier::_segment_hits_box(plat::Vec2 start, plat::Vec2 finish, const PaddedBox& box) {
-  double lower = 0.0;
-  double upper = 1.0;
-  const double from[2] = {start.x, start.y};
-  const double to[2] = {finish.x, finish.y};
-  const double low_edge[2] = {box.min.x, box.min.y};
-  const double high_edge[2] = {box.max.x, box.max.y};
-  for (int axis = 0; axis < 2; ++axis) {
-    const double travel = to[axis] - from[axis];
-    if (std::fabs(travel) < kSlabEpsilon) {
-      if (from[axis] < low_edge[axis] || from[axis] > high_edge[axis]) return false;
-      continue;
-    }
-    const double a = (low_edge[axis] - from[axis]) / travel;
-    const double b = (high_edge[axis] - from[axis]) / travel;
-    lower = std::max(lower, std::min(a, b));
-    upper = std::min(upper, std::max(a, b));
-    if (lower > upper) return false;
-  }
-  return true;  // touching an edge is a hit
+  return slab_hits(start, finish, box);
 }
 
 bool CindralRouteCertifier::_clear_segment(plat::Vec2 start, plat::Vec2 finish, const std::vector<PaddedBox>& boxes) {

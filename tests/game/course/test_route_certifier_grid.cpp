@@ -252,7 +252,7 @@ TEST(GridCertifier, TouchingIsACollision) {
   const plat::Vec2 half{16.0f, 16.0f};
   struct Case {
     const char* name;
-    CertificationSpec spec;
+    CertificationSpec shape;
     double clearance;
     bool collides;
   };
@@ -272,7 +272,7 @@ TEST(GridCertifier, TouchingIsACollision) {
        }(), 4.0, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CindralRouteCertifier::_point_collides(craft, c.spec, 0.0, half, c.clearance), c.collides) << c.name;
+    EXPECT_EQ(CindralRouteCertifier::_point_collides(craft, c.shape, 0.0, half, c.clearance), c.collides) << c.name;
 
   // Through the model: a negative clearance counts as 0, and an entry whose
   // box just meets a hazard is not reachable.
