@@ -31,7 +31,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/craft/player_controller.h"
 #include "platform/json.h"
 #include "platform/math.h"
 

@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "game/course/route_certifier.h"
+#include "game/craft/player_controller.h"
 #include "platform/clock.h"
 
 namespace game {
