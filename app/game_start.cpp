@@ -3,6 +3,7 @@
 #include "app/script_driver.h"
 #include "platform/files.h"
 #include "platform/flags.h"
+#include "platform/log.h"
 #include "platform/ui/controls.h"
 
 namespace game {
@@ -72,6 +73,20 @@ class DriverEnvironment {
   bool data_dir_;
 };
 
+// The game's log lines on the error stream while a script runs, so that the
+// answers on standard output stay one JSON value a line.
+class LogToErrorStream {
+ public:
+  explicit LogToErrorStream(std::ostream& err) {
+    plat::set_log_sink([&err](plat::LogLevel level, std::string_view text) {
+      err << (level == plat::LogLevel::Warning ? "WARNING: " : "") << text << '\n';
+    });
+  }
+  ~LogToErrorStream() { plat::set_log_sink({}); }
+  LogToErrorStream(const LogToErrorStream&) = delete;
+  LogToErrorStream& operator=(const LogToErrorStream&) = delete;
+};
+
 }  // namespace
 
 int run_script_driver(const DriverOptions& options, std::istream& script, std::ostream& out,
@@ -79,7 +94,12 @@ int run_script_driver(const DriverOptions& options, std::istream& script, std::o
   plat::HeadlessApp app;
   // The developer feature is read when the scene is constructed: set flags first.
   DriverEnvironment environment(options);
+  LogToErrorStream log(err);
   RunScene* scene = start_run_scene(app.tree());
+  if (options.seed) {
+    scene->run_modifier_rng.seed(*options.seed);
+    scene->upgrade_rng.seed(*options.seed);
+  }
   RunSceneTarget target(*scene);
   return run_script(app, target, script, out, err);
 }

@@ -14,12 +14,15 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <string_view>
 #include <vector>
 
 #include "game/course/build_profile.h"
+#include "game/rewards/upgrade_registry.h"
+#include "game/save/progress_keys.h"
 #include "game/run_scene_fields.h"
 #include "platform/canvas.h"
 #include "platform/input.h"
@@ -152,7 +155,6 @@ class RunScene : public plat::Node2D {
   void _try_burst_step();
   void _try_slow_pulse();
   void _try_shoot();
-  double _burst_specialization_scale(std::string_view kind) const;
   double _current_dash_distance() const;
   double _current_dash_cooldown() const;
   std::string _burst_action_name() const;
@@ -191,9 +193,20 @@ class RunScene : public plat::Node2D {
   void _on_hazard_gate_passed();
   void _heal_player(std::int64_t amount);
   std::int64_t _target_reward_shard_cap() const;
+
+  // -- game/run/run_scene_upgrade_cycle.cpp: the upgrade cycle's requirements and its trigger
+  std::int64_t _upgrade_cycle_shard_requirement(std::int64_t index) const;
+  std::int64_t _upgrade_cycle_gate_requirement(std::int64_t index) const;
+  // An empty tier id means the run's starting tier.
+  double _upgrade_cycle_seconds_requirement(std::int64_t index, std::string_view tier_id = {}) const;
+  double _upgrade_cycle_seconds_remaining() const;
+  std::int64_t _effective_upgrade_cycle_gate_count() const;
+  std::int64_t _effective_upgrade_gate_count() const;
   // Whether the upgrade cycle is complete and its clock runs (an offer then opens).
   bool _should_offer_upgrade() const;
+  // The check every Spark, salvage Spark, gate and run step ends with.
   void _offer_upgrade_if_ready();
+  void _reset_upgrade_cycle_progress();
 
   // -- game/run/run_scene_input.cpp: the keyboard (what the controls did not take)
   void unhandled_input(plat::InputEvent& event) override;
@@ -234,22 +247,79 @@ class RunScene : public plat::Node2D {
   void _set_static_shard_pickup_radius(double radius);
   void _recalculate_pickup_radius();
 
-  // -- game/rewards/run_scene_upgrades.cpp: the upgrade offer and results (run side)
+  // -- game/rewards/run_scene_upgrades.cpp: the upgrade registry, the run's levels, the offer panel's keys and pause
+  // The nineteen rows in registry order (the offer pool is the same list).
+  static std::span<const UpgradeData> _upgrade_registry();
+  static std::span<const UpgradeData> _upgrade_pool();
+  // The first row whose id or display name is exactly `key`; nullptr for none.
+  static const UpgradeData* _upgrade_data(std::string_view key);
+  // The id of that row; a key that matches no row comes back unchanged.
+  static std::string _upgrade_id_from_key(std::string_view key);
+  static UpgradeRarity _upgrade_rarity_for_tier(std::int64_t tier);
+  static UpgradeRarity _upgrade_rarity_for_data(const UpgradeData& row);
   std::int64_t _upgrade_level(UpgradeId upgrade) const;
   // Stores a level and its mirror field. Long and quick burst take only 0 or
   // 1, and 1 only while the other one is at 0. No clamp to the row's maximum.
   void _set_upgrade_level(UpgradeId upgrade, std::int64_t level);
+  // Whether the row may be offered now.
+  bool _is_upgrade_valid(const UpgradeData& row) const;
   // The summed levels of the category's upgrades (names to categories:
   // upgrade_category_from_name).
   std::int64_t _category_level(UpgradeCategory category) const;
-  void _select_upgrade_from_slot(std::int64_t slot);
-  void _continue_without_upgrade();
+  std::int64_t _total_run_upgrade_levels() const;
   void _toggle_results_details();
   // The offer panel's keys while it has focus: 1 to 3 choose, 0 or Escape skip.
   bool _on_upgrade_panel_gui_input(plat::InputEvent& event);
   // The upgrade offer's owned pause; it never releases a pause it did not take.
   void _acquire_upgrade_pause();
   void _release_upgrade_pause();
+
+  // -- game/rewards/run_scene_upgrade_offer.cpp: the upgrade offer: the graded draw, its slots, the skip and the ramp
+  // Opens an offer (nothing while one is open) and pauses the scene for it.
+  void _show_upgrade_choice();
+  // Up to three different ids, drawn from upgrade_rng.
+  IdList _build_upgrade_offer();
+  UpgradeRarity _choose_offer_rarity(const std::vector<const UpgradeData*>& candidates);
+  // The rarity shares of the current stage, by rarity.
+  std::array<double, UPGRADE_RARITY_COUNT> _rarity_offer_weights() const;
+  // A row's draw weight, at least 0.1.
+  double _upgrade_weight(const UpgradeData& row) const;
+  double _rarity_offer_multiplier(UpgradeRarity rarity) const;
+  void _remember_upgrade_offer(const IdList& offer);
+  bool _offer_contains_rarity(UpgradeRarity rarity) const;
+  void _update_upgrade_offer_buttons();
+  std::string _upgrade_button_text(std::int64_t slot_number, const UpgradeData& row, std::int64_t next_level) const;
+  static std::string_view _upgrade_rarity_tag(UpgradeRarity rarity);
+  static std::string_view _upgrade_category_tag(std::string_view category);
+  static plat::Color _upgrade_category_color(std::string_view category);
+  static std::string _level_roman(std::int64_t level);
+  void _select_upgrade_from_slot(std::int64_t slot);
+  void _continue_without_upgrade();
+  // The speed ramp and the re-entry window that a pick and a skip both start.
+  void _start_post_upgrade_ramp();
+
+  // -- game/rewards/run_scene_upgrade_effects.cpp: a pick and what upgrades change: charges, ammo, radius, steering, bursts
+  // Picks from the open offer by id or display name.
+  void _select_upgrade(std::string_view key);
+  void _apply_upgrade_effect(UpgradeId upgrade);
+  void _apply_player_control_tuning();
+  std::int64_t _stone_skin_max_charges() const;
+  void _recalculate_ammo_capacity(bool grant_refill = false);
+  std::int64_t _starting_shard_bonus() const;
+  std::int64_t _reinforced_core_starting_shields() const;
+  std::int64_t _ammo_cache_capacity_bonus() const;
+  std::int64_t _ammo_cache_starting_ammo_bonus() const;
+  // The build line of the HUD.
+  void _update_upgrade_hud();
+  // long_burst or quick_burst while one is held; nullopt otherwise.
+  std::optional<UpgradeId> _burst_specialization_id() const;
+  double _burst_specialization_scale(std::string_view kind) const;
+
+  // -- game/rewards/run_scene_build_summaries.cpp: short texts of the run's build and the one list joiner
+  static std::string _join_strings(const std::vector<std::string>& values, std::string_view separator);
+  std::string _run_upgrade_summary() const;
+  std::string _run_build_summary(bool compact = false) const;
+  static std::string_view _compact_category_name(std::string_view category);
 
   // -- game/meta/run_scene_meta.cpp: kits, tiers, modifiers, Holvar Board
   bool _holvar_node_unlocked(HolvarNodeId node) const;
@@ -270,10 +340,66 @@ class RunScene : public plat::Node2D {
   void _ensure_holvar_tree_extra_ui();
   void _update_holvar_board_ui();
 
-  // -- game/save/run_scene_save.cpp: progress load and save
+  // -- game/meta/run_scene_styles.cpp: cosmetic style choices
+  // True when the choice stands (saved, or already equipped).
+  bool _equip_style_choice(const std::string& category, const std::string& style_id,
+                           const std::string& save_path = std::string(SAVE_PATH));
+
+  // -- game/rewards/run_scene_leaderboard.cpp: the local arcade leaderboard
+  // Ranks by distance, then stage, then banked fragments; equal entries are not better.
+  static bool _arcade_entry_better(const plat::Json& candidate, const plat::Json& incumbent);
+  // Ten entries a tier and 80 in all, best first.
+  void _trim_arcade_leaderboard();
+
+  // -- game/save/run_scene_save.cpp: the progress record, loading and saving it, the notices
+  // The record to save: a deep copy of `loaded_progress_fields` with the 56
+  // keys set from the live fields, fitted to the collection limits. Callers
+  // may change it (a proposed record) without touching memory.
+  plat::Json _progress_save_data() const;
+  // Takes a record that passed the strict check into the live fields.
+  void _apply_loaded_progress(const plat::Json& data);
+  // The four feedback settings of a record (a reset keeps them).
+  void _apply_loaded_feedback_settings(const plat::Json& data);
   void _load_progress();
-  bool _save_progress();
+  // Saves the whole record; true when it is the verified primary on disk.
+  bool _save_progress(const std::string& save_path = std::string(SAVE_PATH), bool allow_recovery_overwrite = false);
   void _show_save_recovery_notice();
+  // Tells the player once when the storage behind the data folder lost a save (web).
+  void _check_storage_health();
+  // "" when the path is a file name inside the data folder, else why not.
+  static std::string _save_path_refusal(std::string_view path);
+
+  // -- game/save/run_scene_progress_checks.cpp: reading and validation of progress files
+  static ProgressReadState _read_progress_state(const std::string& load_path, bool allow_legacy_schema = false);
+  static bool _progress_dictionary_is_semantically_valid(const plat::Json& data, bool allow_legacy_schema = false);
+  static bool _progress_record_buckets_are_valid(const plat::Json& value);
+  static bool _progress_arcade_leaderboard_is_valid(const plat::Json& value);
+  static bool _progress_run_history_is_valid(const plat::Json& value);
+  static bool _progress_boolean_map_is_valid(const plat::Json& value,
+                                             std::size_t maximum_entries = PROGRESS_BOOLEAN_MAP_MAX_ENTRIES);
+  static plat::Json _loaded_dictionary_copy(const plat::Json& value);
+  // Trims a record's lists and maps to the limits the check holds them to.
+  static void _fit_progress_collections_to_limits(plat::Json& data);
+
+  // -- game/save/run_scene_save_transaction.cpp: the transactional save
+  bool _write_progress_data(const plat::Json& data, const std::string& save_path = std::string(SAVE_PATH),
+                            bool allow_recovery_overwrite = false, std::string_view transaction_kind = "ordinary");
+  void _quarantine_progress_path(const std::string& save_path, std::string_view detail);
+  void _mark_verified_primary_cleanup_pending(const std::string& save_path);
+  bool _finalize_stale_save_rollbacks(const std::string& save_path);
+  bool _restore_primary_from_rollback(const std::string& save_path, const std::string& rollback_path);
+  bool _remove_unverified_primary_or_quarantine(const std::string& save_path, std::string_view detail);
+
+  // -- game/save/run_scene_save_load.cpp: loading, fallbacks and recovery
+  void _load_progress_from_paths(const std::string& save_path, const std::string& legacy_path);
+  bool _recover_verified_first_save_temp(const std::string& save_path, const std::string& marker_text);
+  static bool _rollback_paths_are_divergent_and_unbound(const std::vector<std::string>& paths);
+
+  // -- game/save/run_scene_save_reset.cpp: the reset of local progress
+  bool _reset_progress(const std::string& save_path = std::string(SAVE_PATH),
+                       const std::string& legacy_path = std::string(LEGACY_SAVE_PATH));
+  plat::Json _reset_progress_data() const;
+  bool _resume_pending_reset_cleanup(const std::string& save_path, const std::string& legacy_path);
 
   // -- game/interface/run_scene_stage_look.cpp: palettes, lane guides, camera and the endless background
   struct StageVisualData {
@@ -379,6 +505,8 @@ class RunScene : public plat::Node2D {
 
   // -- game/dev/run_scene_dev.cpp: developer tools: overlay, panel and the sandbox's commands (developer builds only)
   bool _handle_dev_sandbox_input(const plat::InputEvent& event);
+  // True for the program's whole life in a developer build, sandbox active or not.
+  bool _dev_sandbox_save_guard_active() const;
   void _toggle_developer_panel();
   void _dev_sandbox_toggle_active();
   void _dev_sandbox_show_help();
@@ -394,6 +522,13 @@ class RunScene : public plat::Node2D {
   void _ensure_dev_sandbox_overlay_ui();
   void _ensure_developer_panel_ui();
   void _update_dev_sandbox_overlay();
+
+  // -- game/dev/run_scene_dev_upgrades.cpp: the developer commands that set Artifact levels (developer builds only)
+  // Each refuses (false, nothing changed) without the developer feature or
+  // with the sandbox inactive; dev_set_upgrade also for an unknown upgrade.
+  bool dev_set_upgrade(std::string_view upgrade_id, std::int64_t level);
+  bool dev_set_all_upgrades(bool enabled);
+  void _dev_refresh_upgrade_effects(bool refill);
 
   // The fields, in the table's order and sections.
 #define VELITH_DECLARE_FIELD(section, kind, type, name, start, life) type name = start;
