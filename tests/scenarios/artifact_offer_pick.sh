@@ -4,10 +4,12 @@
 # the speed ramp, and the number that upgrade changes has changed. The offer
 # is drawn from the run's own seed, so the script reads every number an
 # offer at this point can change and checks the one slot 1 named.
-# The craft holds its line through the course; the developer sandbox keeps it alive.
+# The craft holds its line through the course; the developer sandbox keeps it
+# alive. What it meets on the way decides which upgrades may be offered, so a
+# fixed seed fixes the course and the offer.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-drive --feature vuvevuvivod_developer <<'SCRIPT'
+drive --feature vuvevuvivod_developer --seed 1 <<'SCRIPT'
 call _dev_sandbox_toggle_invincible
 call start_run
 call _on_shard_collected
