@@ -144,8 +144,6 @@ void ProceduralSpawner::reset_spawner() {
   build_profile = {};
   build_profile_held = false;
   density_multiplier = speed_multiplier = safe_gap_multiplier = negative_artifact_multiplier = 1.0;
-  laid_entity_hash = 14695981039346656037ull;
-  laid_entity_count = 0;
   // 4. Pacing and the motion envelope.
   spawn_gap = base_spawn_gap;
   spawn_ahead = OFFSCREEN_PRESPAWN_MIN;

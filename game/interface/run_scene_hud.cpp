@@ -127,3 +127,17 @@ void RunScene::_refresh_run_hud() {
 }
 
 }  // namespace game
+
+namespace game {
+
+// The narration line under the HUD: the route just met, shown between runs;
+// during live play it holds the tier's record status but stays hidden.
+void RunScene::_update_encounter_hud() {
+  plat::Label* label = encounter_label.get();
+  if (!label) return;
+  const bool live = running && !paused && !upgrade_choice_active;
+  write(label, live ? _difficulty_record_status_text() : plat::format("Route: %s", last_encounter_pattern));
+  label->set_visible(!running && !upgrade_choice_active);
+}
+
+}  // namespace game

@@ -91,9 +91,9 @@ TEST_F(Guards, ThePatternIsCopiedEveryStep) {
   course->current_pattern = game::PatternId::spike_gate;
   app.step(1);
   EXPECT_EQ(scene->last_encounter_pattern, "Spike Gate");
-  course->current_pattern = game::PatternId::ammo_line;
+  course->current_pattern = game::PatternId::phase_rotor;
   app.step(1);
-  EXPECT_EQ(scene->last_encounter_pattern, "Ammo Line");
+  EXPECT_EQ(scene->last_encounter_pattern, "Phase Rotor");
 }
 
 TEST_F(Guards, PausingForHelpHidesTheBankButtonAtOnce) {
