@@ -87,6 +87,16 @@ TEST_F(Pick, EachUpgradeChangesItsNumbersLevelByLevel) {
   }
 }
 
+TEST_F(Pick, TheBurstLineNamesTheSpecialisation) {
+  pick(UpgradeId::quick_burst);
+  scene->dash_cooldown_timer = 1.26;
+  scene->_update_dash_hud();
+  EXPECT_EQ(scene->dash_label->text(), "BURST 1.3s · QUICK • SLOW LOCKED");
+  scene->start_run();
+  pick(UpgradeId::long_burst);
+  EXPECT_EQ(scene->dash_label->text(), "BURST READY · LONG • SLOW LOCKED");
+}
+
 TEST_F(Pick, SteeringStopsAtThirtyPercentAboveBase) {
   scene->_set_upgrade_level(UpgradeId::swift_step, 3);
   scene->_set_upgrade_level(UpgradeId::steady_step, 1);
