@@ -129,6 +129,27 @@ TEST_F(Pick, ShieldChargesNeverPassTheCapButTheLevelStillRises) {
   EXPECT_EQ(scene->current_ammo, scene->max_ammo);
 }
 
+TEST_F(Pick, ShieldBurstCoolsTheBurstAndSlowPulseEasesStagePressure) {
+  pick(UpgradeId::stone_skin);
+  pick(UpgradeId::iron_nerve);
+  pick(UpgradeId::iron_nerve);
+  scene->hit_recovery_timer = 0.0;
+  scene->dash_cooldown_timer = 2.0;
+  scene->_apply_player_hazard_hit(50);
+  EXPECT_NEAR(scene->dash_cooldown_timer, 2.0 - 0.8 * 2, 1e-12);
+  EXPECT_EQ(scene->last_feedback_message, "Iron Nerve absorb: Burst cooled");
+  EXPECT_EQ(scene->player_health, 100);
+
+  scene->start_run();
+  scene->current_stage = 3;
+  const double tier = scene->difficulty_pressure_multiplier * scene->current_run_modifier_pressure_multiplier;
+  for (std::int64_t level = 1; level <= 2; ++level) {
+    pick(UpgradeId::focus_drift);
+    const double stage_pressure = 2 * 0.015 * (1.0 - 0.08 * static_cast<double>(level));
+    EXPECT_NEAR(scene->difficulty_value, stage_pressure * scene->_build_pressure_modifier() * tier, 1e-12) << level;
+  }
+}
+
 TEST_F(Pick, AmmoBagRefillsOneRoundOnlyWhenTheCapacityGrows) {
   scene->current_ammo = 3;
   pick(UpgradeId::deep_pockets);
