@@ -22,6 +22,7 @@
 
 #include "game/course/build_profile.h"
 #include "game/rewards/upgrade_registry.h"
+#include "game/save/progress_keys.h"
 #include "game/run_scene_fields.h"
 #include "platform/canvas.h"
 #include "platform/input.h"
@@ -339,10 +340,66 @@ class RunScene : public plat::Node2D {
   void _ensure_holvar_tree_extra_ui();
   void _update_holvar_board_ui();
 
-  // -- game/save/run_scene_save.cpp: progress load and save
+  // -- game/meta/run_scene_styles.cpp: cosmetic style choices
+  // True when the choice stands (saved, or already equipped).
+  bool _equip_style_choice(const std::string& category, const std::string& style_id,
+                           const std::string& save_path = std::string(SAVE_PATH));
+
+  // -- game/rewards/run_scene_leaderboard.cpp: the local arcade leaderboard
+  // Ranks by distance, then stage, then banked fragments; equal entries are not better.
+  static bool _arcade_entry_better(const plat::Json& candidate, const plat::Json& incumbent);
+  // Ten entries a tier and 80 in all, best first.
+  void _trim_arcade_leaderboard();
+
+  // -- game/save/run_scene_save.cpp: the progress record, loading and saving it, the notices
+  // The record to save: a deep copy of `loaded_progress_fields` with the 56
+  // keys set from the live fields, fitted to the collection limits. Callers
+  // may change it (a proposed record) without touching memory.
+  plat::Json _progress_save_data() const;
+  // Takes a record that passed the strict check into the live fields.
+  void _apply_loaded_progress(const plat::Json& data);
+  // The four feedback settings of a record (a reset keeps them).
+  void _apply_loaded_feedback_settings(const plat::Json& data);
   void _load_progress();
-  bool _save_progress();
+  // Saves the whole record; true when it is the verified primary on disk.
+  bool _save_progress(const std::string& save_path = std::string(SAVE_PATH), bool allow_recovery_overwrite = false);
   void _show_save_recovery_notice();
+  // Tells the player once when the storage behind the data folder lost a save (web).
+  void _check_storage_health();
+  // "" when the path is a file name inside the data folder, else why not.
+  static std::string _save_path_refusal(std::string_view path);
+
+  // -- game/save/run_scene_progress_checks.cpp: reading and validation of progress files
+  static ProgressReadState _read_progress_state(const std::string& load_path, bool allow_legacy_schema = false);
+  static bool _progress_dictionary_is_semantically_valid(const plat::Json& data, bool allow_legacy_schema = false);
+  static bool _progress_record_buckets_are_valid(const plat::Json& value);
+  static bool _progress_arcade_leaderboard_is_valid(const plat::Json& value);
+  static bool _progress_run_history_is_valid(const plat::Json& value);
+  static bool _progress_boolean_map_is_valid(const plat::Json& value,
+                                             std::size_t maximum_entries = PROGRESS_BOOLEAN_MAP_MAX_ENTRIES);
+  static plat::Json _loaded_dictionary_copy(const plat::Json& value);
+  // Trims a record's lists and maps to the limits the check holds them to.
+  static void _fit_progress_collections_to_limits(plat::Json& data);
+
+  // -- game/save/run_scene_save_transaction.cpp: the transactional save
+  bool _write_progress_data(const plat::Json& data, const std::string& save_path = std::string(SAVE_PATH),
+                            bool allow_recovery_overwrite = false, std::string_view transaction_kind = "ordinary");
+  void _quarantine_progress_path(const std::string& save_path, std::string_view detail);
+  void _mark_verified_primary_cleanup_pending(const std::string& save_path);
+  bool _finalize_stale_save_rollbacks(const std::string& save_path);
+  bool _restore_primary_from_rollback(const std::string& save_path, const std::string& rollback_path);
+  bool _remove_unverified_primary_or_quarantine(const std::string& save_path, std::string_view detail);
+
+  // -- game/save/run_scene_save_load.cpp: loading, fallbacks and recovery
+  void _load_progress_from_paths(const std::string& save_path, const std::string& legacy_path);
+  bool _recover_verified_first_save_temp(const std::string& save_path, const std::string& marker_text);
+  static bool _rollback_paths_are_divergent_and_unbound(const std::vector<std::string>& paths);
+
+  // -- game/save/run_scene_save_reset.cpp: the reset of local progress
+  bool _reset_progress(const std::string& save_path = std::string(SAVE_PATH),
+                       const std::string& legacy_path = std::string(LEGACY_SAVE_PATH));
+  plat::Json _reset_progress_data() const;
+  bool _resume_pending_reset_cleanup(const std::string& save_path, const std::string& legacy_path);
 
   // -- game/interface/run_scene_stage_look.cpp: palettes, lane guides, camera and the endless background
   struct StageVisualData {
@@ -448,6 +505,8 @@ class RunScene : public plat::Node2D {
 
   // -- game/dev/run_scene_dev.cpp: developer tools: overlay, panel and the sandbox's commands (developer builds only)
   bool _handle_dev_sandbox_input(const plat::InputEvent& event);
+  // True for the program's whole life in a developer build, sandbox active or not.
+  bool _dev_sandbox_save_guard_active() const;
   void _toggle_developer_panel();
   void _dev_sandbox_toggle_active();
   void _dev_sandbox_show_help();

@@ -206,6 +206,14 @@ inline constexpr std::string_view SAVE_PATH = "vuvevuvivod_save.json";   // in t
 inline constexpr std::string_view LEGACY_SAVE_PATH = "cindral_save.json"; // in the same folder; read and erased only
 inline constexpr std::string_view SAVE_MIGRATION_ID = "cindral-to-velithyvark-v1";
 inline constexpr int RUN_HISTORY_ARTIFACT_SELECTION_LIMIT = 4096;        // artifact lines a saved entry may hold
+inline constexpr int PROGRESS_BOOLEAN_MAP_MAX_ENTRIES = 256;             // entries of a saved id -> bool map
+inline constexpr int PROGRESS_BOOLEAN_MAP_KEY_MAX_CHARS = 128;
+inline constexpr int PROGRESS_RECORD_BUCKET_MAX_ENTRIES = 64;            // buckets of a saved records map
+inline constexpr int PROGRESS_RECORD_BUCKET_KEY_MAX_CHARS = 64;
+// Whole numbers read from the save are held to 0..2^53: every such count is
+// exact in a double, and the game's own additions can never overflow.
+inline constexpr double PROGRESS_WHOLE_NUMBER_MAX = 9007199254740992.0;
+inline constexpr std::string_view SAVE_TRANSACTION_FAULT_TAG = "zq_t02_save_transaction_fault";  // set by tests only
 
 // == [PRESENTATION] Feedback, hints and HUD =====================================
 inline constexpr int FEEDBACK_TONE_MIX_RATE = 22050;                   // samples a second

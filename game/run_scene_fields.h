@@ -433,6 +433,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Save health", Text,   std::string, reset_cleanup_save_path,      "",    Program) \
   X("Save health", Text,   std::string, reset_cleanup_legacy_path,    "",    Program) \
   X("Save health", Record, plat::Json,  loaded_progress_fields,       plat::Json::object(), Program) /* the record last applied by loading */ \
+  X("Save health", Int,    std::int64_t, storage_problems_seen,       0,     Program) /* storage problems already shown (web) */ \
   X("Feedback", Bool,   bool,         feedback_sound_enabled,     true,      Program) /* setting, saved */ \
   X("Feedback", Text,   FeedbackFlashMode, feedback_flash_mode,   FeedbackFlashMode::Reduced, Program) /* shown as "full", "reduced" or "off" */ \
   X("Feedback", Bool,   bool,         feedback_shake_enabled,     false,     Program) /* setting, saved */ \

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/random.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -31,132 +33,263 @@ std::string errno_text(const char* what, const std::string& path, int err) {
   return std::string(what) + " " + path + ": " + std::strerror(err);
 }
 
-FileResult fail(const char* what, const std::string& path, int err) { return {false, errno_text(what, path, err)}; }
+FileResult fail(const char* what, const std::string& path, int err) {
+  FileResult r{false, errno_text(what, path, err)};
+  r.missing = err == ENOENT;
+  return r;
+}
 
-#ifndef __EMSCRIPTEN__
-std::string parent_of(const std::string& path) {
+ReadResult read_failure(ReadStatus status, std::string error) {
+  ReadResult r;
+  r.status = status;
+  r.error = std::move(error);
+  return r;
+}
+
+[[maybe_unused]] std::string parent_of(const std::string& path) {  // not needed where folders are not synced
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
 
-// Makes a rename in `dir` durable. Failure here is reported: the rename may
-// not survive a power cut.
-int fsync_dir(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = 0;
-  if (::fsync(fd) != 0 && errno != EINVAL) err = errno;  // some file systems cannot sync folders
-  ::close(fd);
-  return err;
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder, not a file";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  return "is not a regular file";
 }
-#endif
 
 }  // namespace
 
+std::string_view file_step_name(FileStep step) {
+  switch (step) {
+    case FileStep::Probe: return "probe";
+    case FileStep::Open: return "open";
+    case FileStep::Create: return "create";
+    case FileStep::Read: return "read";
+    case FileStep::Write: return "write";
+    case FileStep::Sync: return "fsync";
+    case FileStep::Close: return "close";
+    case FileStep::Rename: return "rename";
+    case FileStep::Remove: return "remove";
+    case FileStep::FolderSync: return "folder sync";
+    case FileStep::MakeDir: return "make folder";
+  }
+  return "?";
+}
+
 void set_after_write_hook(std::function<void()> hook) { after_write_slot() = std::move(hook); }
 
-bool RealFileSystem::exists(const std::string& path) {
+PathState RealFileSystem::probe(const std::string& path) {
+  if (path.empty()) return PathState::Missing;
+  if (before_step(FileStep::Probe, path) != 0) return PathState::Unknown;
   struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+  if (::lstat(path.c_str(), &st) == 0) {
+    after_step(FileStep::Probe, path);
+    return PathState::Present;
+  }
+  // A parent that is not a folder holds nothing either.
+  if (errno == ENOENT || errno == ENOTDIR) return PathState::Missing;
+  return PathState::Unknown;
 }
 
 ReadResult RealFileSystem::read_file(const std::string& path) {
-  ReadResult r;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (path.empty()) return read_failure(ReadStatus::Missing, "cannot open an empty path");
+  // No link is followed and nothing waits: a FIFO opens at once and is then
+  // refused as not a regular file.
+  int err = before_step(FileStep::Open, path);
+  const int fd = err != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
-    r.status = ReadStatus::CannotOpen;
-    r.error = errno_text("cannot open", path, errno);
-    return r;
+    if (err == 0) err = errno;
+    if (err == ENOENT || err == ENOTDIR) return read_failure(ReadStatus::Missing, errno_text("cannot open", path, err));
+    if (err == ELOOP)
+      return read_failure(ReadStatus::CannotOpen, "cannot open " + path + ": it is a symbolic link, not a file");
+    return read_failure(ReadStatus::CannotOpen, errno_text("cannot open", path, err));
   }
+  after_step(FileStep::Open, path);
   struct stat st;
-  int stat_err = ::fstat(fd, &st) != 0 ? errno : 0;
-  if (stat_err == 0 && S_ISDIR(st.st_mode)) stat_err = EISDIR;
-  if (stat_err != 0) {
-    const int err = stat_err;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
     ::close(fd);
-    r.status = ReadStatus::ReadError;
-    r.error = errno_text("cannot read", path, err);
-    return r;
+    return read_failure(ReadStatus::ReadError, errno_text("cannot read", path, err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return read_failure(ReadStatus::ReadError, "cannot read " + path + ": it " + kind_of(st.st_mode));
+  }
+  const std::string too_large = "cannot read " + path + ": larger than " + std::to_string(kMaxReadBytes) + " bytes";
+  if (st.st_size > static_cast<off_t>(kMaxReadBytes)) {
+    ::close(fd);
+    return read_failure(ReadStatus::ReadError, too_large);
   }
   std::string data;
   if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    err = before_step(FileStep::Read, path);
+    const ssize_t n = err != 0 ? -1 : ::read(fd, buf, sizeof buf);
     if (n == 0) break;
     if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
+      if (err == 0) err = errno;
+      if (err == EINTR) continue;
       ::close(fd);
-      r.status = ReadStatus::ReadError;
-      r.error = errno_text("cannot read", path, err);
-      return r;
+      return read_failure(ReadStatus::ReadError, errno_text("cannot read", path, err));
+    }
+    after_step(FileStep::Read, path);
+    // A file that grows while it is read (or never ends) stops at the cap.
+    if (data.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
+      ::close(fd);
+      return read_failure(ReadStatus::ReadError, too_large);
     }
     data.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  ReadResult r;
   r.status = ReadStatus::Ok;
   r.data = std::move(data);
   return r;
 }
 
-FileResult RealFileSystem::write_file(const std::string& path, std::string_view data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot create", path, errno);
+FileResult RealFileSystem::write_new_or_truncated(const std::string& path, std::string_view data, bool exclusive) {
+  if (path.empty()) return {false, "cannot create a file at an empty path"};
+  // Never through a link, never waiting on a FIFO, and only into a regular file.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (exclusive ? O_EXCL : O_TRUNC);
+  int err = before_step(FileStep::Create, path);
+  const int fd = err != 0 ? -1 : ::open(path.c_str(), flags, 0644);
+  if (fd < 0) {
+    if (err == 0) err = errno;
+    if (err == ELOOP) return {false, "cannot create " + path + ": it is a symbolic link"};
+    if (err == EEXIST) return {false, "cannot create " + path + ": something is already there"};
+    return fail("cannot create", path, err);
+  }
+  after_step(FileStep::Create, path);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+    ::close(fd);
+    return fail("cannot write", path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {false, "cannot write " + path + ": it " + kind_of(st.st_mode)};
+  }
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
+    err = before_step(FileStep::Write, path);
+    if (err != 0) {
+      // A full disk takes part of the data before it refuses the rest.
+      const std::size_t part = (data.size() - done) / 2;
+      if (part > 0 && ::write(fd, data.data() + done, part) > 0) after_step(FileStep::Write, path);
       ::close(fd);
       return fail("cannot write", path, err);
     }
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      ::close(fd);
+      return fail("cannot write", path, err);
+    }
+    after_step(FileStep::Write, path);
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 && errno != EINVAL) {
-    const int err = errno;
+  err = before_step(FileStep::Sync, path);
+  if (err == 0 && ::fsync(fd) != 0 && errno != EINVAL) err = errno;  // EINVAL: this file system cannot sync
+  if (err != 0) {
     ::close(fd);
     return fail("cannot flush", path, err);
   }
+  after_step(FileStep::Sync, path);
+  err = before_step(FileStep::Close, path);
+  if (err != 0) {
+    ::close(fd);
+    return fail("cannot close", path, err);
+  }
   if (::close(fd) != 0) return fail("cannot close", path, errno);
+  after_step(FileStep::Close, path);
   after_write();
   return {true, {}};
+}
+
+FileResult RealFileSystem::write_file(const std::string& path, std::string_view data) {
+  return write_new_or_truncated(path, data, false);
+}
+
+FileResult RealFileSystem::create_file(const std::string& path, std::string_view data) {
+  return write_new_or_truncated(path, data, true);
+}
+
+// Makes the entries of the folder holding `path` durable; 0 or an errno.
+int RealFileSystem::sync_folder_of(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  (void)path;
+  return 0;  // MEMFS and IDBFS have no folder to flush
+#else
+  const std::string dir = parent_of(path);
+  if (const int err = before_step(FileStep::FolderSync, dir); err != 0) return err;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = 0;
+  if (::fsync(fd) != 0 && errno != EINVAL) err = errno;  // some file systems cannot sync folders
+  ::close(fd);
+  if (err == 0) after_step(FileStep::FolderSync, dir);
+  return err;
+#endif
 }
 
 FileResult RealFileSystem::rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return fail("cannot rename", from + " to " + to, errno);
-#ifndef __EMSCRIPTEN__
-  if (const int err = fsync_dir(parent_of(to)); err != 0) return fail("cannot flush folder of", to, err);
-#endif
+  int err = before_step(FileStep::Rename, from);
+  if (err == 0 && ::rename(from.c_str(), to.c_str()) != 0) err = errno;
+  if (err != 0) return fail("cannot rename", from + " to " + to, err);
+  after_step(FileStep::Rename, from);
+  FileResult r{true, {}};
+  // The rename is done whatever the sync says: report what is on disk.
+  if (const int sync_err = sync_folder_of(to); sync_err != 0) {
+    r.durable = false;
+    r.error = errno_text("renamed, but cannot flush the folder of", to, sync_err);
+  }
   after_write();
-  return {true, {}};
+  return r;
 }
 
 FileResult RealFileSystem::remove(const std::string& path) {
-  if (::remove(path.c_str()) != 0) return fail("cannot remove", path, errno);
+  if (path.empty()) return {false, "cannot remove an empty path", true};
+  int err = before_step(FileStep::Remove, path);
+  if (err == 0 && ::remove(path.c_str()) != 0) err = errno;
+  if (err != 0) return fail("cannot remove", path, err);
+  after_step(FileStep::Remove, path);
   after_write();
   return {true, {}};
 }
 
 FileResult RealFileSystem::make_dirs(const std::string& path) {
   if (path.empty()) return {false, "cannot make folder: empty path"};
-  // Walk the components, making each that is missing.
+  FileResult r{true, {}};
+  // Walk the components, making each that is missing; a new folder is synced
+  // into its parent, so it is still there after a power cut.
   std::size_t pos = 0;
   while (pos != std::string::npos) {
     pos = path.find('/', pos + 1);
     const std::string part = path.substr(0, pos);
     if (part.empty() || part == "/") continue;
-    if (::mkdir(part.c_str(), 0755) == 0) continue;
-    const int err = errno;
+    int err = before_step(FileStep::MakeDir, part);
+    if (err == 0 && ::mkdir(part.c_str(), 0755) == 0) {
+      after_step(FileStep::MakeDir, part);
+      if (const int sync_err = sync_folder_of(part); sync_err != 0 && r.durable) {
+        r.durable = false;
+        r.error = errno_text("made, but cannot flush the folder of", part, sync_err);
+      }
+      continue;
+    }
+    if (err == 0) err = errno;
     struct stat st;
     if (err == EEXIST && ::stat(part.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     return fail("cannot make folder", part, err == EEXIST ? ENOTDIR : err);
   }
   after_write();
-  return {true, {}};
+  return r;
 }
 
 std::string RealFileSystem::absolute_path(const std::string& path) {
@@ -166,6 +299,49 @@ std::string RealFileSystem::absolute_path(const std::string& path) {
   std::string out = abs.lexically_normal().string();
   if (out.size() > 1 && out.back() == '/') out.pop_back();
   return out;
+}
+
+// --- Faults at the level of one system call -------------------------------------------
+
+void StepFaultFileSystem::fail_nth(FileStep step, int n, int error) {
+  countdown_[index(step)] = n;
+  error_[index(step)] = error;
+}
+
+void StepFaultFileSystem::clear_faults() {
+  countdown_.fill(0);
+  stop_countdown_ = 0;
+  stop_ = nullptr;
+}
+
+void StepFaultFileSystem::stop_after_change(int n, std::function<void()> stop) {
+  stop_countdown_ = n;
+  stop_ = std::move(stop);
+}
+
+void StepFaultFileSystem::reset_counts() {
+  calls_.fill(0);
+  changes_ = 0;
+}
+
+int StepFaultFileSystem::before_step(FileStep step, const std::string&) {
+  const std::size_t i = index(step);
+  ++calls_[i];
+  if (countdown_[i] > 0 && --countdown_[i] == 0) return error_[i];
+  return 0;
+}
+
+void StepFaultFileSystem::after_step(FileStep step, const std::string&) {
+  switch (step) {
+    case FileStep::Create:
+    case FileStep::Write:
+    case FileStep::Rename:
+    case FileStep::Remove:
+    case FileStep::MakeDir: break;
+    default: return;
+  }
+  ++changes_;
+  if (stop_countdown_ > 0 && --stop_countdown_ == 0 && stop_) stop_();
 }
 
 // --- Faulty files ----------------------------------------------------------------
@@ -190,9 +366,9 @@ FileResult injected(const char* op, const std::string& path) {
 }
 }  // namespace
 
-bool FaultyFileSystem::exists(const std::string& path) {
-  if (should_fail(FileOp::Exists)) return false;
-  return inner_.exists(path);
+PathState FaultyFileSystem::probe(const std::string& path) {
+  if (should_fail(FileOp::Exists)) return PathState::Unknown;
+  return inner_.probe(path);
 }
 
 ReadResult FaultyFileSystem::read_file(const std::string& path) {
@@ -213,6 +389,14 @@ FileResult FaultyFileSystem::write_file(const std::string& path, std::string_vie
   return inner_.write_file(path, data);
 }
 
+FileResult FaultyFileSystem::create_file(const std::string& path, std::string_view data) {
+  if (should_fail(FileOp::Write)) {
+    if (torn_writes_) inner_.create_file(path, data.substr(0, data.size() / 2));
+    return injected("create", path);
+  }
+  return inner_.create_file(path, data);
+}
+
 FileResult FaultyFileSystem::rename(const std::string& from, const std::string& to) {
   if (should_fail(FileOp::Rename)) return injected("rename", from + " to " + to);
   return inner_.rename(from, to);
@@ -231,10 +415,15 @@ FileResult FaultyFileSystem::make_dirs(const std::string& path) {
 // --- Atomic replace --------------------------------------------------------------
 
 FileResult write_file_atomic(FileSystem& fs, const std::string& path, std::string_view data) {
-  const std::string temp = path + ".tmp";
-  FileResult r = fs.write_file(temp, data);
+  // A fresh name, created new: a stale or planted file of the old fixed name
+  // is never written through.
+  static std::uint64_t serial = 0;
+  std::string suffix = secure_random_hex16();
+  if (suffix.empty()) suffix = std::to_string(static_cast<long long>(::getpid())) + "-" + std::to_string(++serial);
+  const std::string temp = path + ".tmp-" + suffix;
+  FileResult r = fs.create_file(temp, data);
   if (r.ok) r = fs.rename(temp, path);
-  if (!r.ok && fs.exists(temp)) fs.remove(temp);
+  if (!r.ok && fs.probe(temp) != PathState::Missing) fs.remove(temp);
   return r;
 }
 
@@ -300,5 +489,27 @@ std::string data_dir() {
 }
 
 std::string data_path(std::string_view file_name) { return data_dir() + "/" + std::string(file_name); }
+
+// --- The storage behind the data folder ---------------------------------------
+
+namespace {
+struct StorageProblems {
+  std::uint64_t count = 0;
+  std::string last;
+};
+StorageProblems& storage_problems() {
+  static StorageProblems problems;
+  return problems;
+}
+}  // namespace
+
+void report_storage_problem(std::string text) {
+  StorageProblems& p = storage_problems();
+  ++p.count;
+  p.last = std::move(text);
+}
+
+std::uint64_t storage_problem_count() { return storage_problems().count; }
+std::string storage_problem_text() { return storage_problems().last; }
 
 }  // namespace plat

@@ -86,6 +86,8 @@ void report(RunScene& s, const std::string& status, const std::string& line) {
 
 void RunScene::_update_dev_sandbox_overlay() { update_dev_sandbox_overlay(*this); }
 
+bool RunScene::_dev_sandbox_save_guard_active() const { return DEV_SANDBOX_SAVE_GUARD_ENABLED && dev_sandbox_enabled; }
+
 bool RunScene::_handle_dev_sandbox_input(const plat::InputEvent& event) {
   using plat::Key;
   if (!developer_build() || !event.is_key() || !event.pressed || event.echo) return false;

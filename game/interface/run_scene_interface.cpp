@@ -39,6 +39,8 @@ using namespace plat;
 
 // clang-format off
 constexpr std::string_view RESET_ERASURE_SUMMARY = "ERASES: Holvar Fragments, Holvar Board unlocks, player level/XP, personal records, local arcade leaderboard, run history, lifetime/Burden statistics, kit/difficulty records, and tutorial memory.\n\nPRESERVES: Sound, Flash, Shake, and Motion settings.\n\nThis cannot be undone.";
+constexpr std::string_view RESET_PATH_REFUSED_LINE =
+    "Reset not started: local progress can only be erased from a file inside the local data folder.";
 // clang-format on
 
 constexpr std::string_view MENU_HELP_BODY =
@@ -337,9 +339,7 @@ void RunScene::_confirm_progress_reset() {
   const std::string save_path = pending_reset_save_path;
   const std::string legacy_path = pending_reset_legacy_path;
   _hide_reset_confirmation();
-  (void)save_path;
-  (void)legacy_path;
-  note_operation("_reset_progress");
+  _reset_progress(save_path, legacy_path);
 }
 
 std::string RunScene::_reset_erasure_summary() { return std::string(RESET_ERASURE_SUMMARY); }
@@ -541,6 +541,11 @@ void RunScene::_close_controls_panel() {
 
 void RunScene::_request_progress_reset(const std::string& save_path, const std::string& legacy_path) {
   note_operation("_request_progress_reset");
+  // Only files of the data folder can be erased: nothing else ever reaches the dialog.
+  if (!_save_path_refusal(save_path).empty() || !_save_path_refusal(legacy_path).empty()) {
+    _update_hud(std::string(RESET_PATH_REFUSED_LINE));
+    return;
+  }
   _ensure_reset_confirmation_ui();
   pending_reset_save_path = save_path;
   pending_reset_legacy_path = legacy_path;

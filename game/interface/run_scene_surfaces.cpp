@@ -651,8 +651,6 @@ void RunScene::_ensure_reset_confirmation_ui() {
   reset_confirmation_body_label = body;
   auto* confirm = panel->make_child<Button>("ResetConfirmButton", "Erase Local Progress");
   rect(confirm, 24, 316, 292, 360);
-  confirm->set_disabled(true);  // until the erase exists, confirming would close the dialog with nothing erased
-  confirm->set_tooltip_text("Not built yet: erasing local progress.");
   reset_confirm_button = confirm;
   auto* cancel = panel->make_child<Button>("ResetCancelButton", "Cancel — Keep Everything");
   rect(cancel, 308, 316, 576, 360);

@@ -154,17 +154,12 @@ bool kit_can_purchase(const RunScene& s, std::string_view kit_id) {
   if (run_is_live(s)) return false;
   if (!s.pending_tier_mastery.empty()) return false;
   // A developer build never buys a kit: its save guard holds for the program's life.
-  if (s.dev_sandbox_enabled) return false;
+  if (s._dev_sandbox_save_guard_active()) return false;
   return VelithKitProgress::eligible(s.kit_progress, kit_id, s.player_level, s.total_holvar_fragments,
                                      s.tier_mastery.clears);
 }
 
 void show_kit_purchase(RunScene& s, std::string_view kit_id);
-
-// The purchase writes a proposed record before memory changes. Until the save
-// store can write a proposed record, that write is refused like any failed
-// write: nothing is spent and nothing is owned.
-bool write_proposed_progress(RunScene&, const plat::Json&) { return false; }
 
 bool purchase_starter_kit(RunScene& s, std::string_view kit_id) {
   if (s.kit_progress.owns(kit_id)) {
@@ -177,13 +172,15 @@ bool purchase_starter_kit(RunScene& s, std::string_view kit_id) {
   }
   const StarterKitData& kit = starter_kit_data(kit_id);
   const std::int64_t price = VelithKitProgress::COSTS[static_cast<std::size_t>(VelithKitProgress::index(kit_id))];
+  // The proposed record is the whole record that would be saved now, with the
+  // purchase applied to the copy only: memory changes once the write holds.
   KitProgressState proposed_kits = s.kit_progress;
   proposed_kits.owned[std::string(kit_id)] = true;
-  plat::Json proposed = plat::Json::object();
+  plat::Json proposed = s._progress_save_data();
   proposed["kit_progress"] = proposed_kits.to_json();
   proposed["total_holvar_fragments"] = s.total_holvar_fragments - price;
   proposed["selected_starter_kit_id"] = std::string(kit_id);
-  if (!write_proposed_progress(s, proposed)) {
+  if (!s._write_progress_data(proposed)) {
     s.last_kit_purchase_notice = std::string(KIT_PURCHASE_NOT_SAVED_NOTICE);
     return false;
   }

@@ -118,7 +118,7 @@ void RunScene::physics_process(double delta) {
   _update_difficulty();
 
   // 18. The pattern the spawner laid last.
-  if (course) last_encounter_pattern = course->current_pattern;
+  if (course) last_encounter_pattern = std::string(course->current_pattern_name());
 
   // 19. The camera leads the craft.
   if (craft) camera_base_position = {craft->position().x + 520.0f, static_cast<float>(CAMERA_BASE_Y)};
@@ -181,6 +181,7 @@ void RunScene::process(double delta) {
   _update_dev_sandbox_overlay();
   _update_mobile_controls_state();
   _apply_camera_position();
+  _check_storage_health();
 }
 
 }  // namespace game

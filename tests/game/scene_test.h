@@ -5,18 +5,45 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "app/game_start.h"
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
+#include "platform/files.h"
 #include "platform/flags.h"
 
 namespace game::testing {
+
+// A fresh, empty per-user data folder for one test, removed afterwards.
+struct DataFolder {
+  DataFolder() {
+    char pattern[] = "/tmp/velith_data_XXXXXX";
+    if (mkdtemp(pattern) != nullptr) dir = pattern;
+    plat::set_data_dir_override(dir);
+  }
+  ~DataFolder() {
+    plat::set_data_dir_override("");
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+  std::string path(std::string_view name) const { return dir + "/" + std::string(name); }
+
+  std::string dir;
+};
 
 struct SceneTest : ::testing::Test {
   void SetUp() override {
     plat::clear_runtime_features();
     scene = start_run_scene(app.tree());
   }
+  DataFolder data;  // before the app: the scene loads from it at start-up
   plat::HeadlessApp app;
   RunScene* scene = nullptr;
 };

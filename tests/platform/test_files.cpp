@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -72,7 +75,7 @@ TEST_F(FilesTest, EveryOperationSucceedsOnRealFiles) {
 TEST_F(FilesTest, RealFailuresAreErrorsWithReasons) {
   const std::string missing = path("missing.json");
   const plat::ReadResult r = real.read_file(missing);
-  EXPECT_EQ(r.status, plat::ReadStatus::CannotOpen);
+  EXPECT_EQ(r.status, plat::ReadStatus::Missing);
   EXPECT_NE(r.error.find("missing.json"), std::string::npos) << r.error;
   EXPECT_TRUE(r.data.empty());
 
@@ -84,8 +87,12 @@ TEST_F(FilesTest, RealFailuresAreErrorsWithReasons) {
   EXPECT_FALSE(w.ok);
   EXPECT_FALSE(w.error.empty());
   EXPECT_FALSE(real.write_file(dir, "x").ok);
-  EXPECT_FALSE(real.rename(missing, path("other")).ok);
-  EXPECT_FALSE(real.remove(missing).ok);
+  const plat::FileResult moved = real.rename(missing, path("other"));
+  EXPECT_FALSE(moved.ok);
+  EXPECT_TRUE(moved.missing);
+  const plat::FileResult removed = real.remove(missing);
+  EXPECT_FALSE(removed.ok);
+  EXPECT_TRUE(removed.missing);
 
   ASSERT_TRUE(real.write_file(path("plain"), "x").ok);
   const plat::FileResult d = real.make_dirs(path("plain/sub"));
@@ -143,7 +150,7 @@ TEST_F(FilesTest, FaultyFileSystemFailsEachOperationOnRequest) {
   EXPECT_FALSE(real.exists(path("d")));
 
   faulty.fail_next(plat::FileOp::Exists);
-  EXPECT_FALSE(faulty.exists(file));
+  EXPECT_EQ(faulty.probe(file), plat::PathState::Unknown);  // "cannot tell", not "absent"
   EXPECT_TRUE(faulty.exists(file));
 
   EXPECT_EQ(faulty.failures(plat::FileOp::Read), 2);
@@ -184,7 +191,8 @@ TEST_F(FilesTest, AtomicWriteKeepsOldContentWhenAnyStepFails) {
     faulty.fail_next(op);
     EXPECT_FALSE(plat::write_file_atomic(faulty, file, "v2-longer").ok);
     EXPECT_EQ(real.read_file(file).data, "v1");
-    EXPECT_FALSE(real.exists(file + ".tmp"));  // no leftover temp file
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+        << "no leftover temp file";
   }
   ASSERT_TRUE(plat::write_file_atomic(faulty, file, "v3").ok);
   EXPECT_EQ(real.read_file(file).data, "v3");
@@ -233,3 +241,147 @@ TEST(DataDir, OverrideWinsAndDataPathJoins) {
 }
 
 }  // namespace
+
+namespace {
+
+bool same_link_target(const std::string& link, const std::string& target) {
+  std::error_code ec;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(link, ec)) &&
+         std::filesystem::read_symlink(link, ec) == target;
+}
+
+}  // namespace
+
+// A file of the data folder that is not a plain file must never hang the
+// game, abort it or let a save write somewhere else.
+TEST_F(FilesTest, WritesNeverFollowALinkAndCreateTakesOnlyAFreeName) {
+  const std::string outside = path("outside.txt");
+  ASSERT_TRUE(real.write_file(outside, "precious").ok);
+  const std::string link = path("save.json.tmp");
+  ASSERT_EQ(symlink(outside.c_str(), link.c_str()), 0);
+
+  EXPECT_FALSE(real.write_file(link, "staged").ok);
+  EXPECT_FALSE(real.create_file(link, "staged").ok);
+  EXPECT_EQ(real.read_file(outside).data, "precious");
+  EXPECT_TRUE(same_link_target(link, outside));
+  EXPECT_EQ(real.read_file(link).status, plat::ReadStatus::CannotOpen);  // a link is not read either
+
+  ASSERT_TRUE(real.remove(link).ok);  // removes the link, not its target
+  EXPECT_EQ(real.read_file(outside).data, "precious");
+  ASSERT_TRUE(real.create_file(link, "staged").ok);
+  EXPECT_FALSE(real.create_file(link, "again").ok);  // only a free name
+  EXPECT_EQ(real.read_file(link).data, "staged");
+}
+
+TEST_F(FilesTest, ReadsTakeOnlyRegularFilesAndNeverWait) {
+  const std::string fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  // Nothing writes to the FIFO: a blocking open would hang this test.
+  EXPECT_EQ(real.read_file(fifo).status, plat::ReadStatus::ReadError);
+  EXPECT_FALSE(real.write_file(fifo, "x").ok);  // no reader: refused at once
+  EXPECT_EQ(real.read_file("/dev/zero").status, plat::ReadStatus::ReadError);  // a device that never ends
+  EXPECT_EQ(real.probe(fifo), plat::PathState::Present);
+}
+
+TEST_F(FilesTest, AFileOverTheSizeCapIsARefusedReadNotAnAbort) {
+  const std::string big = path("big");
+  {
+    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(plat::kMaxReadBytes) + 1), 0);  // sparse: no disk used
+    ::close(fd);
+  }
+  const plat::ReadResult r = real.read_file(big);
+  EXPECT_EQ(r.status, plat::ReadStatus::ReadError);
+  EXPECT_NE(r.error.find("larger than"), std::string::npos) << r.error;
+  EXPECT_TRUE(r.data.empty());
+}
+
+TEST_F(FilesTest, ProbeTellsMissingFromPresentFromCannotTell) {
+  plat::StepFaultFileSystem steps;
+  ASSERT_TRUE(steps.write_file(path("file"), "x").ok);
+  EXPECT_EQ(steps.probe(path("file")), plat::PathState::Present);
+  EXPECT_EQ(steps.probe(path("none")), plat::PathState::Missing);
+  EXPECT_EQ(steps.probe(path("file/below")), plat::PathState::Missing);  // a file cannot hold anything
+  EXPECT_EQ(steps.probe(""), plat::PathState::Missing);
+  steps.fail_nth(plat::FileStep::Probe, 1, EACCES);
+  EXPECT_EQ(steps.probe(path("file")), plat::PathState::Unknown);
+}
+
+TEST_F(FilesTest, ARenameWhoseOnlyFailureIsTheFolderSyncReportsWhatIsOnDisk) {
+  plat::StepFaultFileSystem steps;
+  ASSERT_TRUE(steps.write_file(path("a"), "x").ok);
+  steps.fail_nth(plat::FileStep::FolderSync, 1);
+  const plat::FileResult r = steps.rename(path("a"), path("b"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_FALSE(r.durable);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(steps.probe(path("a")), plat::PathState::Missing);
+  EXPECT_EQ(steps.read_file(path("b")).data, "x");
+  EXPECT_TRUE(steps.rename(path("b"), path("c")).durable);
+}
+
+TEST_F(FilesTest, AFolderMadeForTheDataIsSyncedIntoItsParent) {
+  plat::StepFaultFileSystem steps;
+  ASSERT_TRUE(steps.make_dirs(path("one/two")).ok);
+  EXPECT_EQ(steps.calls(plat::FileStep::MakeDir), 2 + 2);  // /tmp and the test folder exist already
+  EXPECT_EQ(steps.calls(plat::FileStep::FolderSync), 2);   // one per new folder
+  steps.fail_nth(plat::FileStep::FolderSync, 1);
+  const plat::FileResult r = steps.make_dirs(path("three"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_FALSE(r.durable);
+  EXPECT_TRUE(std::filesystem::is_directory(path("three")));
+}
+
+TEST_F(FilesTest, StepFaultsFailOneSystemCallWithItsRealEffect) {
+  struct Case {
+    plat::FileStep step;
+    const char* left_on_disk;  // the file's text after the failed write_file, or "-" for none
+  };
+  const Case cases[] = {
+      {plat::FileStep::Create, "-"},      // never opened
+      {plat::FileStep::Write, "abc"},     // a full disk takes half
+      {plat::FileStep::Sync, "abcdef"},   // written, not known to be durable
+      {plat::FileStep::Close, "abcdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(plat::file_step_name(c.step)));
+    plat::StepFaultFileSystem steps;
+    const std::string file = path(std::string("f-") + std::string(plat::file_step_name(c.step)));
+    steps.fail_nth(c.step, 1);
+    EXPECT_FALSE(steps.write_file(file, "abcdef").ok);
+    const plat::ReadResult r = real.read_file(file);
+    EXPECT_EQ(r.ok() ? r.data : std::string("-"), c.left_on_disk);
+  }
+}
+
+TEST_F(FilesTest, StepFaultsTellTheTestAfterEachChangeToTheDisk) {
+  plat::StepFaultFileSystem steps;
+  int stops = 0;
+  steps.stop_after_change(3, [&] { ++stops; });
+  ASSERT_TRUE(steps.write_file(path("a"), "x").ok);  // create, write
+  EXPECT_EQ(stops, 0);
+  ASSERT_TRUE(steps.rename(path("a"), path("b")).ok);  // the third change
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(steps.changes(), 3);
+  steps.read_file(path("b"));  // reading changes nothing
+  EXPECT_EQ(steps.changes(), 3);
+}
+
+TEST_F(FilesTest, AtomicWriteUsesAFreshTempNameAndLeavesAStaleOneAlone) {
+  const std::string outside = path("outside.txt");
+  ASSERT_TRUE(real.write_file(outside, "precious").ok);
+  const std::string file = path("settings.json");
+  ASSERT_EQ(symlink(outside.c_str(), (file + ".tmp").c_str()), 0);
+  ASSERT_TRUE(plat::write_file_atomic(real, file, "v1").ok);
+  EXPECT_EQ(real.read_file(file).data, "v1");
+  EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(file)));
+  EXPECT_EQ(real.read_file(outside).data, "precious");
+}
+
+TEST_F(FilesTest, StorageProblemsAreCountedWithTheLastReason) {
+  const std::uint64_t before = plat::storage_problem_count();
+  plat::report_storage_problem("the browser storage did not answer");
+  EXPECT_EQ(plat::storage_problem_count(), before + 1);
+  EXPECT_EQ(plat::storage_problem_text(), "the browser storage did not answer");
+}

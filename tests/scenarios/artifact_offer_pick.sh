@@ -4,9 +4,12 @@
 # the speed ramp, and the number that upgrade changes has changed. The offer
 # is drawn from the run's own seed, so the script reads every number an
 # offer at this point can change and checks the one slot 1 named.
+# The idle craft meets the course's hazards on its lane: the developer
+# sandbox absorbs them, so the run stays live until its offer.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-drive <<'SCRIPT'
+drive --feature vuvevuvivod_developer <<'SCRIPT'
+call _dev_sandbox_toggle_invincible
 call start_run
 call _on_shard_collected
 call _on_shard_collected
@@ -22,13 +25,13 @@ print upgrade_choice_active
 step 61
 print upgrade_choice_active running current_upgrade_offer
 node HUD/UpgradePanel visible
-print stone_skin_hits_remaining gate_runner_level
+print stone_skin_hits_remaining gate_runner_level max_ammo
 node Player vertical_speed
 node ProceduralSpawner shard_pickup_radius
 key 1 tap
 step 1
 print upgrade_choice_active running next_upgrade_index upgrade_levels run_upgrade_history
-print stone_skin_hits_remaining gate_runner_level
+print stone_skin_hits_remaining gate_runner_level max_ammo
 node Player vertical_speed
 node ProceduralSpawner shard_pickup_radius
 key D tap
@@ -62,6 +65,7 @@ changes = {
     "shard_sense": ("shard_pickup_radius", 20.0, 34.0),
     "stone_skin": ("stone_skin_hits_remaining", 0, 1),
     "gate_runner": ("gate_runner_level", 0, 1),
+    "deep_pockets": ("max_ammo", 3, 4),
     "burst_capacitor": ("dash_cooldown_timer", None, 2.6 - step),
 }
 assert picked in changes, "slot 1 holds an upgrade this early offer cannot: " + picked

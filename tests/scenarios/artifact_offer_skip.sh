@@ -2,9 +2,12 @@
 # A run whose first Artifact offer opens is skipped with key 0: nothing is
 # taken, the next offer's index rises, the cycle starts over, and the status
 # line says the run continues without an Artifact while speed ramps back up.
+# The idle craft meets the course's hazards on its lane: the developer
+# sandbox absorbs them, so the run stays live until its offer.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-drive <<'SCRIPT'
+drive --feature vuvevuvivod_developer <<'SCRIPT'
+call _dev_sandbox_toggle_invincible
 call start_run
 call _on_shard_collected
 call _on_shard_collected

@@ -53,6 +53,7 @@ namespace plat {
 namespace {
 
 constexpr double kStorageWaitMs = 10000;  // how long start-up waits for the saved data
+constexpr double kStorageSyncStallMs = 10000;  // a copy-out unanswered this long is reported as failed
 constexpr int kMaxCanvasSide = 4096;      // pixels; a larger canvas gains nothing but memory
 constexpr double kWheelPixelsPerNotch = 100.0;  // browsers' pixel deltas for one wheel notch
 constexpr double kWheelLinesPerNotch = 3.0;
@@ -75,6 +76,7 @@ struct WebApp {
   unsigned frames = 0;
   bool rendered = false;
   bool storage_dirty = false;  // written since the last copy to the browser's storage
+  int storage_problems_reported = 0;  // failed or stalled copies passed on so far
 
   // Canvas: pixel size (the framebuffer) and CSS size (pointer coordinates).
   int fb_width = 0;
@@ -173,9 +175,19 @@ struct WebApp {
   // Copies the data folder out once a batch of writes is complete. Syncing
   // from inside the write hook would race a save's own temp-file-and-rename.
   void flush_storage() {
-    if (!storage_dirty) return;
-    storage_dirty = false;
-    web::request_storage_sync();
+    if (storage_dirty) {
+      storage_dirty = false;
+      web::request_storage_sync();
+    }
+    // A copy that failed or hangs is the player's business: the files module
+    // passes it on to the game, which says so on screen.
+    const int problems = web::storage_sync_problems(kStorageSyncStallMs);
+    if (problems > storage_problems_reported) {
+      storage_problems_reported = problems;
+      const std::string text = web::storage_sync_problem_text();
+      log_warning(text);
+      report_storage_problem(text);
+    }
   }
 
   bool try_start();
@@ -401,10 +413,12 @@ bool WebApp::try_start() {
     case web::StorageState::Loading:
       if (emscripten_get_now() - load_started_ms < kStorageWaitMs) return false;
       log_warning("the browser storage did not answer: progress made now will not be kept.");
+      report_storage_problem("the browser storage did not answer when the game started");
       break;
     case web::StorageState::Failed:
       log_warning("the browser storage cannot be read (" + web::storage_error() +
                   "): progress made now will not be kept.");
+      report_storage_problem("the browser storage cannot be read (" + web::storage_error() + ")");
       break;
     case web::StorageState::Ready:
       set_after_write_hook([] {

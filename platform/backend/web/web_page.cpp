@@ -59,7 +59,8 @@ EM_JS(void, velith_js_storage_load, (const char* folder), {
     if (err && err.message) return String(err.message) + (err.errno !== undefined ? " (errno " + err.errno + ")" : "");
     return String(err);
   };
-  var st = {state: 0, error: "", busy: false, pending: false, describe: describe};
+  var st = {state: 0, error: "", busy: false, pending: false, describe: describe,
+            problems: 0, problemText: "", startedAt: 0, stallReported: false};
   Module.velithStorage = st;
   try {
     try {
@@ -102,10 +103,14 @@ EM_JS(void, velith_js_storage_sync, (), {
   }
   st.busy = true;
   var run = function() {
+    st.startedAt = Date.now();
+    st.stallReported = false;
     FS.syncfs(false, function(err) {
       if (err && !st.pending) {
         var say = Module.printErr || console.error;
         say("WARNING: saving to the browser storage failed: " + st.describe(err));
+        st.problems += 1;
+        st.problemText = "saving to the browser storage failed: " + st.describe(err);
       }
       if (st.pending) {
         st.pending = false;
@@ -116,6 +121,24 @@ EM_JS(void, velith_js_storage_sync, (), {
     });
   };
   run();
+});
+
+/* Failed copies so far, counting once a copy that has not answered for stall_ms. */
+EM_JS(int, velith_js_storage_problems, (double stall_ms), {
+  var st = Module.velithStorage;
+  if (!st) return 0;
+  if (st.busy && !st.stallReported && Date.now() - st.startedAt > stall_ms) {
+    st.stallReported = true;
+    st.problems += 1;
+    st.problemText = "the browser storage did not answer a save for " + Math.round(stall_ms / 1000) + " s";
+  }
+  return st.problems;
+});
+
+EM_JS(int, velith_js_storage_problem_length, (), {
+  var st = Module.velithStorage;
+  Module.velithEvalResult = st ? st.problemText : "";
+  return lengthBytesUTF8(Module.velithEvalResult);
 });
 
 EM_JS(void, velith_js_resume_audio, (), {
@@ -207,6 +230,16 @@ std::string storage_error() {
 }
 
 void request_storage_sync() { velith_js_storage_sync(); }
+
+int storage_sync_problems(double stall_ms) { return velith_js_storage_problems(stall_ms); }
+
+std::string storage_sync_problem_text() {
+  const int length = velith_js_storage_problem_length();
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  velith_js_eval_take(text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
 
 // --- Sound and program state ----------------------------------------------------------------------
 

@@ -49,6 +49,10 @@ std::string storage_error();  // why loading failed
 // flight queues one more copy after it (never more than one queued); a copy
 // that fails while another is queued is not reported (the next one redoes it).
 void request_storage_sync();
+// Copies out that failed so far, counting once a copy that has not answered
+// for `stall_ms`; the reason of the last one.
+int storage_sync_problems(double stall_ms);
+std::string storage_sync_problem_text();
 
 // --- Sound ---------------------------------------------------------------------------
 

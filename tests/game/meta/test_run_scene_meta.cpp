@@ -5,6 +5,7 @@
 // Expected texts and numbers are typed from the game's tables, not read from
 // the code.
 #include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "tests/game/scene_test.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/random.h"
 
@@ -43,6 +45,7 @@ class RunSceneMetaTest : public ::testing::Test {
     return it == scene->holvar_tree_node_buttons.end() ? nullptr : dynamic_cast<plat::Button*>(it->second.get());
   }
 
+  game::testing::DataFolder data;  // saves land in a folder of this test's own
   plat::HeadlessApp app;
   RunScene* scene = nullptr;
 };
@@ -181,14 +184,46 @@ TEST_F(RunSceneMetaTest, ChoosingAnUnownedKitSnapsBackAndOpensThePurchaseDialog)
   EXPECT_TRUE(dialog->ok_button()->is_disabled()) << "level 1 with no fragments cannot buy Gunner";
 }
 
-TEST_F(RunSceneMetaTest, AKitPurchaseTheSaveRefusesSpendsNothing) {
-  scene->player_level = 2;
-  scene->total_holvar_fragments = 12;
+// A level-2 player with a banked Beginner clear and 12 fragments: Shard Seeker can be bought.
+void make_shard_seeker_buyable(RunScene& s) {
+  s.player_level = 2;
+  s.total_holvar_fragments = 12;
   game::MasteryProof proof;
   proof.serial = 1;
+  proof.run_id = std::string(32, 'a');
   proof.tier = "beginner";
+  proof.distance = 50000;
   proof.reason = "Extracted";
-  scene->tier_mastery.clears["beginner"] = proof;
+  s.tier_mastery.settled_run = 1;
+  s.tier_mastery.next_run = 1;
+  s.tier_mastery.clears["beginner"] = proof;
+  s.tier_mastery.last_result = proof;
+}
+
+TEST_F(RunSceneMetaTest, AKitPurchaseWritesTheWholeRecordWithThePurchaseApplied) {
+  make_shard_seeker_buyable(*scene);
+  scene->best_distance_persistent = 777;
+  scene->lifetime_total_runs = 9;
+  scene->_populate_starter_kit_selector();
+  scene->_on_starter_kit_selected(1);
+  ASSERT_NE(scene->kit_purchase_dialog.get(), nullptr);
+  scene->kit_purchase_dialog->confirm();
+  EXPECT_TRUE(scene->kit_progress.owns("shard_seeker"));
+  EXPECT_EQ(scene->total_holvar_fragments, 0);
+  EXPECT_EQ(scene->selected_starter_kit_id, "shard_seeker");
+  const game::ProgressReadState saved = RunScene::_read_progress_state(std::string(game::SAVE_PATH));
+  ASSERT_TRUE(saved.valid());
+  EXPECT_EQ(saved.data.size(), 56u) << "the whole record, not just the purchase's keys";
+  EXPECT_EQ(saved.data["total_holvar_fragments"], 0);
+  EXPECT_EQ(saved.data["best_distance_persistent"], 777);
+  EXPECT_EQ(saved.data["lifetime_total_runs"], 9);
+  EXPECT_EQ(saved.data["selected_starter_kit_id"], "shard_seeker");
+  EXPECT_EQ(saved.data["kit_progress"]["owned"]["shard_seeker"], true);
+}
+
+TEST_F(RunSceneMetaTest, AKitPurchaseTheSaveRefusesSpendsNothing) {
+  make_shard_seeker_buyable(*scene);
+  scene->last_unrecoverable_save_path = std::string(game::SAVE_PATH);  // saves paused until recovery
   scene->_populate_starter_kit_selector();
   scene->_on_starter_kit_selected(1);
   plat::ConfirmationDialog* dialog = scene->kit_purchase_dialog.get();
@@ -397,6 +432,7 @@ TEST_F(RunSceneMetaTest, NodeUnlockedAnswersRootLegacyFlagsAndTheMap) {
 
 TEST_F(RunSceneMetaTest, ALegacyUnlockTheSaveRefusesIsUndone) {
   scene->total_holvar_fragments = 3;
+  scene->last_unrecoverable_save_path = std::string(game::SAVE_PATH);  // saves paused until recovery
   scene->_unlock_ember_node();
   EXPECT_TRUE(traced("_unlock_ember_node"));
   EXPECT_TRUE(traced("_save_progress"));
@@ -503,14 +539,27 @@ TEST_F(RunSceneMetaTest, ClosingTheBoardReturnsToTheResults) {
 
 // -- Save entry points ---------------------------------------------------------------------
 
-TEST_F(RunSceneMetaTest, SavesAreRefusedAndLoadingKeepsStartValues) {
+TEST_F(RunSceneMetaTest, ASavedLegacyUnlockStaysBoughtAndIsOnDisk) {
+  scene->total_holvar_fragments = 5;
+  scene->_unlock_ember_node();
+  EXPECT_EQ(scene->total_holvar_fragments, 2);
+  EXPECT_TRUE(scene->_holvar_node_unlocked(game::HolvarNodeId::ember_node));
+  EXPECT_EQ(status(), "Saved locally. Ember Node unlocked for future runs.");
+  const game::ProgressReadState saved = game::RunScene::_read_progress_state(std::string(game::SAVE_PATH));
+  ASSERT_TRUE(saved.valid());
+  EXPECT_EQ(saved.data["total_holvar_fragments"], 2);
+  EXPECT_EQ(saved.data["ember_node_unlocked"], true);
+}
+
+TEST_F(RunSceneMetaTest, WithoutSaveFilesLoadingKeepsStartValuesAndTheFirstSaveWritesTheFile) {
   scene->last_save_recovery_status = "primary_loaded";
   scene->_load_progress();
   EXPECT_EQ(scene->last_save_recovery_status, "no_save");
   EXPECT_TRUE(scene->last_save_recovery_notice.empty());
   EXPECT_EQ(scene->total_holvar_fragments, 0);
   EXPECT_EQ(scene->selected_starter_kit_id, "balanced_runner");
-  EXPECT_FALSE(scene->_save_progress());
+  EXPECT_TRUE(scene->_save_progress());
+  EXPECT_TRUE(std::filesystem::exists(data.path(game::SAVE_PATH)));
   EXPECT_TRUE(traced("_load_progress"));
   EXPECT_TRUE(traced("_save_progress"));
 }

@@ -118,12 +118,12 @@ TEST_F(Guards, TheBurstTrailFadesFromItsColoursAlphaOnce) {
 
 TEST_F(Guards, ThePatternIsCopiedEveryStep) {
   auto* course = dynamic_cast<game::ProceduralSpawner*>(scene->spawner.get());
-  course->current_pattern = "Spike Gate";
+  course->current_pattern = game::PatternId::spike_gate;
   app.step(1);
   EXPECT_EQ(scene->last_encounter_pattern, "Spike Gate");
-  course->current_pattern.clear();
+  course->current_pattern = game::PatternId::ammo_line;
   app.step(1);
-  EXPECT_EQ(scene->last_encounter_pattern, "");
+  EXPECT_EQ(scene->last_encounter_pattern, "Ammo Line");
 }
 
 TEST_F(Guards, PausingForHelpHidesTheBankButtonAtOnce) {

@@ -1,0 +1,342 @@
+// RunScene loading: bringing the saved progress into the scene at start-up
+// (and after a confirmed reset), after settling whatever an interrupted or
+// failed save left behind.
+//
+// In order: a verified staged first save is promoted; a promotion that never
+// moved a file is cancelled; one whose new primary is on disk and matches the
+// marker's digest is committed. Then the best valid copy is chosen: the
+// primary, the rollback slots (the marker's own slot first), the backup, and
+// the legacy file of the game's former name, which is read only when no file
+// of the current format exists at all, so it can never replace damaged
+// current progress with old progress. A copy other than the primary is
+// applied and written back as the primary (the legacy record migrated to the
+// current format). Every outcome leaves a status word and, where the player
+// should know, a notice that start-up shows. Outcomes that leave damaged or
+// ambiguous files keep ordinary saves to the path refused until the player
+// confirms Reset Local Progress or a later start recovers it.
+//
+// Loading never deletes the legacy file, the backup or a slot it did not
+// restore from, and touches nothing in the ambiguous case.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/run_scene.h"
+#include "game/save/save_files.h"
+#include "platform/log.h"
+#include "platform/sha256.h"
+#include "platform/strings.h"
+
+namespace game {
+
+namespace {
+
+using plat::Json;
+
+// == Notices ===========================================================================
+constexpr std::string_view NOTICE_RESET_PRIMARY_INVALID =
+    "Confirmed reset cleanup is still pending, but the committed reset primary is missing or invalid. Older "
+    "recovery files were preserved and cannot be restored as live progress; retry Reset Local Progress.";
+constexpr std::string_view NOTICE_AMBIGUOUS =
+    "Multiple divergent protected rollback generations were found without transaction identity. Velith Yvark left "
+    "every local file untouched; use Reset Local Progress only if you intend to erase the ambiguous recovery data.";
+constexpr std::string_view NOTICE_DEFAULTS =
+    "Local progress could not be read and no valid backup was available. Velith Yvark started with safe defaults; "
+    "damaged files were left untouched. Use Reset Local Progress to explicitly replace them before playing.";
+constexpr std::string_view NOTICE_RECOVERED =
+    "Local progress was recovered from the protected %s because the main save was missing or unreadable.";
+constexpr std::string_view NOTICE_GUARDED =
+    "Local progress loaded for this session, but the developer save guard prevented restoration to disk. Ordinary "
+    "saves remain paused.";
+constexpr std::string_view NOTICE_PRIMARY_NOT_REPLACED =
+    "Local progress loaded from %s, but the unreadable main save could not be replaced. Ordinary saves remain paused.";
+constexpr std::string_view NOTICE_RESTORE_FAILED =
+    "Local progress loaded from %s for this session, but the main save could not be restored. Ordinary saves "
+    "remain paused.";
+constexpr std::string_view NOTICE_MIGRATED = "Legacy Cindral local progress was migrated to the current Velith Yvark save.";
+constexpr std::string_view NOTICE_MIGRATION_FAILED =
+    "Legacy Cindral progress loaded for this session, but migration to the current save failed. Ordinary saves "
+    "remain paused.";
+constexpr std::string_view NOTICE_QUARANTINE_PENDING =
+    " The durable quarantine marker could not be cleared, so ordinary saves remain paused.";
+
+constexpr std::string_view LOG_BAD_PATHS = "Vuvevuvivod refused to load from '%s' and '%s': %s.";
+
+// == Quarantine details ==================================================================
+constexpr std::string_view DETAIL_TEMP_MISMATCH = "recovered first-save temp did not match its verified transaction";
+constexpr std::string_view DETAIL_TEMP_MARKER = "recovered first-save temp could not finalize its transaction marker";
+constexpr std::string_view DETAIL_WRITE_BACK = "%s restoration or migration failed";
+
+enum class Source { None, Primary, Rollback, Backup, Legacy };
+
+std::string_view source_word(Source source) {
+  switch (source) {
+    case Source::Rollback: return "rollback";
+    case Source::Backup: return "backup";
+    case Source::Legacy: return "legacy";
+    default: return "";
+  }
+}
+
+bool damaged(ProgressFileStatus status) {
+  return status == ProgressFileStatus::Unreadable || status == ProgressFileStatus::Malformed;
+}
+
+// Moves `path` to the front of the list (adding it when absent).
+void move_to_front(std::vector<std::string>& list, const std::string& path) {
+  if (path.empty()) return;
+  list.erase(std::remove(list.begin(), list.end(), path), list.end());
+  list.insert(list.begin(), path);
+}
+
+}  // namespace
+
+// == Helpers of the procedure ================================================================
+
+bool RunScene::_rollback_paths_are_divergent_and_unbound(const std::vector<std::string>& paths) {
+  std::vector<std::string> digests;
+  for (const std::string& path : paths) {
+    const ProgressReadState state = _read_progress_state(path);
+    if (state.valid()) digests.push_back(plat::sha256_hex(state.text));
+  }
+  if (digests.size() < 2) return false;
+  return std::any_of(digests.begin(), digests.end(), [&](const std::string& d) { return d != digests.front(); });
+}
+
+bool RunScene::_recover_verified_first_save_temp(const std::string& save_path, const std::string& marker_text) {
+  if (!marker_is_promotion(marker_text) || save_file_may_exist(save_path)) return false;
+  if (_dev_sandbox_save_guard_active()) return false;
+  if (!marker_is_reset_promotion(marker_text)) {
+    // Not a first save when a previous primary was kept somewhere.
+    const std::array<std::string, 2> slots = _save_rollback_paths(save_path);
+    if (save_file_may_exist(save_companion_path(save_path, SAVE_BACKUP_SUFFIX)) || save_file_may_exist(slots[0]) ||
+        save_file_may_exist(slots[1]))
+      return false;
+  }
+  const std::string digest = _transaction_field(marker_text, MARKER_FIELD_SHA256);
+  const std::string temp = save_companion_path(save_path, SAVE_TEMP_SUFFIX);
+  const ProgressReadState staged = _read_progress_state(temp);
+  if (digest.empty() || !staged.valid() || plat::sha256_hex(staged.text) != digest) return false;
+  if (!rename_save_file(temp, save_path)) return false;
+  if (!_read_progress_state(save_path).valid() || !_primary_matches_interrupted_transaction(save_path, marker_text)) {
+    _quarantine_progress_path(save_path, DETAIL_TEMP_MISMATCH);
+    return false;
+  }
+  if (!_clear_or_commit_save_transaction(save_path)) {
+    _quarantine_progress_path(save_path, DETAIL_TEMP_MARKER);
+    return false;
+  }
+  return true;
+}
+
+// == Loading ====================================================================================
+
+void RunScene::_load_progress_from_paths(const std::string& save_path, const std::string& legacy_path) {
+  // 1. Start clean and read what stands.
+  last_save_recovery_status = "no_save";
+  last_save_recovery_notice.clear();
+  last_unrecoverable_save_path.clear();
+  reset_cleanup_pending = false;
+  reset_cleanup_save_path.clear();
+  reset_cleanup_legacy_path.clear();
+  const SaveNameCheck save_name = check_save_file_name(save_path);
+  const SaveNameCheck legacy_name = check_save_file_name(legacy_path);
+  if (!save_name.ok || !legacy_name.ok) {
+    plat::log_warning(plat::format(LOG_BAD_PATHS, save_path, legacy_path, save_name.ok ? legacy_name.reason : save_name.reason));
+    last_save_recovery_status = "save_path_refused";
+    return;
+  }
+  const bool guarded = _dev_sandbox_save_guard_active();
+  ProgressReadState primary = _read_progress_state(save_path);
+  std::string marker = _read_save_transaction_marker(save_path);
+  const bool durable_cleanup = _reset_cleanup_marker_pending(save_path);
+
+  // 2. A first save that stopped after staging and its marker.
+  bool staged_recovered = false;
+  if (!durable_cleanup && primary.status == ProgressFileStatus::Missing && !marker.empty() &&
+      _recover_verified_first_save_temp(save_path, marker)) {
+    primary = _read_progress_state(save_path);
+    marker = _read_save_transaction_marker(save_path);
+    staged_recovered = true;
+  }
+
+  // 3. A reset's clean-up is owed but its primary is gone or damaged: nothing
+  // is applied, except the four settings a reset keeps, taken from the newest
+  // valid copy, so a retried reset does not lose them.
+  if (durable_cleanup && !primary.valid()) {
+    reset_cleanup_pending = true;
+    reset_cleanup_save_path = save_path;
+    reset_cleanup_legacy_path = legacy_path;
+    last_unrecoverable_save_path = save_path;
+    last_save_recovery_status = "reset_cleanup_primary_invalid";
+    last_save_recovery_notice = std::string(NOTICE_RESET_PRIMARY_INVALID);
+    std::vector<std::string> copies;
+    for (const std::string& slot : _save_rollback_paths(save_path)) copies.push_back(slot);
+    for (const std::string& slot : _save_reset_rollback_paths(save_path)) copies.push_back(slot);
+    copies.push_back(save_companion_path(save_path, SAVE_BACKUP_SUFFIX));
+    move_to_front(copies, transaction_rollback_path_in(save_path, marker));
+    for (const std::string& copy : copies) {
+      if (const ProgressReadState state = _read_progress_state(copy); state.valid()) {
+        _apply_loaded_feedback_settings(state.data);
+        break;
+      }
+    }
+    return;
+  }
+
+  bool quarantined = marker_quarantines(marker);
+  // 4. A promotion that never started: the slot it names was never filled.
+  const bool cancellable_kind =
+      (marker_is_promotion(marker) && !marker_is_reset_promotion(marker)) ||
+      (marker_is_reset_promotion(marker) && _transaction_field(marker, MARKER_FIELD_PRIOR_QUARANTINED) == "0");
+  const std::string named_slot = transaction_rollback_path_in(save_path, marker);
+  if (quarantined && cancellable_kind && primary.valid() && !_primary_matches_interrupted_transaction(save_path, marker) &&
+      !named_slot.empty() && !save_file_may_exist(named_slot) && marker.find("|detail=") == std::string::npos &&
+      !guarded && _clear_or_commit_save_transaction(save_path)) {
+    quarantined = false;
+    marker = _read_save_transaction_marker(save_path);
+    _remove_progress_file_if_present(save_companion_path(save_path, SAVE_TEMP_SUFFIX));
+  }
+  // 5. A promotion that did happen: the new primary is on disk and verified.
+  bool cleanup_status_set = false;
+  if (quarantined && marker_is_promotion(marker) && primary.valid() &&
+      _primary_matches_interrupted_transaction(save_path, marker)) {
+    if (!_clear_or_commit_save_transaction(save_path)) {
+      _mark_verified_primary_cleanup_pending(save_path);
+      cleanup_status_set = true;
+    }
+    quarantined = false;
+  }
+  // 6. A marker that no longer quarantines ("committed", empty, or one step 5 could not clear).
+  if (!quarantined && save_file_may_exist(_save_quarantine_path(save_path)))
+    (void)_clear_or_commit_save_transaction(save_path);
+
+  // 7. The slots to search, the marker's own first.
+  std::vector<std::string> candidates;
+  for (const std::string& slot : _save_rollback_paths(save_path)) candidates.push_back(slot);
+  if (marker_is_reset_promotion(marker))
+    for (const std::string& slot : _save_reset_rollback_paths(save_path)) candidates.push_back(slot);
+  const std::string disk_marker = _read_save_transaction_marker(save_path);
+  const std::string prior_rollback = transaction_prior_rollback_path_in(save_path, disk_marker);
+  const std::string transaction_rollback = transaction_rollback_path_in(save_path, disk_marker);
+  move_to_front(candidates, prior_rollback);
+  move_to_front(candidates, transaction_rollback);
+
+  // 8. Copies that disagree with nothing to say which is newer: touch nothing.
+  const bool primary_decides = !quarantined && primary.valid();
+  if (!primary_decides && transaction_rollback.empty() && prior_rollback.empty() &&
+      _rollback_paths_are_divergent_and_unbound(candidates)) {
+    last_unrecoverable_save_path = save_path;
+    last_save_recovery_status = "ambiguous_rollback_recovery";
+    last_save_recovery_notice = std::string(NOTICE_AMBIGUOUS);
+    return;
+  }
+
+  // 9. The source.
+  Source source = Source::None;
+  Json record;
+  std::string rollback_source;
+  bool any_damage = quarantined || damaged(primary.status);
+  bool current_format_file = primary.status != ProgressFileStatus::Missing;
+  if (primary_decides) {
+    source = Source::Primary;
+    record = std::move(primary.data);
+    if (!cleanup_status_set) last_save_recovery_status = staged_recovered ? "temp_recovered" : "primary_loaded";
+  } else {
+    for (const std::string& slot : candidates) {
+      ProgressReadState state = _read_progress_state(slot);
+      if (state.valid()) {
+        source = Source::Rollback;
+        rollback_source = slot;
+        record = std::move(state.data);
+        break;
+      }
+      any_damage = any_damage || damaged(state.status);
+      current_format_file = current_format_file || state.status != ProgressFileStatus::Missing;
+    }
+  }
+  if (source == Source::None) {
+    ProgressReadState backup = _read_progress_state(save_companion_path(save_path, SAVE_BACKUP_SUFFIX));
+    if (backup.valid()) {
+      source = Source::Backup;
+      record = std::move(backup.data);
+    } else {
+      any_damage = any_damage || damaged(backup.status);
+      current_format_file = current_format_file || backup.status != ProgressFileStatus::Missing;
+    }
+  }
+  if (source == Source::None && !current_format_file) {
+    ProgressReadState legacy = _read_progress_state(legacy_path, true);
+    if (legacy.valid()) {
+      source = Source::Legacy;
+      record = std::move(legacy.data);
+    } else {
+      any_damage = any_damage || damaged(legacy.status);
+    }
+  }
+  if (source == Source::None) {
+    if (any_damage || current_format_file) {
+      last_unrecoverable_save_path = save_path;
+      last_save_recovery_status = "defaults_after_corruption";
+      last_save_recovery_notice = std::string(NOTICE_DEFAULTS);
+    } else {
+      last_save_recovery_status = "no_save";
+    }
+    return;
+  }
+
+  // 10. Apply.
+  _apply_loaded_progress(record);
+
+  // 11. Write a copy back as the primary (restoration) or migrate the legacy record.
+  if (source != Source::Primary) {
+    const std::string word(source_word(source));
+    const bool restoration = source != Source::Legacy;
+    const auto failed_status = [&] { return restoration ? word + "_loaded_restore_failed" : std::string("legacy_loaded_migration_failed"); };
+    if (guarded) {
+      last_unrecoverable_save_path = save_path;
+      last_save_recovery_status = failed_status();
+      last_save_recovery_notice = std::string(NOTICE_GUARDED);
+      return;
+    }
+    if (restoration && save_file_may_exist(save_path) && !_remove_progress_file_if_present(save_path)) {
+      last_unrecoverable_save_path = save_path;
+      last_save_recovery_status = failed_status();
+      last_save_recovery_notice = plat::format(NOTICE_PRIMARY_NOT_REPLACED, word);
+      return;
+    }
+    bool written = false;
+    if (source == Source::Rollback)
+      written = rename_save_file(rollback_source, save_path) && _read_progress_state(save_path).valid();
+    else
+      written = _save_progress(save_path, true);
+    bool marker_stays = false;
+    if (written && quarantined && !_clear_or_commit_save_transaction(save_path)) {
+      last_unrecoverable_save_path = save_path;
+      marker_stays = true;
+    }
+    if (!written) _quarantine_progress_path(save_path, plat::format(DETAIL_WRITE_BACK, word));
+    if (restoration) {
+      last_save_recovery_status = written ? word + "_recovered" : failed_status();
+      last_save_recovery_notice =
+          written ? plat::format(NOTICE_RECOVERED, word) : plat::format(NOTICE_RESTORE_FAILED, word);
+    } else {
+      last_save_recovery_status = written ? "legacy_migrated" : failed_status();
+      last_save_recovery_notice = std::string(written ? NOTICE_MIGRATED : NOTICE_MIGRATION_FAILED);
+    }
+    if (marker_stays) {
+      last_save_recovery_status += "_quarantine_pending";
+      last_save_recovery_notice += std::string(NOTICE_QUARANTINE_PENDING);
+    }
+  }
+
+  // 12. A reset's clean-up the record or the durable marker still owes.
+  if (reset_cleanup_pending || durable_cleanup) {
+    reset_cleanup_pending = true;
+    reset_cleanup_save_path = save_path;
+    reset_cleanup_legacy_path = legacy_path;
+    _resume_pending_reset_cleanup(save_path, legacy_path);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,383 @@
+// RunScene transactional save: how one progress record reaches the disk so
+// that a crash or a failing disk at any moment leaves the old record or the
+// new one, never a third thing.
+//
+// One save, in order (the numbers are the steps below):
+//   guards    refuse invalid data, a path awaiting recovery or a reset's
+//             clean-up, and every write under the developer save guard;
+//   snapshot  read the marker and the primary P; quarantine an invalid P;
+//             finalise stale rollback slots; pick a free slot;
+//   staging   write P.tmp as a new file and read it back byte for byte;
+//   marker    P.quarantine = "pending:... promotion|sha256=<new>|rollback=<slot>";
+//   rotation  move the valid P into the slot;
+//   promotion rename P.tmp to P and read it back again;
+//   commit    remove the marker; the slot becomes P.bak.
+// From the marker on, the disk always names what a restart needs: the slot
+// holding the previous primary and the digest of the new text. Loading
+// (run_scene_save_load.cpp) finishes or undoes whatever a crash interrupted.
+//
+// A failure either puts the previous primary back or quarantines the path: a
+// marker with the detail stays on disk, and ordinary saves to that path are
+// refused until a later start recovers it or the player confirms Reset Local
+// Progress. Two failures never quarantine: a clean-up that cannot finish while
+// the primary is valid and is the one the marker stands for (that one save is
+// refused, nothing is at risk), and a commit whose marker cannot be cleared
+// (the new primary is verified: the save counts, the clean-up waits for the
+// next start).
+#include <string>
+
+#include "game/run_scene.h"
+#include "game/save/save_files.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/sha256.h"
+#include "platform/strings.h"
+
+namespace game {
+
+namespace {
+
+using plat::Json;
+
+// == Log lines ======================================================================
+constexpr std::string_view LOG_INVALID_DATA = "Vuvevuvivod refused to write semantically invalid progress data.";
+constexpr std::string_view LOG_UNRECOVERABLE =
+    "Vuvevuvivod save skipped: explicit Reset Local Progress confirmation is required before replacing an "
+    "unrecoverable save.";
+constexpr std::string_view LOG_RESET_CLEANUP =
+    "Vuvevuvivod save skipped: confirmed reset cleanup must finish before another ordinary save.";
+constexpr std::string_view LOG_DEVELOPER_GUARD =
+    "Vuvevuvivod developer sandbox active: progress save skipped to protect normal local save.";
+constexpr std::string_view LOG_BAD_PATH = "Vuvevuvivod refused to save to '%s': %s.";
+constexpr std::string_view LOG_STALE_ROLLBACK_KEPT =
+    "Vuvevuvivod save skipped: a stale rollback could not be finalized (%s); the verified primary %s stays as it is.";
+constexpr std::string_view LOG_MARKER_NOT_PERSISTED = "Vuvevuvivod could not persist the save-quarantine marker for %s.";
+constexpr std::string_view LOG_QUARANTINED = "Vuvevuvivod save quarantined (%s): %s";
+constexpr std::string_view LOG_CLEANUP_NOT_ANNOTATED =
+    "Vuvevuvivod could not annotate pending cleanup for verified primary %s.";
+constexpr std::string_view LOG_CLEANUP_PENDING =
+    "Vuvevuvivod verified and committed %s, but transaction-marker cleanup is pending.";
+constexpr std::string_view LOG_NO_DATA_FOLDER = "Vuvevuvivod cannot make the save folder: %s";
+
+// == Notices =========================================================================
+constexpr std::string_view NOTICE_QUARANTINED =
+    "A local save could not be committed, and the previous primary remains in a protected rollback or backup file. "
+    "Ordinary saves are paused; use Reset Local Progress only if you intend to replace recovery data.";
+constexpr std::string_view NOTICE_CLEANUP_PENDING =
+    "Local progress was saved and verified, but transaction cleanup is pending. This committed progress remains "
+    "active; restart Velith Yvark before another save so cleanup can finish.";
+
+// == Quarantine details ================================================================
+constexpr std::string_view DETAIL_INVALID_PRIMARY = "current primary failed semantic validation before ordinary save";
+constexpr std::string_view DETAIL_STALE_WITHOUT_PRIMARY = "stale rollback exists without a verified primary";
+constexpr std::string_view DETAIL_INVALID_BACKUP = "failed to remove invalid backup while finalizing rollback";
+constexpr std::string_view DETAIL_PROMOTE_ROLLBACK = "failed to promote protected rollback to backup";
+constexpr std::string_view DETAIL_REDUNDANT_ROLLBACK = "failed to remove redundant protected rollback";
+constexpr std::string_view DETAIL_REMOVE_INVALID_PRIMARY = "failed to remove invalid primary for verified recovery overwrite";
+constexpr std::string_view DETAIL_UNREADABLE_PROMOTED = "failed to remove unreadable promoted primary";
+constexpr std::string_view DETAIL_MISMATCHED_PROMOTED = "failed to remove byte-mismatched or invalid promoted primary";
+constexpr std::string_view DETAIL_UNVERIFIED_PROMOTED = "failed to remove unverified promoted primary";
+constexpr std::string_view DETAIL_ROLLBACK_MISSING = "rollback source is missing";
+constexpr std::string_view DETAIL_RESTORE_FAILED = "failed to restore previous primary from rollback";
+constexpr std::string_view DETAIL_RESTORED_INVALID = "restored primary did not pass semantic verification";
+constexpr std::string_view DETAIL_RESTORED_MARKER = "restored primary is valid but transaction marker could not be finalized";
+constexpr std::string_view DETAIL_CLEANUP_PENDING = "verified primary saved; cleanup pending";
+
+// == Fault injection (tests set the tag from outside; the game never does) ==============
+constexpr std::string_view FAULT_AFTER_MARKER = "after_marker";
+constexpr std::string_view FAULT_AFTER_VERIFIED_PRIMARY = "after_verified_primary";
+
+constexpr std::string_view TRANSACTION_RESET = "reset";
+
+plat::FileSystem& fs() { return plat::files(); }
+
+std::string temp_path(const std::string& save_path) { return save_companion_path(save_path, SAVE_TEMP_SUFFIX); }
+std::string backup_path(const std::string& save_path) { return save_companion_path(save_path, SAVE_BACKUP_SUFFIX); }
+
+// Whether the tag asks for this fault point; it is removed when it fires.
+bool fault_fires(RunScene& s, std::string_view point) {
+  if (s.tag_string(SAVE_TRANSACTION_FAULT_TAG) != point) return false;
+  s.remove_tag(SAVE_TRANSACTION_FAULT_TAG);
+  return true;
+}
+
+// The valid primary is the one the standing marker stands for (or no
+// promotion stands): nothing of a transaction in flight needs the slots.
+bool primary_is_trusted(const std::string& save_path, const ProgressReadState& primary) {
+  if (!primary.valid()) return false;
+  const std::string marker = _read_save_transaction_marker(save_path);
+  return !marker_is_promotion(marker) || _primary_matches_interrupted_transaction(save_path, marker);
+}
+
+// A primary left on disk that is an unsaved new text must never count as the
+// transaction's outcome: the marker names the digest the primary must have to
+// be taken (the previous primary's, or one no file has).
+void disown_unverified_primary(const std::string& save_path, const std::string& rollback_path) {
+  const std::string marker = _read_save_transaction_marker(save_path);
+  if (!marker_is_promotion(marker) || !_transaction_field(marker, MARKER_FIELD_RESTORED_SHA256).empty()) return;
+  std::string previous = rollback_path.empty() ? std::string() : _progress_file_sha256(rollback_path);
+  if (previous.empty()) previous = std::string(MARKER_NO_RESTORED_PRIMARY);
+  (void)_write_save_transaction_marker(save_path, marker + "|" + std::string(MARKER_FIELD_RESTORED_SHA256) + "=" + previous);
+}
+
+}  // namespace
+
+// == Quarantine and the pending clean-up ===================================================
+
+void RunScene::_quarantine_progress_path(const std::string& save_path, std::string_view detail) {
+  last_unrecoverable_save_path = save_path;
+  last_save_recovery_status = "atomic_rollback_pending";
+  last_save_recovery_notice = std::string(NOTICE_QUARANTINED);
+  const std::string current = _read_save_transaction_marker(save_path);
+  const std::string text = marker_is_promotion(current)
+                               ? current + "|" + std::string(MARKER_FIELD_DETAIL) + "=" + marker_detail_text(detail)
+                               : std::string(MARKER_PENDING_PREFIX) + marker_detail_text(detail);
+  if (!_write_save_transaction_marker(save_path, text)) plat::log_warning(plat::format(LOG_MARKER_NOT_PERSISTED, save_path));
+  plat::log_warning(plat::format(LOG_QUARANTINED, save_path, std::string(detail)));
+}
+
+void RunScene::_mark_verified_primary_cleanup_pending(const std::string& save_path) {
+  last_unrecoverable_save_path = save_path;
+  last_save_recovery_status = "verified_primary_cleanup_pending";
+  last_save_recovery_notice = std::string(NOTICE_CLEANUP_PENDING);
+  const std::string marker = _read_save_transaction_marker(save_path);
+  if (marker_is_promotion(marker) && marker.find("|detail=") == std::string::npos) {
+    const std::string text = marker + "|" + std::string(MARKER_FIELD_DETAIL) + "=" + std::string(DETAIL_CLEANUP_PENDING);
+    if (!_write_save_transaction_marker(save_path, text))
+      plat::log_warning(plat::format(LOG_CLEANUP_NOT_ANNOTATED, save_path));
+  }
+  plat::log_warning(plat::format(LOG_CLEANUP_PENDING, save_path));
+}
+
+bool RunScene::_remove_unverified_primary_or_quarantine(const std::string& save_path, std::string_view detail) {
+  if (_remove_progress_file_if_present(save_path)) return true;
+  _quarantine_progress_path(save_path, detail);
+  return false;
+}
+
+// == Stale slots and restoration ============================================================
+
+bool RunScene::_finalize_stale_save_rollbacks(const std::string& save_path) {
+  const std::array<std::string, 2> slots = _save_rollback_paths(save_path);
+  if (!save_file_may_exist(slots[0]) && !save_file_may_exist(slots[1])) return true;
+  const ProgressReadState primary = _read_progress_state(save_path);
+  if (!primary.valid()) {
+    _quarantine_progress_path(save_path, DETAIL_STALE_WITHOUT_PRIMARY);
+    return false;
+  }
+  // A verified primary that the marker stands for is never quarantined for a
+  // clean-up failure: a later load would replace it with an older copy. That
+  // one save is refused instead, and the next one tries again.
+  const bool trusted = primary_is_trusted(save_path, primary);
+  const auto give_up = [&](std::string_view detail) {
+    if (trusted)
+      plat::log_warning(plat::format(LOG_STALE_ROLLBACK_KEPT, std::string(detail), save_path));
+    else
+      _quarantine_progress_path(save_path, detail);
+    return false;
+  };
+  const std::string backup = backup_path(save_path);
+  for (const std::string& slot : slots) {
+    if (!save_file_may_exist(slot)) continue;
+    if (_read_progress_state(slot).valid() && !_read_progress_state(backup).valid()) {
+      if (!_remove_progress_file_if_present(backup)) return give_up(DETAIL_INVALID_BACKUP);
+      if (!rename_save_file(slot, backup)) return give_up(DETAIL_PROMOTE_ROLLBACK);
+    } else if (!_remove_progress_file_if_present(slot)) {
+      return give_up(DETAIL_REDUNDANT_ROLLBACK);
+    }
+  }
+  return true;
+}
+
+bool RunScene::_restore_primary_from_rollback(const std::string& save_path, const std::string& rollback_path) {
+  // The new text stays on disk if it cannot be removed: the marker then says
+  // it is not the transaction's outcome, so no start commits an unsaved change.
+  disown_unverified_primary(save_path, rollback_path);
+  if (!_remove_unverified_primary_or_quarantine(save_path, DETAIL_UNVERIFIED_PROMOTED)) return false;
+  if (!save_file_may_exist(rollback_path)) {
+    _quarantine_progress_path(save_path, DETAIL_ROLLBACK_MISSING);
+    return false;
+  }
+  if (!rename_save_file(rollback_path, save_path)) {
+    _quarantine_progress_path(save_path, DETAIL_RESTORE_FAILED);
+    return false;
+  }
+  if (!_read_progress_state(save_path).valid()) {
+    _quarantine_progress_path(save_path, DETAIL_RESTORED_INVALID);
+    return false;
+  }
+  if (!_clear_or_commit_save_transaction(save_path)) {
+    const std::string digest = _progress_file_sha256(save_path);
+    const std::string marker = _read_save_transaction_marker(save_path);
+    if (!digest.empty() && marker_is_promotion(marker) &&
+        _transaction_field(marker, MARKER_FIELD_RESTORED_SHA256).empty())
+      (void)_write_save_transaction_marker(save_path,
+                                           marker + "|" + std::string(MARKER_FIELD_RESTORED_SHA256) + "=" + digest);
+    _quarantine_progress_path(save_path, DETAIL_RESTORED_MARKER);
+    return false;
+  }
+  return true;
+}
+
+// == The transaction ===========================================================================
+
+bool RunScene::_write_progress_data(const Json& data, const std::string& save_path, bool allow_recovery_overwrite,
+                                    std::string_view transaction_kind) {
+  const bool reset = transaction_kind == TRANSACTION_RESET;
+  if (const SaveNameCheck name = check_save_file_name(save_path); !name.ok) {
+    plat::log_warning(plat::format(LOG_BAD_PATH, save_path, name.reason));
+    return false;
+  }
+
+  // Guards: nothing on disk is touched.
+  // 1. Only a record the next start would accept.
+  if (!_progress_dictionary_is_semantically_valid(data, false)) {
+    plat::log_warning(LOG_INVALID_DATA);
+    return false;
+  }
+  // 2. A path awaiting recovery.
+  if (!allow_recovery_overwrite && ((!last_unrecoverable_save_path.empty() && last_unrecoverable_save_path == save_path) ||
+                                    _save_path_is_quarantined(save_path))) {
+    plat::log_line(LOG_UNRECOVERABLE);
+    return false;
+  }
+  // 3. A reset's clean-up comes first.
+  if (!allow_recovery_overwrite && reset_cleanup_pending && save_path == reset_cleanup_save_path) {
+    plat::log_line(LOG_RESET_CLEANUP);
+    return false;
+  }
+  // 4. The developer save guard, whatever the flags and kind.
+  if (_dev_sandbox_save_guard_active()) {
+    plat::log_line(LOG_DEVELOPER_GUARD);
+    return false;
+  }
+
+  // Snapshot.
+  // 5. The marker that stands now and the primary.
+  const std::string prior_marker = _read_save_transaction_marker(save_path);
+  const std::string prior_rollback = transaction_rollback_path_in(save_path, prior_marker);
+  const ProgressReadState primary = _read_progress_state(save_path);
+  const bool primary_exists = primary.status != ProgressFileStatus::Missing;
+  const bool primary_valid = primary.valid();
+  // 6. An invalid primary is never replaced by an ordinary save.
+  if (primary_exists && !primary_valid && !allow_recovery_overwrite) {
+    _quarantine_progress_path(save_path, DETAIL_INVALID_PRIMARY);
+    return false;
+  }
+  // 7. Slots a crashed save left behind.
+  if (!reset && (primary_valid || !allow_recovery_overwrite) && !_finalize_stale_save_rollbacks(save_path)) return false;
+  // 8. The slot for the primary that stands now.
+  std::string rollback;
+  if (primary_valid) {
+    rollback = reset ? _available_reset_rollback_path(save_path) : _available_save_rollback_path(save_path);
+    // Reset slots of earlier resets are stale once the primary is the one the
+    // marker stands for: the reset erases them anyway, and keeping them would
+    // refuse every later reset.
+    if (rollback.empty() && reset && primary_is_trusted(save_path, primary)) {
+      for (const std::string& slot : _save_reset_rollback_paths(save_path))
+        if (!_remove_progress_file_if_present(slot)) return false;
+      rollback = _available_reset_rollback_path(save_path);
+    }
+    if (rollback.empty()) return false;
+  }
+
+  // Staging.
+  const std::string temp = temp_path(save_path);
+  // 9. No stale staged file.
+  if (!_remove_progress_file_if_present(temp)) return false;
+  // 10. The text, serialised once, into a new file (never through whatever was there).
+  if (fs().probe(plat::data_dir()) == plat::PathState::Missing) {
+    if (const plat::FileResult made = fs().make_dirs(plat::data_dir()); !made.ok) {
+      plat::log_warning(plat::format(LOG_NO_DATA_FOLDER, made.error));
+      return false;
+    }
+  }
+  const std::string text = plat::dump_json(data, 2) + "\n";
+  if (!fs().create_file(save_file_location(temp), text).ok) {
+    _remove_progress_file_if_present(temp);
+    return false;
+  }
+  // 11. Read back byte for byte.
+  if (const plat::ReadResult staged = fs().read_file(save_file_location(temp)); !staged.ok() || staged.data != text) {
+    _remove_progress_file_if_present(temp);
+    return false;
+  }
+
+  // Marker.
+  // 12. The digest of the new text and the slot of the previous primary.
+  std::string marker(reset ? MARKER_RESET_PROMOTION : MARKER_PRIMARY_PROMOTION);
+  marker += "|" + std::string(MARKER_FIELD_SHA256) + "=" + plat::sha256_hex(text);
+  if (primary_valid) marker += "|" + std::string(MARKER_FIELD_ROLLBACK) + "=" + rollback;
+  if (reset) {
+    marker += "|" + std::string(MARKER_FIELD_PRIOR_QUARANTINED) + "=" + (marker_quarantines(prior_marker) ? "1" : "0");
+    if (!prior_rollback.empty()) marker += "|" + std::string(MARKER_FIELD_PRIOR_ROLLBACK) + "=" + prior_rollback;
+  }
+  if (!_write_save_transaction_marker(save_path, marker)) {
+    _remove_progress_file_if_present(temp);
+    return false;
+  }
+  // 13. Fault point: stop with the staged file and the marker on disk.
+  if (fault_fires(*this, FAULT_AFTER_MARKER)) return false;
+
+  // Rotation.
+  // 14. The valid primary moves into its slot; an invalid one (recovery
+  // overwrite only) is removed.
+  const bool rotated = primary_valid;
+  if (primary_valid) {
+    if (!rename_save_file(save_path, rollback)) {
+      _clear_or_commit_save_transaction(save_path);
+      _remove_progress_file_if_present(temp);
+      return false;
+    }
+  } else if (primary_exists && !_remove_unverified_primary_or_quarantine(save_path, DETAIL_REMOVE_INVALID_PRIMARY)) {
+    _remove_progress_file_if_present(temp);
+    return false;
+  }
+
+  // Promotion and verification.
+  // 15. The staged file becomes the primary.
+  if (!rename_save_file(temp, save_path)) {
+    if (rotated)
+      _restore_primary_from_rollback(save_path, rollback);
+    else
+      _clear_or_commit_save_transaction(save_path);
+    _remove_progress_file_if_present(temp);
+    return false;
+  }
+  // 16 and 17. It must read back as the same text and pass the check.
+  const auto undo_promotion = [&](std::string_view detail) {
+    if (rotated) {
+      _restore_primary_from_rollback(save_path, rollback);
+      return false;
+    }
+    disown_unverified_primary(save_path, {});
+    if (_remove_unverified_primary_or_quarantine(save_path, detail)) _clear_or_commit_save_transaction(save_path);
+    return false;
+  };
+  const plat::ReadResult promoted = fs().read_file(save_file_location(save_path));
+  if (promoted.status == plat::ReadStatus::Missing || promoted.status == plat::ReadStatus::CannotOpen)
+    return undo_promotion(DETAIL_UNREADABLE_PROMOTED);
+  if (!promoted.ok() || promoted.data != text) return undo_promotion(DETAIL_MISMATCHED_PROMOTED);
+  if (const plat::JsonParseResult parsed = plat::parse_json_object(promoted.data);
+      !parsed.ok || !_progress_dictionary_is_semantically_valid(parsed.value, false))
+    return undo_promotion(DETAIL_MISMATCHED_PROMOTED);
+
+  // Commit.
+  // 18. Fault point: the marker's clean-up counts as failed.
+  const bool cleared = !fault_fires(*this, FAULT_AFTER_VERIFIED_PRIMARY) && _clear_or_commit_save_transaction(save_path);
+  // 19. A marker that stays after a verified promotion: the save counts.
+  if (!cleared) {
+    _mark_verified_primary_cleanup_pending(save_path);
+    return true;
+  }
+  // 20. The previous primary becomes the backup; when that cannot happen the
+  // slot stays and the next save finalises it.
+  if (rotated) {
+    const std::string backup = backup_path(save_path);
+    if (!_remove_progress_file_if_present(backup)) return true;
+    rename_save_file(rollback, backup);
+  }
+  return true;
+}
+
+}  // namespace game
