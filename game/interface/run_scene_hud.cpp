@@ -74,7 +74,9 @@ bool RunScene::_slow_pulse_available() const {
 }
 
 void RunScene::_update_dash_hud() {
-  const std::string burst = dash_cooldown_timer <= 0.0 ? "READY" : plat::format("%.1fs", dash_cooldown_timer);
+  std::string burst = dash_cooldown_timer <= 0.0 ? "READY" : plat::format("%.1fs", dash_cooldown_timer);
+  if (const std::optional<UpgradeId> kind = _burst_specialization_id())
+    burst += std::string(" · ") + (*kind == UpgradeId::long_burst ? "LONG" : "QUICK");
   std::string slow;
   if (!_slow_pulse_available()) slow = "LOCKED";
   else if (slow_pulse_timer > 0.0) slow = plat::format("ACTIVE %.1fs", slow_pulse_timer);
