@@ -90,3 +90,10 @@ if(VELITH_WEB)
     set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${VELITH_WEB_FONT} ${VELITH_WEB_FONT_BOLD})
   endforeach()
 endif()
+
+# The command-line route certifier (tools/): reads an EncounterPlan as JSON,
+# prints the CertificationResult. Desktop only; it has no page to run in.
+if(NOT VELITH_WEB)
+  add_executable(velith-certify ${CMAKE_SOURCE_DIR}/tools/velith_certify.cpp)
+  target_link_libraries(velith-certify PRIVATE velith_game velith_backend_headless)
+endif()
