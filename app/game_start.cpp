@@ -3,6 +3,7 @@
 #include "app/script_driver.h"
 #include "platform/files.h"
 #include "platform/flags.h"
+#include "platform/log.h"
 #include "platform/ui/controls.h"
 
 namespace game {
@@ -52,17 +53,22 @@ class RunSceneTarget : public ScriptTarget {
 };
 
 // Switches the script's features and data folder on for one run and clears
-// them after, whichever way the run ends.
+// them after, whichever way the run ends. The game's log goes to the error
+// stream meanwhile: the output stream carries only what the script asks for.
 class DriverEnvironment {
  public:
-  explicit DriverEnvironment(const DriverOptions& options)
+  DriverEnvironment(const DriverOptions& options, std::ostream& err)
       : features_(!options.features.empty()), data_dir_(!options.data_dir.empty()) {
     for (const std::string& f : options.features) plat::set_feature(f, true);
     if (data_dir_) plat::set_data_dir_override(options.data_dir);
+    plat::set_log_sink([&err](plat::LogLevel level, std::string_view text) {
+      err << (level == plat::LogLevel::Warning ? "WARNING: " : "") << text << '\n';
+    });
   }
   ~DriverEnvironment() {
     if (features_) plat::clear_runtime_features();
     if (data_dir_) plat::set_data_dir_override("");
+    plat::set_log_sink({});
   }
   DriverEnvironment(const DriverEnvironment&) = delete;
   DriverEnvironment& operator=(const DriverEnvironment&) = delete;
@@ -78,7 +84,7 @@ int run_script_driver(const DriverOptions& options, std::istream& script, std::o
                       std::ostream& err) {
   plat::HeadlessApp app;
   // The developer feature is read when the scene is constructed: set flags first.
-  DriverEnvironment environment(options);
+  DriverEnvironment environment(options, err);
   RunScene* scene = start_run_scene(app.tree());
   RunSceneTarget target(*scene);
   return run_script(app, target, script, out, err);
