@@ -58,6 +58,8 @@ constexpr std::string_view LOG_CLEANUP_NOT_ANNOTATED =
 constexpr std::string_view LOG_CLEANUP_PENDING =
     "Vuvevuvivod verified and committed %s, but transaction-marker cleanup is pending.";
 constexpr std::string_view LOG_NO_DATA_FOLDER = "Vuvevuvivod cannot make the save folder: %s";
+constexpr std::string_view LOG_PRIMARY_UNREADABLE =
+    "Vuvevuvivod save skipped: the current primary %s could not be read; nothing was changed.";
 
 // == Notices =========================================================================
 constexpr std::string_view NOTICE_QUARANTINED =
@@ -259,7 +261,14 @@ bool RunScene::_write_progress_data(const Json& data, const std::string& save_pa
   const ProgressReadState primary = _read_progress_state(save_path);
   const bool primary_exists = primary.status != ProgressFileStatus::Missing;
   const bool primary_valid = primary.valid();
-  // 6. An invalid primary is never replaced by an ordinary save.
+  // 6. An invalid primary is never replaced by an ordinary save. One that
+  // could not be read just now is not known to be invalid: quarantining it
+  // would make the next start prefer an older copy, so only this save is
+  // refused and nothing is touched.
+  if (primary.status == ProgressFileStatus::Unreadable && !allow_recovery_overwrite) {
+    plat::log_warning(plat::format(LOG_PRIMARY_UNREADABLE, save_path));
+    return false;
+  }
   if (primary_exists && !primary_valid && !allow_recovery_overwrite) {
     _quarantine_progress_path(save_path, DETAIL_INVALID_PRIMARY);
     return false;
@@ -313,6 +322,12 @@ bool RunScene::_write_progress_data(const Json& data, const std::string& save_pa
     if (!prior_rollback.empty()) marker += "|" + std::string(MARKER_FIELD_PRIOR_ROLLBACK) + "=" + prior_rollback;
   }
   if (!_write_save_transaction_marker(save_path, marker)) {
+    // A write that failed part-way must not leave a torn marker: the next
+    // start would take it for a quarantine and pass over the valid primary.
+    if (prior_marker.empty())
+      _remove_progress_file_if_present(_save_quarantine_path(save_path));
+    else if (prior_marker != MARKER_UNREADABLE)
+      (void)_write_save_transaction_marker(save_path, prior_marker);
     _remove_progress_file_if_present(temp);
     return false;
   }

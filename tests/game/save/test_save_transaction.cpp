@@ -306,6 +306,39 @@ TEST_F(SaveStoreTest, AFirstSaveWhoseUnreadablePrimaryStaysIsNeverCommittedEithe
   EXPECT_EQ(next_start->total_holvar_fragments, 0);
 }
 
+// Mended (found by the crash matrix): a primary that could not be read for a
+// moment was quarantined as invalid, and the next start replaced it with the
+// older backup.
+TEST_F(SaveStoreTest, APrimaryThatCannotBeReadForAMomentIsNeverQuarantined) {
+  write(P, save_text(2));
+  write(P + ".bak", save_text(1));
+  faults().fail_nth(FileOp::Read, P);
+  RunScene scene;
+  scene.total_holvar_fragments = 3;
+  LogCapture log;
+  EXPECT_FALSE(scene._save_progress());
+  EXPECT_TRUE(log.has("could not be read; nothing was changed"));
+  EXPECT_FALSE(exists(P + ".quarantine"));
+  plat::install_file_system(nullptr);
+  EXPECT_EQ(loaded_scene()->total_holvar_fragments, 2);
+}
+
+// Mended (found by the crash matrix): a marker write that failed part-way left
+// a torn marker, which the next start took for a quarantine.
+TEST_F(SaveStoreTest, AMarkerWriteThatFailsPartWayLeavesTheMarkerAsItWas) {
+  write(P, save_text(2));
+  write(P + ".bak", save_text(1));
+  auto steps = std::make_unique<plat::StepFaultFileSystem>();
+  steps->fail_nth(plat::FileStep::Write, 2);  // the staged text is write 1, the marker write 2
+  plat::install_file_system(std::move(steps));
+  RunScene scene;
+  scene.total_holvar_fragments = 3;
+  EXPECT_FALSE(scene._save_progress());
+  EXPECT_EQ(files(), (std::set<std::string>{P, P + ".bak"}));
+  plat::install_file_system(nullptr);
+  EXPECT_EQ(loaded_scene()->total_holvar_fragments, 2);
+}
+
 TEST_F(SaveStoreTest, APlantedLinkAtTheStagedNameIsNeverWrittenThrough) {
   write("outside.txt", "precious");
   ASSERT_EQ(symlink(data.path("outside.txt").c_str(), data.path(P + ".tmp").c_str()), 0);
