@@ -2,6 +2,7 @@
 #include "app/node_properties.h"
 #include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
+#include "game/course/spawner_fields.h"
 
 namespace game {
 
@@ -25,22 +26,7 @@ std::optional<plat::Json> craft_property(const PlayerController& c, std::string_
 }
 
 std::optional<plat::Json> spawner_property(const ProceduralSpawner& s, std::string_view name) {
-  if (name == "current_pattern") return s.current_pattern;
-  if (name == "spawn_index") return s.spawn_index;
-  if (name == "next_spawn_x") return s.next_spawn_x;
-  if (name == "run_distance") return s.run_distance;
-  if (name == "stage") return s.stage;
-  if (name == "difficulty") return s.difficulty;
-  if (name == "shard_pickup_radius") return s.shard_pickup_radius;
-  if (name == "lanes") return plat::Json(s.lanes);
-  if (name == "build_profile") return s.build_profile.to_json();
-  if (name == "reserved_footprints") {
-    plat::Json list = plat::Json::array();
-    for (const ReservedFootprint& f : s.reserved_footprints())
-      list.push_back({{"center_x", f.center_x}, {"half_width", f.half_width}});
-    return list;
-  }
-  return std::nullopt;
+  return spawner_field_json(s, name);
 }
 
 }  // namespace

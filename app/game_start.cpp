@@ -53,22 +53,24 @@ class RunSceneTarget : public ScriptTarget {
 };
 
 // Switches the script's features and data folder on for one run and clears
-// them after, whichever way the run ends. The game's log goes to the error
-// stream meanwhile: the output stream carries only what the script asks for.
+// them after, whichever way the run ends.
 class DriverEnvironment {
  public:
+  // The game's own log lines go to the error stream: standard output carries
+  // only the script's answers, so a script's reader never meets a log line.
   DriverEnvironment(const DriverOptions& options, std::ostream& err)
       : features_(!options.features.empty()), data_dir_(!options.data_dir.empty()) {
     for (const std::string& f : options.features) plat::set_feature(f, true);
     if (data_dir_) plat::set_data_dir_override(options.data_dir);
     plat::set_log_sink([&err](plat::LogLevel level, std::string_view text) {
       err << (level == plat::LogLevel::Warning ? "WARNING: " : "") << text << '\n';
+      err.flush();
     });
   }
   ~DriverEnvironment() {
+    plat::set_log_sink({});
     if (features_) plat::clear_runtime_features();
     if (data_dir_) plat::set_data_dir_override("");
-    plat::set_log_sink({});
   }
   DriverEnvironment(const DriverEnvironment&) = delete;
   DriverEnvironment& operator=(const DriverEnvironment&) = delete;

@@ -14,12 +14,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <string_view>
 #include <vector>
 
 #include "game/course/build_profile.h"
+#include "game/rewards/upgrade_registry.h"
 #include "game/save/progress_keys.h"
 #include "game/run_scene_fields.h"
 #include "platform/canvas.h"
@@ -153,7 +155,6 @@ class RunScene : public plat::Node2D {
   void _try_burst_step();
   void _try_slow_pulse();
   void _try_shoot();
-  double _burst_specialization_scale(std::string_view kind) const;
   double _current_dash_distance() const;
   double _current_dash_cooldown() const;
   std::string _burst_action_name() const;
@@ -192,9 +193,20 @@ class RunScene : public plat::Node2D {
   void _on_hazard_gate_passed();
   void _heal_player(std::int64_t amount);
   std::int64_t _target_reward_shard_cap() const;
+
+  // -- game/run/run_scene_upgrade_cycle.cpp: the upgrade cycle's requirements and its trigger
+  std::int64_t _upgrade_cycle_shard_requirement(std::int64_t index) const;
+  std::int64_t _upgrade_cycle_gate_requirement(std::int64_t index) const;
+  // An empty tier id means the run's starting tier.
+  double _upgrade_cycle_seconds_requirement(std::int64_t index, std::string_view tier_id = {}) const;
+  double _upgrade_cycle_seconds_remaining() const;
+  std::int64_t _effective_upgrade_cycle_gate_count() const;
+  std::int64_t _effective_upgrade_gate_count() const;
   // Whether the upgrade cycle is complete and its clock runs (an offer then opens).
   bool _should_offer_upgrade() const;
+  // The check every Spark, salvage Spark, gate and run step ends with.
   void _offer_upgrade_if_ready();
+  void _reset_upgrade_cycle_progress();
 
   // -- game/run/run_scene_input.cpp: the keyboard (what the controls did not take)
   void unhandled_input(plat::InputEvent& event) override;
@@ -235,22 +247,79 @@ class RunScene : public plat::Node2D {
   void _set_static_shard_pickup_radius(double radius);
   void _recalculate_pickup_radius();
 
-  // -- game/rewards/run_scene_upgrades.cpp: the upgrade offer and results (run side)
+  // -- game/rewards/run_scene_upgrades.cpp: the upgrade registry, the run's levels, the offer panel's keys and pause
+  // The nineteen rows in registry order (the offer pool is the same list).
+  static std::span<const UpgradeData> _upgrade_registry();
+  static std::span<const UpgradeData> _upgrade_pool();
+  // The first row whose id or display name is exactly `key`; nullptr for none.
+  static const UpgradeData* _upgrade_data(std::string_view key);
+  // The id of that row; a key that matches no row comes back unchanged.
+  static std::string _upgrade_id_from_key(std::string_view key);
+  static UpgradeRarity _upgrade_rarity_for_tier(std::int64_t tier);
+  static UpgradeRarity _upgrade_rarity_for_data(const UpgradeData& row);
   std::int64_t _upgrade_level(UpgradeId upgrade) const;
   // Stores a level and its mirror field. Long and quick burst take only 0 or
   // 1, and 1 only while the other one is at 0. No clamp to the row's maximum.
   void _set_upgrade_level(UpgradeId upgrade, std::int64_t level);
+  // Whether the row may be offered now.
+  bool _is_upgrade_valid(const UpgradeData& row) const;
   // The summed levels of the category's upgrades (names to categories:
   // upgrade_category_from_name).
   std::int64_t _category_level(UpgradeCategory category) const;
-  void _select_upgrade_from_slot(std::int64_t slot);
-  void _continue_without_upgrade();
+  std::int64_t _total_run_upgrade_levels() const;
   void _toggle_results_details();
   // The offer panel's keys while it has focus: 1 to 3 choose, 0 or Escape skip.
   bool _on_upgrade_panel_gui_input(plat::InputEvent& event);
   // The upgrade offer's owned pause; it never releases a pause it did not take.
   void _acquire_upgrade_pause();
   void _release_upgrade_pause();
+
+  // -- game/rewards/run_scene_upgrade_offer.cpp: the upgrade offer: the graded draw, its slots, the skip and the ramp
+  // Opens an offer (nothing while one is open) and pauses the scene for it.
+  void _show_upgrade_choice();
+  // Up to three different ids, drawn from upgrade_rng.
+  IdList _build_upgrade_offer();
+  UpgradeRarity _choose_offer_rarity(const std::vector<const UpgradeData*>& candidates);
+  // The rarity shares of the current stage, by rarity.
+  std::array<double, UPGRADE_RARITY_COUNT> _rarity_offer_weights() const;
+  // A row's draw weight, at least 0.1.
+  double _upgrade_weight(const UpgradeData& row) const;
+  double _rarity_offer_multiplier(UpgradeRarity rarity) const;
+  void _remember_upgrade_offer(const IdList& offer);
+  bool _offer_contains_rarity(UpgradeRarity rarity) const;
+  void _update_upgrade_offer_buttons();
+  std::string _upgrade_button_text(std::int64_t slot_number, const UpgradeData& row, std::int64_t next_level) const;
+  static std::string_view _upgrade_rarity_tag(UpgradeRarity rarity);
+  static std::string_view _upgrade_category_tag(std::string_view category);
+  static plat::Color _upgrade_category_color(std::string_view category);
+  static std::string _level_roman(std::int64_t level);
+  void _select_upgrade_from_slot(std::int64_t slot);
+  void _continue_without_upgrade();
+  // The speed ramp and the re-entry window that a pick and a skip both start.
+  void _start_post_upgrade_ramp();
+
+  // -- game/rewards/run_scene_upgrade_effects.cpp: a pick and what upgrades change: charges, ammo, radius, steering, bursts
+  // Picks from the open offer by id or display name.
+  void _select_upgrade(std::string_view key);
+  void _apply_upgrade_effect(UpgradeId upgrade);
+  void _apply_player_control_tuning();
+  std::int64_t _stone_skin_max_charges() const;
+  void _recalculate_ammo_capacity(bool grant_refill = false);
+  std::int64_t _starting_shard_bonus() const;
+  std::int64_t _reinforced_core_starting_shields() const;
+  std::int64_t _ammo_cache_capacity_bonus() const;
+  std::int64_t _ammo_cache_starting_ammo_bonus() const;
+  // The build line of the HUD.
+  void _update_upgrade_hud();
+  // long_burst or quick_burst while one is held; nullopt otherwise.
+  std::optional<UpgradeId> _burst_specialization_id() const;
+  double _burst_specialization_scale(std::string_view kind) const;
+
+  // -- game/rewards/run_scene_build_summaries.cpp: short texts of the run's build and the one list joiner
+  static std::string _join_strings(const std::vector<std::string>& values, std::string_view separator);
+  std::string _run_upgrade_summary() const;
+  std::string _run_build_summary(bool compact = false) const;
+  static std::string_view _compact_category_name(std::string_view category);
 
   // -- game/meta/run_scene_meta.cpp: kits, tiers, modifiers, Holvar Board
   bool _holvar_node_unlocked(HolvarNodeId node) const;
@@ -453,6 +522,13 @@ class RunScene : public plat::Node2D {
   void _ensure_dev_sandbox_overlay_ui();
   void _ensure_developer_panel_ui();
   void _update_dev_sandbox_overlay();
+
+  // -- game/dev/run_scene_dev_upgrades.cpp: the developer commands that set Artifact levels (developer builds only)
+  // Each refuses (false, nothing changed) without the developer feature or
+  // with the sandbox inactive; dev_set_upgrade also for an unknown upgrade.
+  bool dev_set_upgrade(std::string_view upgrade_id, std::int64_t level);
+  bool dev_set_all_upgrades(bool enabled);
+  void _dev_refresh_upgrade_effects(bool refill);
 
   // The fields, in the table's order and sections.
 #define VELITH_DECLARE_FIELD(section, kind, type, name, start, life) type name = start;

@@ -325,6 +325,18 @@ void PhysicsWorld::refresh_order(SceneTree& tree) {
   order_dirty_ = false;
 }
 
+namespace {
+
+// A node waiting to be freed (or below one that is) neither detects nor is
+// detected, from the moment it is queued.
+bool leaving(const Node* node) {
+  for (const Node* n = node; n; n = n->parent())
+    if (n->is_queued_for_deletion()) return true;
+  return false;
+}
+
+}  // namespace
+
 void PhysicsWorld::find_pairs() {
   entries_.assign(objects_.size(), Entry{});
   shapes_.clear();
@@ -336,13 +348,14 @@ void PhysicsWorld::find_pairs() {
     e.shape_begin = static_cast<std::uint32_t>(shapes_.size());
     o->collect_world_shapes(shapes_);
     e.shape_end = static_cast<std::uint32_t>(shapes_.size());
+    const bool gone = leaving(o);
     if (o->collision_kind() == CollisionKind::Area) {
       const auto* a = static_cast<const Area2D*>(o);
       e.examined = a->can_process();
-      e.monitor = e.examined && a->is_monitoring();
-      e.detectable = a->is_monitorable();
+      e.monitor = e.examined && a->is_monitoring() && !gone;
+      e.detectable = a->is_monitorable() && !gone;
     } else {
-      e.detectable = true;
+      e.detectable = !gone;
     }
     if (e.shape_begin == e.shape_end) continue;
     Rect2 b = shapes_[e.shape_begin].bounds();
@@ -435,6 +448,7 @@ void PhysicsWorld::after_physics_step(SceneTree& tree) {
     Node* area_node = node_from_id(e.area);
     Node* other = node_from_id(e.other);
     if (!area_node || !other) continue;
+    if (leaving(area_node) || leaving(other)) continue;  // queued for freeing meanwhile: dropped
     auto* area = static_cast<Area2D*>(area_node);
     if (e.other_is_area) {
       auto* other_area = static_cast<Area2D*>(other);

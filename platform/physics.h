@@ -43,6 +43,11 @@
 // An area that starts monitoring with something already inside reports it
 // entered once, at the next detection.
 //
+// Freeing. An object queued for freeing (queue_free on it or on a node above
+// it) stops detecting and being detected at once: the next detection ends its
+// pairs, and every event of the current delivery that involves it is dropped
+// (enters and exits alike), so a freed entity never reports again.
+//
 // Pause. An area that cannot process (can_process() false, e.g. a Pausable area
 // while the tree is paused) is not examined: it keeps its pairs and reports
 // nothing until it can process again. Objects it would see are still detected

@@ -87,6 +87,7 @@ void RunScene::_sync_spawner_build_profile() {
 double RunScene::_current_shard_pickup_radius() const {
   double radius = 20.0 + starter_kit_pickup_radius_bonus + 10.0 * static_cast<double>(magnet_shard_level) +
                   14.0 * static_cast<double>(shard_sense_level);
+  radius += 6.0 * std::sqrt(static_cast<double>(_upgrade_level(UpgradeId::overclock_magnet)));
   if (magnet_shard_level >= 1) radius += 18.0;
   if (_holvar_node_unlocked(HolvarNodeId::spark_magnet)) radius += 16.0;
   if (_holvar_node_unlocked(HolvarNodeId::spark_surge)) radius += 8.0;

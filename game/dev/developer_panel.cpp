@@ -2,6 +2,7 @@
 #include "game/dev/developer_panel.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "game/run_scene.h"
@@ -129,11 +130,20 @@ void DeveloperPanel::build_controls() {
 
   auto* upgrade = row(column, "UpgradeRow", "Artifact");
   upgrade_option = upgrade->make_child<OptionButton>("Upgrade");
+  // One item per registry row: its display name shown, its row index kept.
+  if (host_offers("_upgrade_registry")) {
+    const std::span<const UpgradeData> rows = RunScene::_upgrade_registry();
+    for (std::size_t i = 0; i < rows.size(); ++i) upgrade_option->add_item(std::string(rows[i].name), static_cast<int>(i));
+    if (!rows.empty()) upgrade_option->select(0);
+  }
   upgrade_level_spin = number_choice(upgrade, "Level", 0, 20, 1, "");
   upgrade->make_child<Button>("ApplyUpgrade", "Apply")->pressed.connect(this, "apply", [this] {
     OptionButton* o = upgrade_option.get();
-    if (o->item_count() > 0 && o->selected() >= 0)
-      call_host("dev_set_upgrade", {o->item_text(o->selected()), format("%d", upgrade_level_spin->selected_id())});
+    const std::span<const UpgradeData> rows = RunScene::_upgrade_registry();
+    const int row = o->item_count() > 0 && o->selected() >= 0 ? o->selected_id() : -1;
+    if (row >= 0 && static_cast<std::size_t>(row) < rows.size())
+      call_host("dev_set_upgrade",
+                {std::string(rows[static_cast<std::size_t>(row)].id_text()), format("%d", upgrade_level_spin->selected_id())});
     refresh_state();
   });
 

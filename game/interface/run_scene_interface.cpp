@@ -13,6 +13,7 @@
 // services other units reach, the status line and ownership, the feedback
 // settings, the refreshes, the controls panel and reset, tutorial hints.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -119,7 +120,15 @@ void play_feedback_cue(RunScene& s, std::string_view name) {
   s.feedback_active_priority = cue.priority;
   s.feedback_active_until = now + cue.data.duration;
   AudioPlayer& player = audio();
-  player.set_stream(synthesise_cue(cue));
+  if (row) {
+    // A table cue sounds the same every time: synthesised once, then reused.
+    static std::array<std::vector<std::int16_t>, FEEDBACK_CUE_COUNT> synthesised;
+    std::vector<std::int16_t>& samples = synthesised[*row];
+    if (samples.empty()) samples = synthesise_cue(cue);
+    player.set_stream(samples);
+  } else {
+    player.set_stream(synthesise_cue(cue));
+  }
   if (player.has_device()) player.play();
 }
 

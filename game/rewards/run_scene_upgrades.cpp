@@ -1,17 +1,23 @@
-// The run's upgrade levels, the upgrade offer and the results screen, run side.
+// The upgrade registry seen from the run: lookups, the run's levels, which
+// rows may be offered now, and the offer panel's keys and owned pause.
 //
 // A run's levels live in upgrade_levels, indexed by the upgrade; thirteen of
 // the upgrades also have a level field of their own (swift_step_level, ...)
 // that the run's formulas read, and _set_upgrade_level keeps each equal to
-// its level.
+// its level. Nothing here is saved: every run reset empties the levels.
 #include <array>
 #include <utility>
 
+#include "game/rewards/upgrade_registry.h"
 #include "game/run_scene.h"
 
 namespace game {
 
 namespace {
+
+// Holvar Blessing waits for a run that has travelled and built a while.
+constexpr double BLESSING_MIN_TRAVERSAL_SECONDS = 180.0;  // s of active traversal
+constexpr std::size_t BLESSING_MIN_ARTIFACTS = 3;         // Artifacts taken before it
 
 // The upgrades with a level field of their own.
 constexpr std::array<std::pair<UpgradeId, std::int64_t RunScene::*>, 13> kLevelMirrors = {{
@@ -30,13 +36,30 @@ constexpr std::array<std::pair<UpgradeId, std::int64_t RunScene::*>, 13> kLevelM
     {UpgradeId::quick_draw, &RunScene::quick_draw_level},
 }};
 
+bool is_burst_specialization(UpgradeId id) { return id == UpgradeId::long_burst || id == UpgradeId::quick_burst; }
+
 }  // namespace
+
+std::span<const UpgradeData> RunScene::_upgrade_registry() { return UPGRADE_REGISTRY; }
+
+std::span<const UpgradeData> RunScene::_upgrade_pool() { return _upgrade_registry(); }
+
+const UpgradeData* RunScene::_upgrade_data(std::string_view key) { return find_upgrade_data(key); }
+
+std::string RunScene::_upgrade_id_from_key(std::string_view key) {
+  const UpgradeData* row = find_upgrade_data(key);
+  return std::string(row ? row->id_text() : key);
+}
+
+UpgradeRarity RunScene::_upgrade_rarity_for_tier(std::int64_t tier) { return upgrade_rarity_for_tier(tier); }
+
+UpgradeRarity RunScene::_upgrade_rarity_for_data(const UpgradeData& row) { return row.effective_rarity(); }
 
 std::int64_t RunScene::_upgrade_level(UpgradeId upgrade) const { return upgrade_levels[upgrade]; }
 
 void RunScene::_set_upgrade_level(UpgradeId upgrade, std::int64_t level) {
   // At most one burst specialisation is ever held.
-  if (upgrade == UpgradeId::long_burst || upgrade == UpgradeId::quick_burst) {
+  if (is_burst_specialization(upgrade)) {
     if (level != 0 && level != 1) return;
     const UpgradeId other = upgrade == UpgradeId::long_burst ? UpgradeId::quick_burst : UpgradeId::long_burst;
     if (level == 1 && upgrade_levels[other] > 0) return;
@@ -46,6 +69,22 @@ void RunScene::_set_upgrade_level(UpgradeId upgrade, std::int64_t level) {
     if (id == upgrade) this->*mirror = level;
 }
 
+bool RunScene::_is_upgrade_valid(const UpgradeData& row) const {
+  // The tests run in this order; the first that fails makes the row invalid.
+  if (row.id_text().empty()) return false;
+  if (is_burst_specialization(row.id) &&
+      (next_upgrade_index != 1 || upgrade_levels[UpgradeId::long_burst] > 0 || upgrade_levels[UpgradeId::quick_burst] > 0))
+    return false;  // only at the second offer of a run, while neither is held
+  if (row.id == UpgradeId::holvar_blessing &&
+      (artifact_traversal_seconds < BLESSING_MIN_TRAVERSAL_SECONDS || run_upgrade_history.size() < BLESSING_MIN_ARTIFACTS))
+    return false;
+  if (upgrade_levels[row.id] >= row.max_level) return false;
+  if (current_stage < row.min_stage) return false;
+  if (_effective_upgrade_gate_count() < row.min_gates) return false;
+  if (row.requires_id && upgrade_levels[*row.requires_id] == 0) return false;
+  return true;
+}
+
 std::int64_t RunScene::_category_level(UpgradeCategory category) const {
   std::int64_t sum = 0;
   for (const UpgradeIdRow& row : UPGRADE_ID_ROWS)
@@ -53,14 +92,10 @@ std::int64_t RunScene::_category_level(UpgradeCategory category) const {
   return sum;
 }
 
-void RunScene::_select_upgrade_from_slot(std::int64_t slot) {
-  note_operation("_select_upgrade_from_slot");
-  if (!upgrade_choice_active || slot < 0 || slot >= static_cast<std::int64_t>(current_upgrade_offer.size())) return;
-}
-
-void RunScene::_continue_without_upgrade() {
-  note_operation("_continue_without_upgrade");
-  if (!upgrade_choice_active) return;
+std::int64_t RunScene::_total_run_upgrade_levels() const {
+  std::int64_t sum = 0;
+  for (const UpgradeIdRow& row : UPGRADE_ID_ROWS) sum += upgrade_levels[row.id];
+  return sum;
 }
 
 void RunScene::_toggle_results_details() {

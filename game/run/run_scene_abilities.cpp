@@ -31,11 +31,6 @@ bool live(const RunScene& s) { return s.running && !s.paused && !s.upgrade_choic
 
 }  // namespace
 
-double RunScene::_burst_specialization_scale(std::string_view /*kind*/) const {
-  // Long and quick bursts are chosen at an upgrade offer; none is chosen yet.
-  return 1.0;
-}
-
 double RunScene::_current_dash_distance() const {
   const bool blinkstep = active_starter_kit_id == "blinkstep";
   double bonus = (blinkstep ? BLINKSTEP_BURST_DISTANCE_BONUS : 0.0) +

@@ -5,6 +5,7 @@
 // restarted.
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
@@ -21,26 +22,33 @@ struct BurdenRow {
   double yvark_resistance;        // with the board node "burden_yvark"
   double lens_resistance;         // with the board node "heavy_core_lens"
   std::string_view effect;        // the juice message's second half
-  std::string_view status;        // names the base duration whatever the resistance
-  std::string_view hint_topic, hint_title, hint_body;
+  std::string_view status;        // %s: the seconds this Burden lasts
+  std::string_view hint_topic, hint_title, hint_body;  // hint_body: %s, the seconds, where it names them
   std::string_view faded;
 };
 
 constexpr std::array<BurdenRow, 3> BURDENS = {{
     {"heavy_core", BURDEN_HEAVY_CORE_NAME, HEAVY_CORE_DURATION, 0.18, 0.12, "control reduced",
-     "Burden: Heavy Core reduces vertical control for 5s. It does not stack.", "negative_artifact_heavy_core",
-     "Burden: Heavy Core", "Heavy Core is a Burden. It slows vertical control for 5 seconds but cannot kill you by itself.",
+     "Burden: Heavy Core reduces vertical control for %ss. It does not stack.", "negative_artifact_heavy_core",
+     "Burden: Heavy Core", "Heavy Core is a Burden. It slows vertical control for %s seconds but cannot kill you by itself.",
      "Heavy Core faded | control restored"},
     {"slow_step", BURDEN_SLOW_STEP_NAME, SLOW_STEP_DURATION, 0.15, 0.10, "vertical speed reduced",
-     "Burden: Slow Step reduces vertical speed for 4s. It does not stack.", "negative_artifact_slow_step",
+     "Burden: Slow Step reduces vertical speed for %ss. It does not stack.", "negative_artifact_slow_step",
      "Burden: Slow Step", "Slow Step is a Burden. It reduces vertical movement speed but cannot kill you by itself.",
      "Slow Step faded | speed restored"},
     {"magnet_jam", BURDEN_MAGNET_JAM_NAME, MAGNET_JAM_DURATION, 0.15, 0.10, "pickup radius shrunk",
-     "Burden: Magnet Jam shrinks Run Spark pickup radius for 4.5s. It does not stack.", "negative_artifact_magnet_jam",
+     "Burden: Magnet Jam shrinks Run Spark pickup radius for %ss. It does not stack.", "negative_artifact_magnet_jam",
      "Burden: Magnet Jam", "Magnet Jam is a Burden. It shrinks your Run Spark pickup radius but cannot kill you by itself.",
      "Magnet Jam faded | pickup restored"},
 }};
 static_assert(BURDENS.size() == 3, "three Burdens exist");
+
+// "5", "4.1", "3.4": whole seconds without a decimal, others to one decimal.
+std::string burden_seconds_text(double seconds) {
+  const double tenths = std::round(seconds * 10.0);
+  if (std::fmod(tenths, 10.0) == 0.0) return plat::format("%d", static_cast<std::int64_t>(tenths / 10.0));
+  return plat::format("%.1f", tenths / 10.0);
+}
 
 const BurdenRow* burden_row(std::string_view id) {
   for (const BurdenRow& row : BURDENS)
@@ -90,8 +98,12 @@ void RunScene::_on_negative_artifact_collected(const std::string& artifact_id) {
   if (row->id == "magnet_jam") _recalculate_pickup_radius();
   _show_juice_feedback("negative", plat::format("Burden: %s | %s", row->name, row->effect), VISUAL_NEGATIVE_ARTIFACT_COLOR,
                        1.7, 0.16, 0.13);
-  _update_hud(std::string(row->status));
-  _show_tutorial_hint(std::string(row->hint_topic), std::string(row->hint_title), std::string(row->hint_body),
+  // The lines name the time this Burden lasts, after the board's resistance.
+  const std::string seconds = burden_seconds_text(timer);
+  _update_hud(plat::format(row->status, seconds));
+  const bool body_names_seconds = row->hint_body.find("%s") != std::string_view::npos;
+  _show_tutorial_hint(std::string(row->hint_topic), std::string(row->hint_title),
+                      body_names_seconds ? plat::format(row->hint_body, seconds) : std::string(row->hint_body),
                       TUTORIAL_HINT_DEFAULT_DURATION, false);
 }
 

@@ -2,6 +2,7 @@
 // safe gates. Every handler acts only while a run is running, not failed and
 // not paused; a hazard hit only while running and not paused.
 #include <algorithm>
+#include <limits>
 
 #include "game/course/procedural_spawner.h"
 #include "game/run_scene.h"
@@ -18,18 +19,14 @@ constexpr plat::Color kHealGreen{0.4f, 1.0f, 0.62f, 1.0f};
 
 bool accepts_pickups(const RunScene& s) { return s.running && !s.failed && !s.paused; }
 
+// Counters and health never wrap: an amount near the 64-bit limit stops there.
+std::int64_t add_saturating(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 }  // namespace
-
-bool RunScene::_should_offer_upgrade() const {
-  // Upgrade offers (the Artifacts) are not built yet: no cycle ever completes.
-  return false;
-}
-
-void RunScene::_offer_upgrade_if_ready() {
-  // The offer check of every Spark, salvage Spark and gate; the offer itself
-  // opens here once Artifacts exist.
-  if (!_should_offer_upgrade()) return;
-}
 
 void RunScene::_on_shard_collected() {
   note_operation("_on_shard_collected");
@@ -52,13 +49,14 @@ void RunScene::_on_hazard_hit() {
 void RunScene::_on_ammo_collected(std::int64_t amount) {
   note_operation("_on_ammo_collected");
   if (!accepts_pickups(*this)) return;
+  amount = std::max<std::int64_t>(0, amount);  // a pickup never takes rounds away
   const std::int64_t before = current_ammo;
   ++ammo_pickups_collected;
-  current_ammo = std::min(max_ammo, current_ammo + amount);
+  current_ammo = std::max(before, std::min(max_ammo, add_saturating(current_ammo, amount)));
   const std::int64_t gained = current_ammo - before;
-  ammo_rounds_supplied += amount;
-  ammo_rounds_accepted += gained;
-  ammo_rounds_discarded += amount - gained;
+  ammo_rounds_supplied = add_saturating(ammo_rounds_supplied, amount);
+  ammo_rounds_accepted = add_saturating(ammo_rounds_accepted, gained);
+  ammo_rounds_discarded = add_saturating(ammo_rounds_discarded, amount - gained);
   if (gained > 0) {
     _show_juice_feedback("ammo", plat::format("%s +%d", BLUE_AMMO_NAME, gained), VISUAL_AMMO_COLOR, 0.45, 0.09, 0.075);
     _update_hud(_mobile_controls_enabled() ? "Blue Ammo loaded. Tap SHOOT to shoot." : "Blue Ammo loaded. Press F to shoot.");
@@ -74,7 +72,7 @@ void RunScene::_on_ammo_collected(std::int64_t amount) {
 
 void RunScene::_heal_player(std::int64_t amount) {
   const std::int64_t before = player_health;
-  player_health = std::min<std::int64_t>(PLAYER_MAX_HEALTH, player_health + std::max<std::int64_t>(0, amount));
+  player_health = std::min<std::int64_t>(PLAYER_MAX_HEALTH, add_saturating(player_health, std::max<std::int64_t>(0, amount)));
   const std::int64_t healed = player_health - before;
   if (healed > 0)
     _show_juice_feedback("heal", plat::format("Health +%d | HP %d/%d", healed, player_health, PLAYER_MAX_HEALTH),

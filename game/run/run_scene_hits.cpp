@@ -73,6 +73,7 @@ void RunScene::_apply_player_hazard_hit(std::int64_t damage, const std::string& 
     _show_juice_feedback("shield", absorb, kShieldGold, 2.5, 0.13, 0.11);
     const std::string status = _shield_absorb_status_text(absorb);
     _update_health_shield_hud();
+    _update_upgrade_hud();  // the build line counts the charges held
     _update_hud(status);
     _show_tutorial_hint("defense_absorb", "Shield Absorb", status, TUTORIAL_HINT_DEFAULT_DURATION, false);
     return;

@@ -53,6 +53,7 @@ void RunScene::_reset_world() {
   note_operation("_reset_world");
   if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->reset_run();
   _release_run_pause();
+  _release_upgrade_pause();  // a run started over an open offer must not stay paused
   _configure_controls_panel(false);
   // Every run field back to its start value; the seeds and the selection
   // below then write the run's own values.
@@ -76,15 +77,12 @@ void RunScene::_reset_world() {
 
   // Run fields are back at their start values (done first, above); these
   // follow the kit, the tier and the board.
-  using enum HolvarNodeId;
-  auto unlocked = [this](HolvarNodeId id) { return _holvar_node_unlocked(id) ? 1 : 0; };
-  shard_count = unlocked(ember_node) + unlocked(shard_bloom) + unlocked(spark_surge) + starter_kit_starting_shards;
+  shard_count = _starting_shard_bonus() + starter_kit_starting_shards;
   upgrade_cycle_shards = shard_count;
-  stone_skin_hits_remaining = starter_kit_shield_charges + unlocked(reinforced_core) + unlocked(bulwark_plate);
-  max_ammo = DEFAULT_MAX_AMMO + starter_kit_max_ammo_bonus + unlocked(ammo_cache) + unlocked(first_magazine) +
-             unlocked(tactical_reserve);
-  current_ammo = std::min<std::int64_t>(
-      STARTING_AMMO + starter_kit_starting_ammo_bonus + unlocked(ammo_cache) + unlocked(first_magazine), max_ammo);
+  stone_skin_hits_remaining = starter_kit_shield_charges + _reinforced_core_starting_shields();
+  max_ammo = DEFAULT_MAX_AMMO + starter_kit_max_ammo_bonus + _ammo_cache_capacity_bonus();
+  current_ammo =
+      std::min<std::int64_t>(STARTING_AMMO + starter_kit_starting_ammo_bonus + _ammo_cache_starting_ammo_bonus(), max_ammo);
   boss_next_stage = active_difficulty_tier_id == "beginner" ? 6 : BOSS_STAGE_TRIGGER_STAGE;
   boss_route_start_x = 120.0;
   boss_health = _boss_max_health_for_difficulty(active_difficulty_tier_id);
@@ -133,6 +131,7 @@ void RunScene::_reset_world() {
   _update_difficulty_tier_summary();
   _update_feedback_controls_ui();
   _refresh_run_hud();
+  _update_upgrade_hud();
   _update_hud("Ready. Press Start Run or Space.");
   _set_runtime_hud_visible(false);
 }
@@ -285,7 +284,13 @@ void OwnedPause::release() const {
   previous_state = false;
 }
 
-void RunScene::_acquire_run_pause() { OwnedPause{*this, run_pause_owned, run_pause_previous_state}.acquire(); }
+void RunScene::_acquire_run_pause() {
+  OwnedPause{*this, run_pause_owned, run_pause_previous_state}.acquire();
+  // Whoever pauses the run (the pause toggle, the help panel), the bank button
+  // and the touch buttons follow at once: the paused scene no longer refreshes them.
+  _refresh_extraction_gate_ui();
+  _update_mobile_controls_state();
+}
 
 void RunScene::_release_run_pause() { OwnedPause{*this, run_pause_owned, run_pause_previous_state}.release(); }
 

@@ -19,6 +19,8 @@ enum class Arguments {
   Text,          // one text, as typed
   UpToTwoTexts,  // zero to two texts
   TwoTexts,      // exactly two texts
+  TextAndWholeNumber,  // a text, then a whole number
+  Truth,         // "true" or "false"
 };
 
 // Whole-number arguments are counts and indices; the 32-bit range keeps the
@@ -28,7 +30,8 @@ constexpr std::int64_t kWholeArgumentMax = std::numeric_limits<std::int32_t>::ma
 
 struct CallArguments {
   const std::vector<std::string>& texts;  // as typed
-  std::int64_t whole;                     // the parsed number of a WholeNumber row
+  std::int64_t whole;                     // the parsed number of a WholeNumber or TextAndWholeNumber row
+  bool truth;                             // the parsed answer of a Truth row
 };
 
 struct OperationRow {
@@ -66,6 +69,7 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_dismiss_tutorial_hint),
       OP1I(_select_upgrade_from_slot),
       OP0(_continue_without_upgrade),
+      {"_select_upgrade", Arguments::Text, [](RunScene& s, const CallArguments& a) { s._select_upgrade(a.texts[0]); }},
       OP0(_open_holvar_board),
       OP0(_close_holvar_board),
       OP0(_toggle_results_details),
@@ -99,6 +103,12 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_dev_sandbox_unlock_holvar_tree),
       OP0(_dev_sandbox_cycle_stage),
       OP0(_dev_sandbox_force_heavy_core),
+      {"dev_set_upgrade", Arguments::TextAndWholeNumber,
+       [](RunScene& s, const CallArguments& a) { (void)s.dev_set_upgrade(a.texts[0], a.whole); }},
+      {"dev_set_all_upgrades", Arguments::Truth,
+       [](RunScene& s, const CallArguments& a) { (void)s.dev_set_all_upgrades(a.truth); }},
+      // The developer panel fills its Artifact list from the registry.
+      {"_upgrade_registry", Arguments::None, [](RunScene&, const CallArguments&) { (void)RunScene::_upgrade_registry(); }},
       // Course reports.
       OP0(_on_shard_collected),
       OP0(_on_hazard_hit),
@@ -123,6 +133,8 @@ bool count_fits(Arguments kind, std::size_t count) {
     case Arguments::Text: return count == 1;
     case Arguments::UpToTwoTexts: return count <= 2;
     case Arguments::TwoTexts: return count == 2;
+    case Arguments::TextAndWholeNumber: return count == 2;
+    case Arguments::Truth: return count == 1;
   }
   return false;
 }
@@ -134,6 +146,8 @@ std::string_view expected_arguments(Arguments kind) {
     case Arguments::Text: return "takes one text";
     case Arguments::UpToTwoTexts: return "takes up to two texts";
     case Arguments::TwoTexts: return "takes two texts";
+    case Arguments::TextAndWholeNumber: return "takes a text and a whole number";
+    case Arguments::Truth: return "takes true or false";
   }
   return "";
 }
@@ -152,19 +166,25 @@ RunScene::CallStatus RunScene::call_operation(std::string_view name, const std::
       return refuse(std::string(name) + " " + std::string(expected_arguments(row.arguments)) + ", not " +
                     std::to_string(args.size()));
     std::int64_t whole = 0;
-    if (row.arguments == Arguments::WholeNumber) {
-      const WholeNumberParse parsed = parse_whole_number(args[0]);
+    bool truth = false;
+    if (row.arguments == Arguments::Truth) {
+      if (args[0] != "true" && args[0] != "false") return refuse("'" + echo_text(args[0]) + "' is not true or false");
+      truth = args[0] == "true";
+    }
+    if (row.arguments == Arguments::WholeNumber || row.arguments == Arguments::TextAndWholeNumber) {
+      const std::string& number = args[row.arguments == Arguments::WholeNumber ? 0 : 1];
+      const WholeNumberParse parsed = parse_whole_number(number);
       const bool in_range = parsed.ok() && parsed.value >= kWholeArgumentMin && parsed.value <= kWholeArgumentMax;
       if (!in_range) {
         const WholeNumberError why = parsed.ok() ? WholeNumberError::OutOfRange : parsed.error;
-        std::string message = "'" + echo_text(args[0]) + "' is " + std::string(describe(why));
+        std::string message = "'" + echo_text(number) + "' is " + std::string(describe(why));
         if (why == WholeNumberError::OutOfRange)
           message += " (" + std::to_string(kWholeArgumentMin) + " to " + std::to_string(kWholeArgumentMax) + ")";
         return refuse(std::move(message));
       }
       whole = parsed.value;
     }
-    row.call(*this, CallArguments{args, whole});
+    row.call(*this, CallArguments{args, whole, truth});
     return CallStatus::Ok;
   }
   if (error) *error = "unknown operation " + echo_text(name);

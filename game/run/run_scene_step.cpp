@@ -105,7 +105,10 @@ void RunScene::physics_process(double delta) {
                           TUTORIAL_HINT_DEFAULT_DURATION, false);
     if (boss_stage_active || boss_exit_recovery_timer <= 0.0) course->update_spawner();
   }
-  if (!running) return;  // a handler inside the course step ended the run
+  // A handler inside the course step may have ended the run: nothing more.
+  // One that opened an upgrade offer (which also clears `running`) lets the
+  // step finish; the offer check at its end then finds the clock stopped.
+  if (!running && !upgrade_choice_active) return;
 
   // 16. Second distance raise.
   if (!boss_stage_active) distance = std::max(distance, _scored_distance_from_player_position());
@@ -115,7 +118,7 @@ void RunScene::physics_process(double delta) {
   _update_difficulty();
 
   // 18. The pattern the spawner laid last.
-  if (course && !course->current_pattern.empty()) last_encounter_pattern = course->current_pattern;
+  if (course) last_encounter_pattern = std::string(course->current_pattern_name());
 
   // 19. The camera leads the craft.
   if (craft) camera_base_position = {craft->position().x + 520.0f, static_cast<float>(CAMERA_BASE_Y)};
@@ -126,6 +129,9 @@ void RunScene::physics_process(double delta) {
   _update_dash_hud();
   _update_ammo_hud();
   _update_run_state();
+
+  // 21. The upgrade offer, when the cycle completed in this step.
+  _offer_upgrade_if_ready();
 }
 
 void RunScene::_update_feedback_timers(double delta) {
@@ -144,8 +150,9 @@ void RunScene::_update_feedback_timers(double delta) {
   if (burst_trail_timer > 0.0) {
     count_down(burst_trail_timer, delta);
     if (auto* trail = player_burst_trail.get()) {
-      const double alpha = 0.62 * burst_trail_timer / BURST_TRAIL_DURATION;
-      trail->set_modulate({1.0f, 1.0f, 1.0f, static_cast<float>(std::clamp(alpha, 0.0, 0.62))});
+      // The trail's colour carries its alpha; the fade scales it from there.
+      const double fade = burst_trail_timer / BURST_TRAIL_DURATION;
+      trail->set_modulate({1.0f, 1.0f, 1.0f, static_cast<float>(std::clamp(fade, 0.0, 1.0))});
       if (burst_trail_timer <= 0.0) trail->hide();
     }
   }

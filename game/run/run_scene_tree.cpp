@@ -201,7 +201,7 @@ void build_hud(Node* scene) {
   button(tutorial, "TutorialDismissButton", 186, 8, 214, 34, "×");
 
   auto* upgrade = panel(hud, "UpgradePanel", 340, 136, 940, 584, false);
-  label(upgrade, "UpgradeTitle", 40, 24, 560, 64, "Choose 1 Artifact", 22);
+  label(upgrade, "UpgradeTitle", 40, 24, 560, 64, "Choose one Artifact", 22);
   button(upgrade, "SwiftStepButton", 40, 82, 560, 172, {});
   button(upgrade, "MagnetShardButton", 40, 194, 560, 284, {});
   button(upgrade, "StoneSkinButton", 40, 306, 560, 396, {});

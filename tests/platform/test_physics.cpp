@@ -375,6 +375,33 @@ TEST(AreaDelivery, FreedBodyIsDroppedQuietlyAndDepartedAreaReportsExits) {
   EXPECT_EQ(log.take(), (Lines{"Zone>enter>Rock"}));
 }
 
+TEST(AreaDelivery, QueuedForFreeingStopsReportingAtOnce) {
+  // A handler queues the next area (or the parent it sits under) for freeing:
+  // its queued enter is dropped, and until the frame frees it, it neither
+  // detects nor is detected.
+  for (const bool queue_parent : {false, true}) {
+    SceneTree tree;
+    Journal log;
+    auto* ship = make_box(tree.root(), "Ship", {500, 0}, {4, 4});
+    auto* first = make_area(tree.root(), "First", {0, 0}, CircleShape{30});
+    auto* holder = tree.root()->make_child<Node2D>("Holder");
+    auto* second = make_area(holder, "Second", {0, 0}, CircleShape{30});
+    auto* watcher = make_area(tree.root(), "Watcher", {0, 0}, CircleShape{30});
+    for (Area2D* a : {first, second, watcher}) a->set_monitorable(false);
+    second->set_monitorable(true);
+    for (Area2D* a : {first, second, watcher}) log.watch(a);
+    first->body_entered.connect_untargeted([&](Node*) {
+      if (queue_parent) holder->queue_free();
+      else second->queue_free();
+    });
+    ship->set_position({0, 0});
+    tree.physics_step();
+    EXPECT_EQ(log.take(), (Lines{"First>enter>Ship", "Watcher>enter>Ship"})) << "queue_parent " << queue_parent;
+    tree.physics_step();
+    EXPECT_EQ(log.take(), Lines{}) << "still in the tree, but out of the world";
+  }
+}
+
 TEST(AreaDelivery, PausedAreaKeepsItsPairsUntilResumed) {
   SceneTree tree;
   Journal log;

@@ -2,13 +2,16 @@
 # After a banked run the Holvar Board opens on its cards and category column;
 # the three oldest nodes' status labels and unlock buttons, which would sit
 # over them, stay hidden, also after the board refreshes on a purchase try.
+# The craft holds its line through the course, so the developer sandbox keeps
+# it alive until the gate.
 set -u
 velith="$1"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 
 legacy="EmberStatusLabel AnchorStatusLabel WayfinderStatusLabel UnlockEmberButton UnlockAnchorButton UnlockWayfinderButton"
-script="call start_run
+script="call _dev_sandbox_toggle_invincible
+call start_run
 step 1810
 print extraction_gate_available
 key E tap
@@ -24,7 +27,7 @@ script+=$'\n'"call _unlock_ember_node"$'\n'"step 1"
 for name in $legacy; do script+=$'\n'"node HUD/HolvarBoardPanel/$name visible_in_tree"; done
 script+=$'\n'"quit"
 
-out="$("$velith" --headless --data-dir "$data" <<<"$script")"
+out="$("$velith" --headless --data-dir "$data" --feature vuvevuvivod_developer <<<"$script")"
 rc=$?
 if [ "$rc" -ne 0 ]; then echo "velith --headless exited with $rc"; echo "$out"; exit 1; fi
 expected='{"extraction_gate_available":true}

@@ -2,7 +2,8 @@
 # A fresh run's first steps, then the stage change at 30 seconds of run time:
 # stage 2 "Ember Drift" with its wider band, the Holvar Gate of stage 1 open,
 # and the status line naming it. The step count is what double arithmetic
-# gives for 30 s in steps of 1/60 s, computed the same way here.
+# gives for 30 s in steps of 1/60 s, computed the same way here. The craft
+# holds its line through the course, so the developer sandbox keeps it alive.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 steps_to_30="$(python3 -c '
@@ -13,7 +14,8 @@ while t < 30.0:
     n += 1
 print(n)')"
 
-drive <<SCRIPT
+drive --feature vuvevuvivod_developer <<SCRIPT
+call _dev_sandbox_toggle_invincible
 call start_run
 print running failed paused current_stage distance run_elapsed_seconds
 step 1

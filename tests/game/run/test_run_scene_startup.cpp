@@ -150,9 +150,9 @@ TEST(RunSceneStartup, EveryCourseReportReachesItsHandler) {
     row.emit();
     EXPECT_TRUE(s.ran(row.handler)) << row.handler;
   }
-  ASSERT_EQ(course->reserved_footprints().size(), 1u);
-  EXPECT_DOUBLE_EQ(course->reserved_footprints()[0].center_x, 1260.0);
-  EXPECT_DOUBLE_EQ(course->reserved_footprints()[0].half_width, 230.0);
+  ASSERT_EQ(course->reserved_spawn_footprints.size(), 1u);
+  EXPECT_DOUBLE_EQ(course->reserved_spawn_footprints[0].center_x, 1260.0);
+  EXPECT_DOUBLE_EQ(course->reserved_spawn_footprints[0].half_width, 230.0);
   EXPECT_EQ(static_cast<plat::Node*>(course->player.get()), static_cast<plat::Node*>(r->player.get()));
 }
 
