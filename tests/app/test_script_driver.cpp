@@ -402,7 +402,7 @@ TEST_F(ScriptDriverProgramTest, ATaggedFaultStopsTheNextSaveAfterItsMarker) {
   EXPECT_TRUE(std::filesystem::exists(save + ".tmp"));
   EXPECT_TRUE(std::filesystem::exists(save + ".quarantine"));
   const plat::ReadResult primary = plat::real_file_system().read_file(save);
-  EXPECT_NE(primary.data.find("\"feedback_sound_enabled\": false"), std::string::npos) << "the first toggle's save";
+  EXPECT_NE(primary.data.find("\"feedback_sound_enabled\":false"), std::string::npos) << "the first toggle's save";
 }
 
 TEST_F(ScriptDriverProgramTest, UnknownOperationOfTheSceneIsABadLine) {

@@ -65,5 +65,5 @@ expect_output '{"last_save_recovery_status":"defaults_after_corruption","last_un
 "Reset complete: local progression and records erased. Sound, Flash, Shake, and Motion setting..."
 {"last_save_recovery_status":"reset_complete","last_unrecoverable_save_path":""}'
 [ "$(ls "$data")" = "vuvevuvivod_save.json" ] || fail "the reset left more than the primary: $(ls "$data")"
-grep -q '"feedback_sound_enabled": false' "$save" || fail "the reset did not keep the sound setting"
+grep -q '"feedback_sound_enabled":false' "$save" || fail "the reset did not keep the sound setting"
 pass

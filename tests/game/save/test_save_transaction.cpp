@@ -98,6 +98,14 @@ TEST_F(SaveStoreTest, AnInvalidPrimaryIsQuarantinedByAnOrdinarySaveAndReplacedBy
   EXPECT_EQ(files(), std::set<std::string>{P});
 }
 
+TEST_F(SaveStoreTest, APrimaryChangedBehindTheGamesBackIsCheckedAgain) {
+  RunScene scene;
+  ASSERT_TRUE(scene._save_progress());  // the scene now knows the text it verified
+  write(P, read(P).substr(0, 100));      // torn by something else
+  EXPECT_FALSE(scene._save_progress());
+  EXPECT_EQ(marker(), "pending:current primary failed semantic validation before ordinary save");
+}
+
 TEST_F(SaveStoreTest, StaleRollbackSlotsAreFinalisedBeforeTheNextSave) {
   struct Case {
     const char* what;
@@ -337,6 +345,16 @@ TEST_F(SaveStoreTest, AMarkerWriteThatFailsPartWayLeavesTheMarkerAsItWas) {
   EXPECT_EQ(files(), (std::set<std::string>{P, P + ".bak"}));
   plat::install_file_system(nullptr);
   EXPECT_EQ(loaded_scene()->total_holvar_fragments, 2);
+}
+
+TEST_F(SaveStoreTest, ARecordWhoseTextWouldReadBackInvalidIsNeverWritten) {
+  write(P, save_text(1));
+  RunScene scene;
+  // Eight characters for the check; serialising turns the stray byte into a ninth.
+  scene.arcade_leaderboard = Json::array({Json{{"name", "ABCDEFGH\x80"}, {"distance", 10}, {"stage", 1}}});
+  EXPECT_FALSE(scene._save_progress());
+  EXPECT_EQ(files(), std::set<std::string>{P});
+  EXPECT_EQ(fragments_of(read(P)), 1);
 }
 
 TEST_F(SaveStoreTest, APlantedLinkAtTheStagedNameIsNeverWrittenThrough) {
