@@ -8,6 +8,7 @@
 //   node PATH [PROPERTY...] one JSON object of a node's properties (path from the scene)
 //   call NAME [ARG...]      a run-scene operation by name; "quoted args" may hold spaces
 //   status                  the status label's text as a JSON string (null without one)
+//   tag NAME VALUE          sets the text tag NAME of the scene to VALUE
 //   quit                    ends the script (so does the end of input)
 //
 // Blank lines are skipped and `#` starts a comment, alone or after a command.

@@ -583,6 +583,15 @@ class RunScene : public plat::Node2D {
   };
   WorldSpeedPush world_speed_push;
 
+  // The text of the primary this program last wrote and verified, by save
+  // path (game/save/run_scene_save_transaction.cpp): a primary whose bytes
+  // are exactly these is valid without being parsed again.
+  struct VerifiedPrimary {
+    std::string save_path;
+    std::string text;
+  };
+  VerifiedPrimary verified_primary;
+
  protected:
   // -- game/run/run_scene_startup.cpp: focus loss and the application-paused
   // notice pause a live run.

@@ -19,6 +19,7 @@ enum class Arguments {
   WholeNumber,   // one whole number: a count or an index
   Text,          // one text, as typed
   UpToTwoTexts,  // zero to two texts
+  TwoTexts,      // exactly two texts
   TextAndWholeNumber,  // a text, then a whole number
   Truth,         // "true" or "false"
   OneOrTwoWholeNumbers,  // a whole number, and optionally a second (1 when absent)
@@ -79,6 +80,15 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_unlock_anchor_node),
       OP0(_unlock_wayfinder_node),
       OP0(_cancel_progress_reset),
+      OP0(_confirm_progress_reset),
+      OP0(_toggle_shake_feedback),
+      OP0(_toggle_motion_feedback),
+      // The save store (paths are the game's own: a save to any other file is the reset's business).
+      {"_save_progress", Arguments::None, [](RunScene& s, const CallArguments&) { (void)s._save_progress(); }},
+      OP0(_load_progress),
+      OP0(_show_save_recovery_notice),
+      {"_equip_style_choice", Arguments::TwoTexts,
+       [](RunScene& s, const CallArguments& a) { (void)s._equip_style_choice(a.texts[0], a.texts[1]); }},
       OP0(_dismiss_optional_arcade_name),
       OP0(_try_burst_step),
       OP0(_try_slow_pulse),
@@ -128,6 +138,7 @@ bool count_fits(Arguments kind, std::size_t count) {
     case Arguments::WholeNumber:
     case Arguments::Text: return count == 1;
     case Arguments::UpToTwoTexts: return count <= 2;
+    case Arguments::TwoTexts: return count == 2;
     case Arguments::TextAndWholeNumber: return count == 2;
     case Arguments::Truth: return count == 1;
     case Arguments::OneOrTwoWholeNumbers: return count == 1 || count == 2;
@@ -141,6 +152,7 @@ std::string_view expected_arguments(Arguments kind) {
     case Arguments::WholeNumber: return "takes one whole number";
     case Arguments::Text: return "takes one text";
     case Arguments::UpToTwoTexts: return "takes up to two texts";
+    case Arguments::TwoTexts: return "takes two texts";
     case Arguments::TextAndWholeNumber: return "takes a text and a whole number";
     case Arguments::Truth: return "takes true or false";
     case Arguments::OneOrTwoWholeNumbers: return "takes one or two whole numbers";

@@ -143,6 +143,8 @@ TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
       {"call\n", "line 1: call needs an operation name\n"},
       {"call _show_tutorial_hint \"open\n", "line 1: unterminated quoted argument\n"},
       {"status now\n", "line 1: status takes no arguments\n"},
+      {"tag only_a_name\n", "line 1: tag needs a name and a value: tag NAME VALUE\n"},
+      {"tag a b c\n", "line 1: tag needs a name and a value: tag NAME VALUE\n"},
       // Script words repeated in a message are cut short.
       {long_word + "\n", "line 1: unknown command '" + echo + "'\n"},
       {"print " + long_word + "\n", "line 1: unknown field '" + echo + "'\n"},
@@ -155,6 +157,12 @@ TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
     EXPECT_EQ(err.str(), c.message);
   }
   EXPECT_EQ(app.steps_run(), 1u);  // the first script's good line; no refused count ran
+}
+
+TEST_F(ScriptDriverTest, TagSetsATextTagOnTheScene) {
+  EXPECT_EQ(run("tag zq_t02_save_transaction_fault after_marker\ntag note \"two words\"\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(scene->tag_string("zq_t02_save_transaction_fault"), "after_marker");
+  EXPECT_EQ(scene->tag_string("note"), "two words");
 }
 
 TEST_F(ScriptDriverTest, AnOverlongLineIsRefusedWithItsStartOnly) {
@@ -381,6 +389,21 @@ TEST_F(ScriptDriverProgramTest, TheSpawnersProfileReadsAsItsTwentySixKeys) {
   EXPECT_EQ(profile["Mobility / Burst"], 0);
   EXPECT_EQ(profile["difficulty_tier_id"], "beginner");
   EXPECT_EQ(profile["difficulty_external_hazard_envelopes"].size(), 1u);
+}
+
+TEST_F(ScriptDriverProgramTest, ATaggedFaultStopsTheNextSaveAfterItsMarker) {
+  EXPECT_EQ(run("call _toggle_feedback_sound\n"
+                "tag zq_t02_save_transaction_fault after_marker\n"
+                "call _toggle_feedback_sound\n"
+                "print feedback_sound_enabled\n"),
+            game::kScriptOk)
+      << err.str();
+  EXPECT_EQ(out.str(), "{\"feedback_sound_enabled\":true}\n");
+  const std::string save = options.data_dir + "/vuvevuvivod_save.json";
+  EXPECT_TRUE(std::filesystem::exists(save + ".tmp"));
+  EXPECT_TRUE(std::filesystem::exists(save + ".quarantine"));
+  const plat::ReadResult primary = plat::real_file_system().read_file(save);
+  EXPECT_NE(primary.data.find("\"feedback_sound_enabled\":false"), std::string::npos) << "the first toggle's save";
 }
 
 TEST_F(ScriptDriverProgramTest, UnknownOperationOfTheSceneIsABadLine) {
