@@ -5,6 +5,7 @@
 #include "game/course/procedural_spawner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "game/course/course_entities.h"
@@ -75,6 +76,14 @@ CourseKind ProceduralSpawner::kind_of(const plat::Node* child) {
   if (dynamic_cast<const CindralLockOnSweeper*>(child)) return CourseKind::sweeper;
   if (child->tag_bool("cindral_health_pack")) return CourseKind::health_pack;
   return CourseKind::other;
+}
+
+const plat::Node2D* ProceduralSpawner::as_course_item(const plat::Node* child) {
+  // The builders add only 2D nodes, and no control ever sits under the
+  // spawner: a canvas item here is a Node2D.
+  plat::CanvasItem* item = child ? const_cast<plat::Node*>(child)->as_canvas_item() : nullptr;
+  assert(!item || dynamic_cast<const plat::Node2D*>(item));
+  return static_cast<const plat::Node2D*>(item);
 }
 
 bool ProceduralSpawner::pending_deletion(const plat::Node* child) {
@@ -214,6 +223,9 @@ std::string_view ProceduralSpawner::_content_tier_id() const {
 }
 
 void ProceduralSpawner::set_build_profile(const BuildProfile& profile) {
+  // The run sends its profile at least twice a step, mostly unchanged: the
+  // same profile changes nothing but the gap, which follows the difficulty.
+  if (build_profile_held && profile == build_profile) return set_difficulty(difficulty);
   // 1. What the profile held so far said.
   const bool held_before = build_profile_held;
   const std::string_view old_start = _difficulty_tier_id();

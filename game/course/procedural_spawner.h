@@ -345,6 +345,9 @@ class ProceduralSpawner : public plat::Node2D {
 
   // What a child is; kind-aware scans use it instead of casting twice.
   static CourseKind kind_of(const plat::Node* child);
+  // A child as the 2D node every course entity is (nullptr for anything
+  // else); a cheap kind test, for the scans that run every step.
+  static const plat::Node2D* as_course_item(const plat::Node* child);
   // The child, or one above it below the spawner, waits to be freed.
   static bool pending_deletion(const plat::Node* child);
   PlayerController* craft() const;
@@ -493,6 +496,10 @@ class ProceduralSpawner : public plat::Node2D {
   T* add_entity(std::unique_ptr<T> entity) {
     return add(std::move(entity));
   }
+  // The sweepers laid (pattern sweepers and lane lasers), so the per-step
+  // live-sweeper test looks at these few instead of every child.
+  CindralLockOnSweeper* add_sweeper(std::unique_ptr<CindralLockOnSweeper> sweeper);
+  mutable std::vector<plat::NodeRef<CindralLockOnSweeper>> sweepers_;
 };
 
 }  // namespace game
