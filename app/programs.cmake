@@ -82,6 +82,10 @@ add_executable(velith_demo ${CMAKE_SOURCE_DIR}/app/demo_main.cpp)
 target_link_libraries(velith_demo PRIVATE velith_backend_native velith_demo_scene)
 
 if(VELITH_WEB)
+  # The page may run a script of the headless driver (app/web_script_bridge.cpp).
+  target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/web_script_bridge.cpp)
+  target_link_options(velith PRIVATE "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script"
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall")
   set_target_properties(velith PROPERTIES OUTPUT_NAME index SUFFIX ".js")
   set_target_properties(velith_demo PROPERTIES SUFFIX ".js")
   foreach(program velith velith_demo)

@@ -98,6 +98,7 @@ class Interpreter {
     if (cmd == "node") return node(w, error);
     if (cmd == "call") return call(w, error);
     if (cmd == "status") return status(w, error);
+    if (cmd == "tag") return tag(w, error);
     if (cmd == "quit") {
       if (w.size() != 1) return fail(error, "quit takes no arguments");
       quit = true;
@@ -189,6 +190,17 @@ class Interpreter {
         return fail(error, "bad arguments for " + in_quotes(w[1]) + (why.empty() ? "" : ": " + why));
     }
     return fail(error, "operation " + in_quotes(w[1]) + " failed");
+  }
+
+  // A text tag on the scene, as a harness outside the game sets one (the save
+  // transaction's fault injection reads its tag this way).
+  bool tag(const std::vector<std::string>& w, std::string& error) {
+    if (w.size() != 3) return fail(error, "tag needs a name and a value: tag NAME VALUE");
+    if (w[1].empty()) return fail(error, "tag needs a name");
+    plat::Node* base = target_.node_base();
+    if (!base) return fail(error, "no scene to tag");
+    base->set_tag(w[1], w[2]);
+    return true;
   }
 
   bool status(const std::vector<std::string>& w, std::string& error) {

@@ -39,6 +39,11 @@ JsonParseResult parse_json_object(std::string_view text);
 // on), reals printed so they read back to the same double. indent < 0 gives
 // one line.
 std::string dump_json(const Json& value, int indent = -1);
+// Whether every string and key inside `value` is well-formed UTF-8 (RFC 3629:
+// no overlong forms, surrogates or values past U+10FFFF). Then dump_json
+// replaces nothing, and parsing its text gives back a value equal to `value`
+// (non-finite reals aside, which JSON cannot hold).
+bool json_text_is_valid_utf8(const Json& value);
 
 // Typed getters on an object: `fallback` when `object` is not an object, the
 // key is missing, or the value has another type. json_number accepts any

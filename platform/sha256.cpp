@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -31,7 +36,93 @@ void Sha256::reset() {
   total_bytes_ = 0;
 }
 
+// --- The CPU's SHA instructions (x86 SHA-NI) ------------------------------------------
+// The same compression in the processor's own instructions: about ten times
+// the portable speed, which a save of a long history notices. Chosen at run
+// time; the portable code below stays the reference and the fallback.
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define VELITH_SHA256_HARDWARE 1
+namespace {
+
+bool cpu_has_sha_instructions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const bool ssse3 = (c & (1u << 9)) != 0, sse41 = (c & (1u << 19)) != 0;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return ssse3 && sse41 && (b & (1u << 29)) != 0;
+}
+
+bool& hardware_switch() {
+  static bool on = cpu_has_sha_instructions();
+  return on;
+}
+
+// h: the eight state words; one 64-byte block.
+__attribute__((target("sha,sse4.1,ssse3"))) void compress_hardware(std::uint32_t* h, const std::uint8_t* block) {
+  const __m128i byte_swap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+  // The state as the instructions want it: ABEF and CDGH.
+  __m128i t = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);      // CDAB
+  __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);  // EFGH
+  __m128i state0 = _mm_alignr_epi8(t, state1, 8);  // ABEF
+  state1 = _mm_blend_epi16(state1, t, 0xF0);       // CDGH
+  const __m128i abef = state0, cdgh = state1;
+
+  // Schedule groups G0..G15 of four words each, in a ring of four registers.
+  __m128i g[4];
+  for (int k = 0; k < 4; ++k)
+    g[k] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k)), byte_swap);
+  for (int k = 0; k < 16; ++k) {
+    __m128i& current = g[k & 3];
+    __m128i msg = _mm_add_epi32(current, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound.data() + 4 * k)));
+    state1 = _mm_sha256rnds2_epu32(state1, state0, msg);
+    if (k >= 3 && k <= 14) {  // finish G(k+1): + W[t-7], then the sigma-1 part
+      __m128i& following = g[(k + 1) & 3];
+      following = _mm_add_epi32(following, _mm_alignr_epi8(current, g[(k + 3) & 3], 4));
+      following = _mm_sha256msg2_epu32(following, current);
+    }
+    msg = _mm_shuffle_epi32(msg, 0x0E);
+    state0 = _mm_sha256rnds2_epu32(state0, state1, msg);
+    if (k >= 1 && k <= 12) {  // start G(k+3): W[t-16] + sigma-0 part
+      __m128i& previous = g[(k + 3) & 3];
+      previous = _mm_sha256msg1_epu32(previous, current);
+    }
+  }
+  state0 = _mm_add_epi32(state0, abef);
+  state1 = _mm_add_epi32(state1, cdgh);
+  t = _mm_shuffle_epi32(state0, 0x1B);       // FEBA
+  state1 = _mm_shuffle_epi32(state1, 0xB1);  // DCHG
+  state0 = _mm_blend_epi16(t, state1, 0xF0); // DCBA
+  state1 = _mm_alignr_epi8(state1, t, 8);    // HGFE
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h), state0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h + 4), state1);
+}
+
+}  // namespace
+#endif
+
+bool sha256_hardware_available() {
+#ifdef VELITH_SHA256_HARDWARE
+  return cpu_has_sha_instructions();
+#else
+  return false;
+#endif
+}
+
+void use_sha256_hardware(bool on) {
+#ifdef VELITH_SHA256_HARDWARE
+  hardware_switch() = on && cpu_has_sha_instructions();
+#else
+  (void)on;
+#endif
+}
+
 void Sha256::compress(const std::uint8_t* block) {
+#ifdef VELITH_SHA256_HARDWARE
+  if (hardware_switch()) {
+    compress_hardware(h_.data(), block);
+    return;
+  }
+#endif
   std::uint32_t w[64];
   for (int i = 0; i < 16; ++i)
     w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |

@@ -33,4 +33,10 @@ class Sha256 {
 
 std::string sha256_hex(std::string_view data);
 
+// Whether the processor's SHA instructions are there (x86 SHA-NI). When they
+// are, they do the work; use_sha256_hardware(false) keeps to the portable
+// code (tests check both give the same digests).
+bool sha256_hardware_available();
+void use_sha256_hardware(bool on);
+
 }  // namespace plat

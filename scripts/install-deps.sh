@@ -7,7 +7,8 @@ want="${1:-all}"
 
 base_pkgs=(build-essential cmake pkg-config libglfw3-dev libgles-dev libegl-dev libopenal-dev
            libstb-dev fonts-dejavu-core nlohmann-json3-dev libpcg-cpp-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth chromium nodejs npm python3)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth chromium nodejs npm python3
+           clang-14 libclang-rt-14-dev)  # clang and libFuzzer: the save reader's fuzz target
 web_pkgs=(emscripten nodejs python3 fonttools)  # fonttools: pyftsubset cuts the embedded fonts
 
 pkgs=("${base_pkgs[@]}")

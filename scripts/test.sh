@@ -4,6 +4,7 @@
 #   build          the unit and scenario tests (CTest), the desktop smoke test under Xvfb
 #   build-asan     the unit and scenario tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-release  the Release build, warnings as errors: its tests, and the benchmarks once, briefly
+#   build-fuzz     the save reader's libFuzzer target (clang, ASan, UBSan), run briefly
 #   build-web      the web build and its browser test
 # VELITH_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
@@ -42,6 +43,17 @@ ctest --test-dir build-release --output-on-failure -j"$jobs"
 # The benchmarks run once, briefly, so they keep building and running; their
 # figures are printed for the log and never judged here.
 build-release/bench/velith_bench --benchmark_min_time=0.01
+stage_done
+
+stage "Fuzzing the save reader briefly"
+# A long run is a measurement (README: a million inputs); CI keeps the target
+# building and runs it over the seed corpus and a few thousand new inputs.
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DVELITH_FUZZ=ON -DVELITH_WERROR=ON -DVELITH_BUILD_TESTS=OFF \
+  -DVELITH_BUILD_BENCH=OFF
+cmake --build build-fuzz -j"$jobs" --target velith_fuzz_progress_reader
+fuzz_work="$(mktemp -d)"
+build-fuzz/fuzz/velith_fuzz_progress_reader -runs=20000 -max_len=16384 "$fuzz_work" fuzz/corpus
+rm -rf "$fuzz_work"
 stage_done
 
 stage "Web build and browser test"

@@ -54,12 +54,26 @@ bool text_of_length(const Json& v, std::size_t minimum, std::size_t maximum) {
   return n >= minimum && n <= maximum;
 }
 
-// Each of `keys` present in `record` passes `rule`.
-template <class Rule, std::size_t N>
-bool present_keys_pass(const Json& record, const std::array<std::string_view, N>& keys, Rule rule) {
-  for (std::string_view key : keys) {
-    const auto it = record.find(key);
-    if (it != record.end() && !rule(*it)) return false;
+// The keys of a collection's entries that the check holds to a kind: a
+// lookup table, so an entry is walked once however many keys it has.
+enum class KeyKind { Number, Text };
+using KeyKinds = std::map<std::string, KeyKind, std::less<>>;
+
+template <std::size_t N, std::size_t M>
+KeyKinds key_kinds(const std::array<std::string_view, N>& numbers, const std::array<std::string_view, M>& texts) {
+  KeyKinds kinds;
+  for (std::string_view key : numbers) kinds.emplace(key, KeyKind::Number);
+  for (std::string_view key : texts) kinds.emplace(key, KeyKind::Text);  // a key in both lists stays a number
+  return kinds;
+}
+
+// Every key of `record` that `kinds` names holds a value of its kind (a
+// number that is finite and not negative, or text).
+bool present_keys_pass(const Json& record, const KeyKinds& kinds) {
+  for (auto it = record.begin(); it != record.end(); ++it) {
+    const auto kind = kinds.find(it.key());
+    if (kind == kinds.end()) continue;
+    if (kind->second == KeyKind::Number ? !non_negative_number(*it) : !it->is_string()) return false;
   }
   return true;
 }
@@ -154,8 +168,8 @@ bool RunScene::_progress_record_buckets_are_valid(const Json& value) {
     const bool has_score = score != bucket.end() && is_number(*score);
     const bool has_distance = distance != bucket.end() && is_number(*distance);
     if (!has_score && !has_distance) return false;
-    if (!present_keys_pass(bucket, BUCKET_NUMBER_KEYS, non_negative_number)) return false;
-    if (!present_keys_pass(bucket, BUCKET_TEXT_KEYS, [](const Json& v) { return v.is_string(); })) return false;
+    static const KeyKinds kinds = key_kinds(BUCKET_NUMBER_KEYS, BUCKET_TEXT_KEYS);
+    if (!present_keys_pass(bucket, kinds)) return false;
   }
   return true;
 }
@@ -167,8 +181,8 @@ bool RunScene::_progress_arcade_leaderboard_is_valid(const Json& value) {
     if (!entry.is_object() || !has_key(entry, "name") || !has_key(entry, "distance") || !has_key(entry, "stage"))
       return false;
     if (!text_of_length(*entry.find("name"), 1, static_cast<std::size_t>(ARCADE_NAME_MAX_LENGTH))) return false;
-    if (!present_keys_pass(entry, ARCADE_NUMBER_KEYS, non_negative_number)) return false;
-    if (!present_keys_pass(entry, ARCADE_TEXT_KEYS, [](const Json& v) { return v.is_string(); })) return false;
+    static const KeyKinds kinds = key_kinds(ARCADE_NUMBER_KEYS, ARCADE_TEXT_KEYS);
+    if (!present_keys_pass(entry, kinds)) return false;
     if (++per_tier[arcade_check_tier(entry)] > ARCADE_LEADERBOARD_LIMIT_PER_DIFFICULTY) return false;
     const auto best = entry.find("is_new_tier_best");
     if (best != entry.end() && !best->is_boolean()) return false;
@@ -181,8 +195,8 @@ bool RunScene::_progress_run_history_is_valid(const Json& value) {
   for (const Json& entry : value) {
     if (!entry.is_object() || !has_key(entry, "reason") || !has_key(entry, "stage") || !has_key(entry, "distance"))
       return false;
-    if (!present_keys_pass(entry, HISTORY_NUMBER_KEYS, non_negative_number)) return false;
-    if (!present_keys_pass(entry, HISTORY_TEXT_KEYS, [](const Json& v) { return v.is_string(); })) return false;
+    static const KeyKinds kinds = key_kinds(HISTORY_NUMBER_KEYS, HISTORY_TEXT_KEYS);
+    if (!present_keys_pass(entry, kinds)) return false;
     const auto artifacts = entry.find("artifacts");
     if (artifacts == entry.end()) continue;
     if (!artifacts->is_array() || artifacts->size() > static_cast<std::size_t>(RUN_HISTORY_ARTIFACT_SELECTION_LIMIT))

@@ -14,6 +14,7 @@
 //
 // The transaction itself is run_scene_save_transaction.cpp; loading with its
 // fallbacks run_scene_save_load.cpp; the reset run_scene_save_reset.cpp.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -121,7 +122,17 @@ bool owned_kit_id(const KitProgressState& kits, std::string_view id) {
 // == Building the record ==================================================================
 
 Json RunScene::_progress_save_data() const {
-  Json data = loaded_progress_fields.is_object() ? loaded_progress_fields : Json::object();
+  // The loaded record's keys in their order; the values of the 56 keys are
+  // set below, so only the others are copied (a loaded history is not copied
+  // only to be replaced).
+  Json data = Json::object();
+  if (loaded_progress_fields.is_object()) {
+    for (auto it = loaded_progress_fields.begin(); it != loaded_progress_fields.end(); ++it) {
+      const bool set_below = std::any_of(PROGRESS_KEYS.begin(), PROGRESS_KEYS.end(),
+                                         [&it](const ProgressKey& key) { return key.name == it.key(); });
+      data[it.key()] = set_below ? Json() : *it;
+    }
+  }
   // operator[] replaces a present key in place and appends a new one.
   const auto set = [&data](std::string_view key, Json value) { data[std::string(key)] = std::move(value); };
   const bool mastery_pending = pending_tier_mastery.is_object() && !pending_tier_mastery.empty();

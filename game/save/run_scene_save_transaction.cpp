@@ -58,6 +58,8 @@ constexpr std::string_view LOG_CLEANUP_NOT_ANNOTATED =
 constexpr std::string_view LOG_CLEANUP_PENDING =
     "Vuvevuvivod verified and committed %s, but transaction-marker cleanup is pending.";
 constexpr std::string_view LOG_NO_DATA_FOLDER = "Vuvevuvivod cannot make the save folder: %s";
+constexpr std::string_view LOG_PRIMARY_UNREADABLE =
+    "Vuvevuvivod save skipped: the current primary %s could not be read; nothing was changed.";
 
 // == Notices =========================================================================
 constexpr std::string_view NOTICE_QUARANTINED =
@@ -118,6 +120,26 @@ void disown_unverified_primary(const std::string& save_path, const std::string& 
   std::string previous = rollback_path.empty() ? std::string() : _progress_file_sha256(rollback_path);
   if (previous.empty()) previous = std::string(MARKER_NO_RESTORED_PRIMARY);
   (void)_write_save_transaction_marker(save_path, marker + "|" + std::string(MARKER_FIELD_RESTORED_SHA256) + "=" + previous);
+}
+
+// The primary's state, without parsing it again when its bytes are the text
+// this program last verified there (the same bytes read the same).
+ProgressReadState primary_state(const RunScene& s, const std::string& save_path) {
+  if (s.verified_primary.save_path != save_path || s.verified_primary.text.empty())
+    return RunScene::_read_progress_state(save_path);
+  ProgressReadState state;
+  const std::string location = save_file_location(save_path);
+  if (fs().probe(location) == plat::PathState::Missing) return state;
+  plat::ReadResult read = fs().read_file(location);
+  if (read.status == plat::ReadStatus::Missing) return state;
+  if (!read.ok()) {
+    state.status = ProgressFileStatus::Unreadable;
+    return state;
+  }
+  if (read.data != s.verified_primary.text) return RunScene::_read_progress_state(save_path);
+  state.status = ProgressFileStatus::Valid;
+  state.text = std::move(read.data);
+  return state;
 }
 
 }  // namespace
@@ -256,10 +278,17 @@ bool RunScene::_write_progress_data(const Json& data, const std::string& save_pa
   // 5. The marker that stands now and the primary.
   const std::string prior_marker = _read_save_transaction_marker(save_path);
   const std::string prior_rollback = transaction_rollback_path_in(save_path, prior_marker);
-  const ProgressReadState primary = _read_progress_state(save_path);
+  const ProgressReadState primary = primary_state(*this, save_path);
   const bool primary_exists = primary.status != ProgressFileStatus::Missing;
   const bool primary_valid = primary.valid();
-  // 6. An invalid primary is never replaced by an ordinary save.
+  // 6. An invalid primary is never replaced by an ordinary save. One that
+  // could not be read just now is not known to be invalid: quarantining it
+  // would make the next start prefer an older copy, so only this save is
+  // refused and nothing is touched.
+  if (primary.status == ProgressFileStatus::Unreadable && !allow_recovery_overwrite) {
+    plat::log_warning(plat::format(LOG_PRIMARY_UNREADABLE, save_path));
+    return false;
+  }
   if (primary_exists && !primary_valid && !allow_recovery_overwrite) {
     _quarantine_progress_path(save_path, DETAIL_INVALID_PRIMARY);
     return false;
@@ -292,15 +321,26 @@ bool RunScene::_write_progress_data(const Json& data, const std::string& save_pa
       return false;
     }
   }
-  const std::string text = plat::dump_json(data, 2) + "\n";
+  const std::string text = plat::dump_json(data) + "\n";
   if (!fs().create_file(save_file_location(temp), text).ok) {
     _remove_progress_file_if_present(temp);
     return false;
   }
-  // 11. Read back byte for byte.
+  // 11. Read back byte for byte. The text itself must read as a valid record
+  // (serialising can change a value, such as malformed UTF-8 in a name):
+  // checked once here, so the primary's read-back below need only match it.
   if (const plat::ReadResult staged = fs().read_file(save_file_location(temp)); !staged.ok() || staged.data != text) {
     _remove_progress_file_if_present(temp);
     return false;
+  }
+  // Well-formed UTF-8 throughout means the text reads back as `data` itself,
+  // which passed the check at guard 1; only otherwise is it parsed again.
+  if (!plat::json_text_is_valid_utf8(data)) {
+    const plat::JsonParseResult parsed = plat::parse_json_object(text);
+    if (!parsed.ok || !_progress_dictionary_is_semantically_valid(parsed.value, false)) {
+      _remove_progress_file_if_present(temp);
+      return false;
+    }
   }
 
   // Marker.
@@ -313,6 +353,12 @@ bool RunScene::_write_progress_data(const Json& data, const std::string& save_pa
     if (!prior_rollback.empty()) marker += "|" + std::string(MARKER_FIELD_PRIOR_ROLLBACK) + "=" + prior_rollback;
   }
   if (!_write_save_transaction_marker(save_path, marker)) {
+    // A write that failed part-way must not leave a torn marker: the next
+    // start would take it for a quarantine and pass over the valid primary.
+    if (prior_marker.empty())
+      _remove_progress_file_if_present(_save_quarantine_path(save_path));
+    else if (prior_marker != MARKER_UNREADABLE)
+      (void)_write_save_transaction_marker(save_path, prior_marker);
     _remove_progress_file_if_present(temp);
     return false;
   }
@@ -354,13 +400,12 @@ bool RunScene::_write_progress_data(const Json& data, const std::string& save_pa
     if (_remove_unverified_primary_or_quarantine(save_path, detail)) _clear_or_commit_save_transaction(save_path);
     return false;
   };
+  // The bytes are the text checked at step 11, so they read as a valid record.
   const plat::ReadResult promoted = fs().read_file(save_file_location(save_path));
   if (promoted.status == plat::ReadStatus::Missing || promoted.status == plat::ReadStatus::CannotOpen)
     return undo_promotion(DETAIL_UNREADABLE_PROMOTED);
   if (!promoted.ok() || promoted.data != text) return undo_promotion(DETAIL_MISMATCHED_PROMOTED);
-  if (const plat::JsonParseResult parsed = plat::parse_json_object(promoted.data);
-      !parsed.ok || !_progress_dictionary_is_semantically_valid(parsed.value, false))
-    return undo_promotion(DETAIL_MISMATCHED_PROMOTED);
+  verified_primary = {save_path, text};
 
   // Commit.
   // 18. Fault point: the marker's clean-up counts as failed.

@@ -15,6 +15,7 @@
 
 #include "app/node_properties.h"
 #include "app/script_driver.h"
+#include "game/course/spawner_fields.h"
 #include "game/run/operation_arguments.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/canvas.h"
@@ -142,6 +143,8 @@ TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
       {"call\n", "line 1: call needs an operation name\n"},
       {"call _show_tutorial_hint \"open\n", "line 1: unterminated quoted argument\n"},
       {"status now\n", "line 1: status takes no arguments\n"},
+      {"tag only_a_name\n", "line 1: tag needs a name and a value: tag NAME VALUE\n"},
+      {"tag a b c\n", "line 1: tag needs a name and a value: tag NAME VALUE\n"},
       // Script words repeated in a message are cut short.
       {long_word + "\n", "line 1: unknown command '" + echo + "'\n"},
       {"print " + long_word + "\n", "line 1: unknown field '" + echo + "'\n"},
@@ -154,6 +157,12 @@ TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
     EXPECT_EQ(err.str(), c.message);
   }
   EXPECT_EQ(app.steps_run(), 1u);  // the first script's good line; no refused count ran
+}
+
+TEST_F(ScriptDriverTest, TagSetsATextTagOnTheScene) {
+  EXPECT_EQ(run("tag zq_t02_save_transaction_fault after_marker\ntag note \"two words\"\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(scene->tag_string("zq_t02_save_transaction_fault"), "after_marker");
+  EXPECT_EQ(scene->tag_string("note"), "two words");
 }
 
 TEST_F(ScriptDriverTest, AnOverlongLineIsRefusedWithItsStartOnly) {
@@ -382,6 +391,21 @@ TEST_F(ScriptDriverProgramTest, TheSpawnersProfileReadsAsItsTwentySixKeys) {
   EXPECT_EQ(profile["difficulty_external_hazard_envelopes"].size(), 1u);
 }
 
+TEST_F(ScriptDriverProgramTest, ATaggedFaultStopsTheNextSaveAfterItsMarker) {
+  EXPECT_EQ(run("call _toggle_feedback_sound\n"
+                "tag zq_t02_save_transaction_fault after_marker\n"
+                "call _toggle_feedback_sound\n"
+                "print feedback_sound_enabled\n"),
+            game::kScriptOk)
+      << err.str();
+  EXPECT_EQ(out.str(), "{\"feedback_sound_enabled\":true}\n");
+  const std::string save = options.data_dir + "/vuvevuvivod_save.json";
+  EXPECT_TRUE(std::filesystem::exists(save + ".tmp"));
+  EXPECT_TRUE(std::filesystem::exists(save + ".quarantine"));
+  const plat::ReadResult primary = plat::real_file_system().read_file(save);
+  EXPECT_NE(primary.data.find("\"feedback_sound_enabled\":false"), std::string::npos) << "the first toggle's save";
+}
+
 TEST_F(ScriptDriverProgramTest, UnknownOperationOfTheSceneIsABadLine) {
   EXPECT_EQ(run("step 1\ncall _no_such_operation 1\n"), game::kScriptError);
   EXPECT_EQ(err.str(), "line 2: unknown operation '_no_such_operation'\n");
@@ -420,3 +444,44 @@ TEST_F(ScriptDriverProgramTest, ANumberTheOperationCannotTakeIsABadLine) {
 }
 
 }  // namespace
+
+TEST_F(ScriptDriverProgramTest, ASeedMakesTheRunSeedAndTheCourseFollowTheScript) {
+  options.seed = 77;
+  const std::string script = "call start_run\nstep 600\nprint current_run_seed\nnode ProceduralSpawner laid_entity_hash\n";
+  ASSERT_EQ(run(script), game::kScriptOk) << err.str();
+  const std::string first = out.str();
+  ASSERT_EQ(run(script), game::kScriptOk) << err.str();
+  EXPECT_EQ(out.str(), first);
+  options.seed = 78;
+  ASSERT_EQ(run(script), game::kScriptOk) << err.str();
+  EXPECT_NE(out.str(), first);
+}
+
+TEST_F(ScriptDriverProgramTest, LogLinesGoToTheErrorStream) {
+  options.features = {"vuvevuvivod_developer"};  // every save is refused with a log line
+  ASSERT_EQ(run("call start_run\nstep 2\nprint running\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(out.str(), "{\"running\":true}\n");
+  EXPECT_NE(err.str().find("Vuvevuvivod"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptDriverProgramTest, TheSpawnerAnswersEveryFieldByItsName) {
+  std::string script = "call start_run\nstep 30\nnode ProceduralSpawner";
+  for (std::string_view name : game::spawner_field_names()) script += " " + std::string(name);
+  ASSERT_EQ(run(script + "\n"), game::kScriptOk) << err.str();
+  const plat::JsonParseResult parsed = plat::parse_json_object(out.str());
+  ASSERT_TRUE(parsed.ok) << out.str();
+  const plat::Json& s = parsed.value;
+  for (const char* name : {"current_pattern", "spawn_index", "next_spawn_x", "spawn_ahead", "spawn_gap",
+                           "cleanup_behind", "lanes", "reserved_spawn_footprints", "stationary_seconds",
+                           "last_tier_census", "runtime_admission_counts", "live_entities"})
+    EXPECT_TRUE(s.contains(name)) << name;
+  EXPECT_EQ(s["current_pattern"], "Spike Gate") << "a beginner run opens on its gate";
+  EXPECT_EQ(s["spawn_index"], 1);
+  EXPECT_DOUBLE_EQ(s["spawn_ahead"].get<double>(), 1900.0);
+  ASSERT_TRUE(s["live_entities"].is_array());
+  ASSERT_FALSE(s["live_entities"].empty());
+  const plat::Json& first = s["live_entities"][0];
+  EXPECT_EQ(first["kind"], "static_hazard");
+  EXPECT_EQ(first["name"], "ProceduralSpikeHazard");
+  EXPECT_TRUE(first["position"].is_array());
+}

@@ -131,3 +131,31 @@ TEST(Json, MutableObjectGetterEditsInPlace) {
 }
 
 }  // namespace
+
+TEST(Json, WellFormedUtf8ThroughoutMeansTheTextReadsBackAsTheValue) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain", true},
+      {"Kraft \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x80", true},  // é € 🚀
+      {"\xC0\x80", false},                                     // overlong NUL
+      {"\xE0\x80\x80", false},                                 // overlong
+      {"\xED\xA0\x80", false},                                 // a surrogate
+      {"\xF4\x90\x80\x80", false},                             // past U+10FFFF
+      {"\xE2\x82", false},                                     // cut short
+      {"ABCDEFGH\x80", false},                                 // a stray continuation byte
+  };
+  for (const Case& c : cases) {
+    plat::Json value = plat::Json::object();
+    value["list"] = plat::Json::array({1, c.text});
+    EXPECT_EQ(plat::json_text_is_valid_utf8(value), c.valid) << c.text;
+    plat::Json keyed = plat::Json::object();
+    keyed[c.text] = 1;
+    EXPECT_EQ(plat::json_text_is_valid_utf8(keyed), c.valid) << c.text;
+    const plat::JsonParseResult back = plat::parse_json(plat::dump_json(value));
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.value == value, c.valid) << "only well-formed text survives the round trip unchanged";
+  }
+}

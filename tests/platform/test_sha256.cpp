@@ -22,7 +22,25 @@ TEST(Sha256, Fips180Vectors) {
        "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(plat::sha256_hex(c.input), c.digest) << c.input.substr(0, 20);
+  // The processor's instructions where there are any, and the portable code.
+  for (bool hardware : {true, false}) {
+    plat::use_sha256_hardware(hardware);
+    for (const Case& c : cases) EXPECT_EQ(plat::sha256_hex(c.input), c.digest) << c.input.substr(0, 20) << hardware;
+  }
+  plat::use_sha256_hardware(true);
+}
+
+TEST(Sha256, TheProcessorsInstructionsAgreeWithThePortableCode) {
+  if (!plat::sha256_hardware_available()) GTEST_SKIP() << "no SHA instructions on this processor";
+  std::string data;
+  std::uint32_t x = 7;
+  for (int i = 0; i < 100000; ++i) data.push_back(static_cast<char>((x = x * 1103515245u + 12345u) >> 24));
+  for (std::size_t len : {0u, 1u, 63u, 64u, 65u, 1000u, 100000u}) {
+    plat::use_sha256_hardware(false);
+    const std::string portable = plat::sha256_hex(std::string_view(data).substr(0, len));
+    plat::use_sha256_hardware(true);
+    EXPECT_EQ(plat::sha256_hex(std::string_view(data).substr(0, len)), portable) << len;
+  }
 }
 
 TEST(Sha256, StreamingMatchesOneShotAtEveryBlockBoundary) {

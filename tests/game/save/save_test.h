@@ -48,6 +48,64 @@ struct LogCapture {
   std::vector<std::string> warnings, lines;
 };
 
+// Fails chosen operations on chosen files of the data folder (by file name):
+// the nth call of an operation on that file from now, or every call.
+class FileFaults : public plat::FileSystem {
+ public:
+  explicit FileFaults(plat::FileSystem& inner = plat::real_file_system()) : inner_(inner) {}
+  void fail_nth(plat::FileOp op, std::string name, int n = 1) { rules_.push_back({op, std::move(name), n, false}); }
+  void fail_always(plat::FileOp op, std::string name) { rules_.push_back({op, std::move(name), 0, true}); }
+  void clear() { rules_.clear(); }
+
+  plat::PathState probe(const std::string& path) override {
+    return hit(plat::FileOp::Exists, path) ? plat::PathState::Unknown : inner_.probe(path);
+  }
+  plat::ReadResult read_file(const std::string& path) override {
+    if (!hit(plat::FileOp::Read, path)) return inner_.read_file(path);
+    plat::ReadResult r;
+    r.status = plat::ReadStatus::CannotOpen;
+    r.error = "injected: cannot open " + path;
+    return r;
+  }
+  plat::FileResult write_file(const std::string& path, std::string_view data) override {
+    return hit(plat::FileOp::Write, path) ? injected(path) : inner_.write_file(path, data);
+  }
+  plat::FileResult create_file(const std::string& path, std::string_view data) override {
+    return hit(plat::FileOp::Write, path) ? injected(path) : inner_.create_file(path, data);
+  }
+  plat::FileResult rename(const std::string& from, const std::string& to) override {
+    return hit(plat::FileOp::Rename, from) ? injected(from) : inner_.rename(from, to);
+  }
+  plat::FileResult remove(const std::string& path) override {
+    return hit(plat::FileOp::Remove, path) ? injected(path) : inner_.remove(path);
+  }
+  plat::FileResult make_dirs(const std::string& path) override {
+    return hit(plat::FileOp::MakeDirs, path) ? injected(path) : inner_.make_dirs(path);
+  }
+  std::string absolute_path(const std::string& path) override { return inner_.absolute_path(path); }
+
+ private:
+  struct Rule {
+    plat::FileOp op;
+    std::string name;
+    int countdown;
+    bool always;
+  };
+  static plat::FileResult injected(const std::string& path) { return {false, "injected failure: " + path}; }
+  bool hit(plat::FileOp op, const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    bool fails = false;
+    for (Rule& rule : rules_) {
+      if (rule.op != op || rule.name != name) continue;
+      if (rule.always) fails = true;
+      if (rule.countdown > 0 && --rule.countdown == 0) fails = true;
+    }
+    return fails;
+  }
+  plat::FileSystem& inner_;
+  std::vector<Rule> rules_;
+};
+
 struct SaveStoreTest : ::testing::Test {
   void TearDown() override { plat::install_file_system(nullptr); }
 
@@ -101,6 +159,14 @@ struct SaveStoreTest : ::testing::Test {
     auto scene = std::make_unique<RunScene>();
     scene->_load_progress();
     return scene;
+  }
+
+  // Installs a FileFaults for the rest of the test.
+  FileFaults& faults() {
+    auto owned = std::make_unique<FileFaults>();
+    FileFaults* raw = owned.get();
+    plat::install_file_system(std::move(owned));
+    return *raw;
   }
 
   DataFolder data;

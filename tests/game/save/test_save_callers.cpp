@@ -1,0 +1,103 @@
+// The game's saves from where they happen: settings, tutorial memory, style
+// choices, a staged tier clear, and what a lost browser save tells the player.
+#include "tests/game/save/save_test.h"
+
+namespace game::testing {
+namespace {
+
+using plat::Json;
+
+struct CallerTest : SceneTest {
+  Json saved() const { return RunScene::_read_progress_state(P).data; }
+  int saves() const {
+    return static_cast<int>(std::count(scene->operation_trace.begin(), scene->operation_trace.end(), "_save_progress"));
+  }
+};
+
+TEST_F(CallerTest, EachFeedbackToggleSavesItsSettingAtOnce) {
+  scene->_toggle_feedback_sound();
+  EXPECT_EQ(saved()["feedback_sound_enabled"], false);
+  scene->_toggle_flash_feedback();
+  EXPECT_EQ(saved()["feedback_flash_mode"], std::string(feedback_flash_mode_text(scene->feedback_flash_mode)));
+  scene->_toggle_shake_feedback();
+  EXPECT_EQ(saved()["feedback_shake_enabled"], true);
+  scene->_toggle_motion_feedback();
+  EXPECT_EQ(saved()["feedback_reduced_motion"], false);
+}
+
+TEST_F(CallerTest, UnderTheDeveloperSaveGuardASettingLivesInMemoryOnly) {
+  const Json before = saved();  // start-up has saved its first-run topic
+  scene->dev_sandbox_enabled = true;
+  scene->dev_sandbox_active = false;  // the guard holds with the sandbox off too
+  scene->_toggle_feedback_sound();
+  EXPECT_FALSE(scene->feedback_sound_enabled);
+  scene->_remember_tutorial_topic("starter_kits");
+  EXPECT_TRUE(scene->tutorial_seen_topics.contains("starter_kits"));
+  EXPECT_EQ(saved(), before);
+}
+
+TEST_F(CallerTest, ATutorialTopicIsSavedOnItsFirstSightOnly) {
+  scene->operation_trace.clear();
+  scene->_remember_tutorial_topic("difficulty_tiers");
+  scene->_remember_tutorial_topic("difficulty_tiers");
+  EXPECT_EQ(saves(), 1);
+  EXPECT_EQ(saved()["tutorial_seen_topics"]["difficulty_tiers"], true);
+}
+
+TEST_F(CallerTest, EquippingAStyleWritesTheChoiceFirstAndKeepsTheLookWhenTheWriteFails) {
+  scene->player_level = 12;
+  EXPECT_TRUE(scene->_equip_style_choice("core", "vanguard"));
+  EXPECT_EQ(scene->selected_style_ids["core"], "vanguard");
+  EXPECT_EQ(scene->style_choice_notice, "Saved. Your earned styles stay available.");
+  EXPECT_EQ(saved()["style_choices"]["selected"]["core"], "vanguard");
+
+  scene->operation_trace.clear();
+  EXPECT_TRUE(scene->_equip_style_choice("core", "vanguard")) << "already equipped";
+  EXPECT_EQ(std::count(scene->operation_trace.begin(), scene->operation_trace.end(), "_equip_style_choice"), 1);
+
+  EXPECT_FALSE(scene->_equip_style_choice("gate", "gateflare")) << "earned at level 30";
+  EXPECT_EQ(scene->style_choice_notice, "Choose an earned style between runs, after results are saved.");
+
+  scene->last_unrecoverable_save_path = P;  // saves paused
+  EXPECT_FALSE(scene->_equip_style_choice("theme", "ember"));
+  EXPECT_EQ(scene->style_choice_notice, "Style was not saved. Your equipped look is unchanged. Retry after save recovery.");
+  EXPECT_EQ(scene->selected_style_ids["theme"], "auto");
+  EXPECT_EQ(saved()["style_choices"]["selected"]["theme"], "auto");
+}
+
+TEST_F(CallerTest, AStagedTierClearIsAdoptedOnlyOnceASaveHoldsIt) {
+  TierMasteryState staged = scene->tier_mastery;
+  MasteryProof proof{1, std::string(32, 'b'), "beginner", 50000, "Extracted"};
+  staged.next_run = 1;
+  staged.settled_run = 1;
+  staged.clears["beginner"] = proof;
+  staged.last_result = proof;
+  scene->pending_tier_mastery = staged.to_json();
+  scene->last_mastery_notice = std::string(VelithTierMastery::CLEAR_PENDING_NOTICE);
+
+  scene->last_unrecoverable_save_path = P;
+  EXPECT_FALSE(scene->_save_progress());
+  EXPECT_TRUE(scene->tier_mastery.clears.empty()) << "not on disk, not unlocked";
+
+  scene->last_unrecoverable_save_path.clear();
+  EXPECT_TRUE(scene->_save_progress());
+  EXPECT_EQ(scene->tier_mastery, staged);
+  EXPECT_TRUE(scene->pending_tier_mastery.empty());
+  EXPECT_EQ(scene->last_mastery_notice, "CLEAR SAVED · Easy start unlocked");
+  EXPECT_EQ(saved()["tier_mastery"], staged.to_json());
+}
+
+TEST_F(CallerTest, AStorageProblemOfTheBrowserIsShownOnceToThePlayer) {
+  plat::report_storage_problem("saving to the browser storage failed: QuotaExceededError");
+  app.step(1);
+  const std::string shown = scene->tutorial_body_label->text();
+  EXPECT_NE(shown.find("QuotaExceededError"), std::string::npos) << shown;
+  EXPECT_TRUE(scene->tutorial_panel->is_visible());
+  EXPECT_EQ(scene->tutorial_title_label->text(), "Local Save Notice");
+  scene->_dismiss_tutorial_hint();
+  app.step(1);
+  EXPECT_FALSE(scene->tutorial_panel->is_visible()) << "each problem shows once";
+}
+
+}  // namespace
+}  // namespace game::testing
