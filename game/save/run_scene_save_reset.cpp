@@ -56,6 +56,7 @@ constexpr std::string_view NOTICE_CLEANUP_MARKER_KEPT =
     "Reset artifacts were erased, but the durable cleanup marker could not be cleared. Retry Reset Local Progress.";
 
 constexpr std::string_view LOG_BAD_PATHS = "Vuvevuvivod refused to reset '%s' and '%s': %s.";
+constexpr std::string_view SAVE_RECOVERY_NOTICE_TOPIC = "save_recovery_notice";  // the notice's panel topic
 
 constexpr std::string_view NO_COMPLETED_RUN = "No completed run yet";
 constexpr std::string_view NO_RUN_GOAL = "No run completed yet";
@@ -155,12 +156,19 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   _update_build_identity_labels();
   _update_style_index_ui();
   _update_main_menu_leaderboard_ui();
-  // 7. What happened.
+  // 7. What happened. A save notice still open from the start is about the
+  // files just replaced: it goes, or tells the reset's own outcome.
+  const bool notice_open = tutorial_current_topic == SAVE_RECOVERY_NOTICE_TOPIC && tutorial_panel &&
+                           tutorial_panel->is_visible();
   if (complete) {
+    if (notice_open) _hide_tutorial_hint();
     _update_hud(std::string(RESET_COMPLETE_LINE));
   } else {
     if (last_save_recovery_notice.empty()) last_save_recovery_notice = std::string(NOTICE_RESET_NOT_LOADED);
-    _update_hud(last_save_recovery_notice);
+    if (notice_open)
+      _show_save_recovery_notice();
+    else
+      _update_hud(last_save_recovery_notice);
   }
   return complete;
 }
