@@ -56,19 +56,12 @@ class RunSceneTarget : public ScriptTarget {
 // them after, whichever way the run ends.
 class DriverEnvironment {
  public:
-  // The game's own log lines go to the error stream: standard output carries
-  // only the script's answers, so a script's reader never meets a log line.
-  DriverEnvironment(const DriverOptions& options, std::ostream& err)
+  explicit DriverEnvironment(const DriverOptions& options)
       : features_(!options.features.empty()), data_dir_(!options.data_dir.empty()) {
     for (const std::string& f : options.features) plat::set_feature(f, true);
     if (data_dir_) plat::set_data_dir_override(options.data_dir);
-    plat::set_log_sink([&err](plat::LogLevel level, std::string_view text) {
-      err << (level == plat::LogLevel::Warning ? "WARNING: " : "") << text << '\n';
-      err.flush();
-    });
   }
   ~DriverEnvironment() {
-    plat::set_log_sink({});
     if (features_) plat::clear_runtime_features();
     if (data_dir_) plat::set_data_dir_override("");
   }
@@ -80,14 +73,33 @@ class DriverEnvironment {
   bool data_dir_;
 };
 
+// The game's log lines on the error stream while a script runs, so that the
+// answers on standard output stay one JSON value a line.
+class LogToErrorStream {
+ public:
+  explicit LogToErrorStream(std::ostream& err) {
+    plat::set_log_sink([&err](plat::LogLevel level, std::string_view text) {
+      err << (level == plat::LogLevel::Warning ? "WARNING: " : "") << text << '\n';
+    });
+  }
+  ~LogToErrorStream() { plat::set_log_sink({}); }
+  LogToErrorStream(const LogToErrorStream&) = delete;
+  LogToErrorStream& operator=(const LogToErrorStream&) = delete;
+};
+
 }  // namespace
 
 int run_script_driver(const DriverOptions& options, std::istream& script, std::ostream& out,
                       std::ostream& err) {
   plat::HeadlessApp app;
   // The developer feature is read when the scene is constructed: set flags first.
-  DriverEnvironment environment(options, err);
+  DriverEnvironment environment(options);
+  LogToErrorStream log(err);
   RunScene* scene = start_run_scene(app.tree());
+  if (options.seed) {
+    scene->run_modifier_rng.seed(*options.seed);
+    scene->upgrade_rng.seed(*options.seed);
+  }
   RunSceneTarget target(*scene);
   return run_script(app, target, script, out, err);
 }

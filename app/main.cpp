@@ -1,5 +1,7 @@
 // The game program. `--headless` runs it without a window, sound or GPU,
 // driven by a script (app/script_driver.h) from a file or standard input.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,7 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "velith: %s\n"
                "usage: velith [--data-dir DIR] [--feature NAME]... [--exit-after-frames N] [--capture ABS_PATH.png]\n"
-               "       velith --headless [--data-dir DIR] [--feature NAME]... [--script FILE]\n",
+               "       velith --headless [--data-dir DIR] [--feature NAME]... [--seed N] [--script FILE]\n",
                why.c_str());
   return 2;
 }
@@ -60,6 +62,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--feature" && has_value) {
       driver.features.emplace_back(argv[++i]);
       if (driver.features.back().empty()) return usage("--feature needs a name");
+    } else if (arg == "--seed" && has_value) {
+      const std::string_view text = argv[++i];
+      std::uint64_t seed = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+      if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return usage("--seed needs a whole number from 0 to 18446744073709551615");
+      driver.seed = seed;
     } else if (arg == "--script" && has_value) {
       script_path = argv[++i];
     } else if (arg == "--exit-after-frames" && has_value) {
@@ -73,6 +82,7 @@ int main(int argc, char** argv) {
 
   if (headless) return run_headless(driver, script_path);
   if (!script_path.empty()) return usage("--script needs --headless");
+  if (driver.seed) return usage("--seed needs --headless");
   for (const std::string& f : driver.features) plat::set_feature(f, true);
   if (!driver.data_dir.empty()) plat::set_data_dir_override(driver.data_dir);
   return plat::run_native(config, game::game_start);

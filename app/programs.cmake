@@ -82,6 +82,10 @@ add_executable(velith_demo ${CMAKE_SOURCE_DIR}/app/demo_main.cpp)
 target_link_libraries(velith_demo PRIVATE velith_backend_native velith_demo_scene)
 
 if(VELITH_WEB)
+  # The page may run a script of the headless driver (app/web_script_bridge.cpp).
+  target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/web_script_bridge.cpp)
+  target_link_options(velith PRIVATE "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script"
+    "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall")
   set_target_properties(velith PROPERTIES OUTPUT_NAME index SUFFIX ".js")
   set_target_properties(velith_demo PROPERTIES SUFFIX ".js")
   foreach(program velith velith_demo)
@@ -89,4 +93,11 @@ if(VELITH_WEB)
     add_dependencies(${program} velith_web_fonts)
     set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${VELITH_WEB_FONT} ${VELITH_WEB_FONT_BOLD})
   endforeach()
+endif()
+
+# The command-line route certifier (tools/): reads an EncounterPlan as JSON,
+# prints the CertificationResult. Desktop only; it has no page to run in.
+if(NOT VELITH_WEB)
+  add_executable(velith-certify ${CMAKE_SOURCE_DIR}/tools/velith_certify.cpp)
+  target_link_libraries(velith-certify PRIVATE velith_game velith_backend_headless)
 endif()

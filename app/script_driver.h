@@ -44,6 +44,10 @@ inline constexpr std::size_t kMaxLineBytes = 64 * 1024;                 // a lon
 struct DriverOptions {
   std::string data_dir;               // "" keeps the usual data folder
   std::vector<std::string> features;  // switched on before the scene is built
+  // Seeds the scene's run-modifier and upgrade generators after start-up, so
+  // the seed of every run (the fake clock, the runs settled and a draw of the
+  // modifier stream) follows from the script alone.
+  std::optional<std::uint64_t> seed;
 };
 
 // What a script acts on: the run scene in the program, a stand-in in tests.
@@ -66,7 +70,8 @@ int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& scrip
 
 // The whole headless program: a headless app, the options' features and data
 // folder, the run scene started as the desktop program starts it
-// (game_start.h), then the script. Runtime features and the data folder
+// (game_start.h), then the script. Standard output carries only the
+// commands' answers: the game's log lines go to the error stream meanwhile. Runtime features and the data folder
 // override are cleared again on return, so runs in one process stay apart.
 // Defined in game_start.cpp, next to the start-up it shares.
 int run_script_driver(const DriverOptions& options, std::istream& script, std::ostream& out,

@@ -435,6 +435,15 @@ class RunScene : public plat::Node2D {
   void _update_run_state();
   bool _slow_pulse_available() const;
   void _refresh_run_hud();
+  // The narration line: the last route between runs; the record status, hidden, during play.
+  void _update_encounter_hud();
+
+  // -- game/interface/run_scene_record_status.cpp: the starting tier's best distance and its record status
+  std::int64_t _current_difficulty_best_distance() const;
+  std::string _difficulty_record_status_text() const;
+
+  // -- game/interface/run_scene_pattern_hints.cpp: the one-time hints of newly met patterns
+  void _maybe_show_pattern_hint(std::string_view pattern_name);
 
   // -- game/interface/run_scene_surfaces.cpp: surfaces built in code (idempotent builders) and their refreshes
   void _dismiss_optional_arcade_name();
@@ -529,6 +538,14 @@ class RunScene : public plat::Node2D {
   bool dev_set_upgrade(std::string_view upgrade_id, std::int64_t level);
   bool dev_set_all_upgrades(bool enabled);
   void _dev_refresh_upgrade_effects(bool refill);
+
+  // -- game/dev/run_scene_dev_course.cpp: the developer control functions that reach the course (developer builds only)
+  // Each refuses (false, nothing changed) without the developer feature or
+  // with the sandbox inactive.
+  bool dev_set_location(std::int64_t stage, std::int64_t part = 1);
+  // True when the request took effect: a resource, a Holvar Gate, an offer or
+  // the named pattern itself laid 900 ahead of the craft.
+  bool dev_spawn(std::string_view spawn_id);
 
   // The fields, in the table's order and sections.
 #define VELITH_DECLARE_FIELD(section, kind, type, name, start, life) type name = start;

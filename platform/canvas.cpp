@@ -50,9 +50,10 @@ int CanvasItem::effective_z() const {
 
 Transform2D CanvasItem::global_transform() const {
   Transform2D xf = local_transform();
-  for (const Node* n = parent(); n; n = n->parent()) {
-    if (dynamic_cast<const CanvasLayer*>(n)) break;
-    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) xf = ci->local_transform() * xf;
+  // The cheap kind tests, not casts: this runs for every shape every step.
+  for (Node* n = parent(); n; n = n->parent()) {
+    if (n->as_canvas_layer()) break;
+    if (const CanvasItem* ci = n->as_canvas_item()) xf = ci->local_transform() * xf;
   }
   return xf;
 }

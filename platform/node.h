@@ -90,6 +90,7 @@ class Node {
   // Cheap kind tests for the per-frame tree walks (no dynamic_cast there).
   virtual class CanvasItem* as_canvas_item() { return nullptr; }
   virtual class CanvasLayer* as_canvas_layer() { return nullptr; }
+  virtual class CollisionShape2D* as_collision_shape() { return nullptr; }
 
   // [Hierarchy]
   Node* parent() const { return parent_; }

@@ -78,7 +78,7 @@ void CollisionObject2D::collect_world_shapes(std::vector<WorldShape>& out) const
   Transform2D own;
   bool have_own = false;
   for (const auto& child : children()) {
-    const auto* s = dynamic_cast<const CollisionShape2D*>(child.get());
+    const CollisionShape2D* s = child->as_collision_shape();
     if (!s || s->is_disabled()) continue;
     if (!have_own) {
       own = global_transform();
@@ -141,7 +141,7 @@ bool Area2D::overlaps_area(const Area2D* area) const {
 
 bool CharacterBody2D::box(Rect2& out) const {
   for (const auto& child : children()) {
-    const auto* s = dynamic_cast<const CollisionShape2D*>(child.get());
+    const CollisionShape2D* s = child->as_collision_shape();
     if (!s || s->is_disabled() || !s->is_rect()) continue;
     const Transform2D xf = global_transform() * s->local_transform();
     const Vec2 half = s->rect_size() * 0.5f * Vec2{xf.x.length(), xf.y.length()};

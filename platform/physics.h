@@ -95,6 +95,7 @@ class CollisionShape2D : public Node2D {
   explicit CollisionShape2D(std::string name = "CollisionShape2D") : Node2D(std::move(name)) {}
   CollisionShape2D(std::string name, Shape2D shape) : Node2D(std::move(name)) { set_shape(shape); }
   const char* type_name() const override { return "CollisionShape2D"; }
+  CollisionShape2D* as_collision_shape() override { return this; }
 
   const Shape2D& shape() const { return shape_; }
   // Negative or NaN radii and sizes become 0 (a shape that overlaps nothing).

@@ -1,5 +1,7 @@
 #include "platform/strings.h"
 
+#include <charconv>
+
 #include <cstdio>
 #include <cstring>
 
@@ -253,7 +255,7 @@ void append_printf(std::string& out, const char* spec, V value) {
 
 // Pads text to a field width in bytes, as C does for %s. Done here rather
 // than by snprintf, which would stop at a NUL.
-void append_padded(std::string& out, const std::string& flags, std::size_t field, std::string_view text) {
+void append_padded(std::string& out, std::string_view flags, std::size_t field, std::string_view text) {
   const std::size_t pad = field > text.size() ? field - text.size() : 0;
   const bool left = flags.find('-') != std::string::npos;
   if (!left) out.append(pad, ' ');
@@ -300,23 +302,29 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
   while (i < fmt.size()) {
     const char c = fmt[i];
     if (c != '%') {
-      out += c;
-      ++i;
+      // Plain text up to the next conversion, in one piece.
+      const std::size_t end = std::min(fmt.find('%', i), fmt.size());
+      out.append(fmt.data() + i, end - i);
+      i = end;
       continue;
     }
     const std::size_t start = i++;
-    // flags, width, precision
-    std::string flags;
-    while (i < fmt.size() && std::strchr("-+ 0#", fmt[i]) && fmt[i] != '\0') flags += fmt[i++];
-    std::string width;
-    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') width += fmt[i++];
-    std::string precision;
+    // flags, width, precision: views of the format, which hold them in this order
+    const std::size_t flags_at = i;
+    while (i < fmt.size() && std::strchr("-+ 0#", fmt[i]) && fmt[i] != '\0') ++i;
+    const std::string_view flags = fmt.substr(flags_at, i - flags_at);
+    const std::size_t width_at = i;
+    while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
+    const std::string_view width = fmt.substr(width_at, i - width_at);
+    std::string_view precision;
     bool has_precision = false;
     if (i < fmt.size() && fmt[i] == '.') {
       has_precision = true;
-      ++i;
-      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') precision += fmt[i++];
+      const std::size_t precision_at = ++i;
+      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
+      precision = fmt.substr(precision_at, i - precision_at);
     }
+    const std::string_view head = fmt.substr(start, i - start);  // "%", flags, width, precision
     // length modifiers are implied by the argument's type
     while (i < fmt.size() && std::strchr("hlLjzt", fmt[i]) && fmt[i] != '\0') ++i;
     if (i >= fmt.size()) {
@@ -342,7 +350,6 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
       continue;
     }
     const FormatArg& a = args[next++];
-    const std::string head = "%" + flags + width + (has_precision ? "." + precision : std::string());
     if (head.size() > kMaxSpecLength || field_size(width) > kMaxFieldSize ||
         field_size(precision) > kMaxFieldSize) {
       out += "%!";
@@ -350,16 +357,31 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
       out += "(bad width)";
       continue;
     }
+    // The conversion for snprintf: the head and a tail, on the stack.
+    char spec_buffer[kMaxSpecLength + 8];
+    const auto spec = [&](std::string_view tail) {
+      std::memcpy(spec_buffer, head.data(), head.size());
+      std::memcpy(spec_buffer + head.size(), tail.data(), tail.size());
+      spec_buffer[head.size() + tail.size()] = '\0';
+      return static_cast<const char*>(spec_buffer);
+    };
+    const bool plain = head.size() == 1;  // no flags, width or precision
     const bool is_int = a.kind == FormatArg::Kind::Signed || a.kind == FormatArg::Kind::Unsigned;
     switch (conv) {
       case 'd':
       case 'i':
-        if (a.kind == FormatArg::Kind::Signed)
-          append_printf(out, (head + "lld").c_str(), static_cast<long long>(a.i));
-        else if (a.kind == FormatArg::Kind::Unsigned)
-          append_printf(out, (head + "llu").c_str(), static_cast<unsigned long long>(a.u));
-        else
+        if (plain && is_int) {
+          char digits[24];
+          const auto r = a.kind == FormatArg::Kind::Signed ? std::to_chars(digits, digits + sizeof digits, a.i)
+                                                            : std::to_chars(digits, digits + sizeof digits, a.u);
+          out.append(digits, r.ptr);
+        } else if (a.kind == FormatArg::Kind::Signed) {
+          append_printf(out, spec("lld"), static_cast<long long>(a.i));
+        } else if (a.kind == FormatArg::Kind::Unsigned) {
+          append_printf(out, spec("llu"), static_cast<unsigned long long>(a.u));
+        } else {
           append_bad_type(out, conv, a);
+        }
         break;
       case 'u':
       case 'x':
@@ -367,7 +389,8 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
         if (is_int) {
           const auto v = a.kind == FormatArg::Kind::Signed ? static_cast<unsigned long long>(a.i)
                                                            : static_cast<unsigned long long>(a.u);
-          append_printf(out, (head + "ll" + conv).c_str(), v);
+          const char tail[] = {'l', 'l', conv};
+          append_printf(out, spec(std::string_view(tail, sizeof tail)), v);
         } else {
           append_bad_type(out, conv, a);
         }
@@ -376,7 +399,7 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
         if (is_int) {
           const std::uint64_t v = a.kind == FormatArg::Kind::Signed ? static_cast<std::uint64_t>(a.i) : a.u;
           if (v < 0x80) {
-            append_printf(out, (head + "c").c_str(), static_cast<int>(v));
+            append_printf(out, spec("c"), static_cast<int>(v));
           } else {
             // Beyond ASCII, print the code point as UTF-8 (C would print one byte).
             const char32_t cp = v > 0x10FFFF ? kReplacementChar : static_cast<char32_t>(v);
@@ -407,7 +430,7 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
         const double v = a.kind == FormatArg::Kind::Real       ? a.d
                          : a.kind == FormatArg::Kind::Signed ? static_cast<double>(a.i)
                                                              : static_cast<double>(a.u);
-        append_printf(out, (head + conv).c_str(), v);
+        append_printf(out, spec(std::string_view(&conv, 1)), v);
         break;
       }
     }

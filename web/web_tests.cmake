@@ -43,4 +43,29 @@ if(VELITH_WEB_UNIT_TESTS AND EXISTS ${VELITH_GTEST_SOURCE_DIR}/CMakeLists.txt)
     add_test(NAME wasm_unit_tests COMMAND node $<TARGET_FILE:velith_wasm_tests>
       --gtest_filter=-Sha256.MatchesSha256sumOnSeveralMegabytes)
   endif()
+
+  # The route certifier's tests: its proofs must come out the same in the
+  # browser, witness for witness, since both builds step the same craft.
+  file(GLOB VELITH_WASM_CERTIFIER_TEST_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/game/course/test_route_certifier_*.cpp)
+  if(VELITH_WASM_CERTIFIER_TEST_SOURCES)
+    add_executable(velith_wasm_certifier_tests ${VELITH_WASM_CERTIFIER_TEST_SOURCES})
+    target_link_libraries(velith_wasm_certifier_tests PRIVATE velith_game velith_backend_headless gtest gtest_main)
+    set_target_properties(velith_wasm_certifier_tests PROPERTIES SUFFIX ".js")
+    target_link_options(velith_wasm_certifier_tests PRIVATE
+      -sSINGLE_FILE=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+    add_test(NAME wasm_certifier_tests COMMAND node $<TARGET_FILE:velith_wasm_certifier_tests>)
+  endif()
 endif()
+
+# The stateful route certifier timed call by call on the admission plan set,
+# as on the desktop (bench/certifier_timing_main.cpp): figures for the log,
+# never judged.
+add_executable(velith_certifier_timing ${CMAKE_SOURCE_DIR}/bench/certifier_timing_main.cpp
+  ${CMAKE_SOURCE_DIR}/bench/certifier_plans.cpp)
+target_link_libraries(velith_certifier_timing PRIVATE velith_game velith_backend_headless)
+set_target_properties(velith_certifier_timing PROPERTIES SUFFIX ".js")
+target_link_options(velith_certifier_timing PRIVATE
+  -sSINGLE_FILE=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+enable_testing()
+add_test(NAME wasm_certifier_timing COMMAND node $<TARGET_FILE:velith_certifier_timing> 10)

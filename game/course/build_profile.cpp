@@ -2,17 +2,6 @@
 
 namespace game {
 
-namespace {
-
-plat::Json point_json(plat::Vec2 p) { return plat::Json::array({p.x, p.y}); }
-
-}  // namespace
-
-plat::Json HazardEnvelope::to_json() const {
-  return {{"kind", kind}, {"motion_mode", motion_mode}, {"origin", point_json(origin)},
-          {"half_extents", point_json(half_extents)}};
-}
-
 plat::Json BuildProfile::to_json() const {
   plat::Json envelopes = plat::Json::array();
   for (const HazardEnvelope& e : difficulty_external_hazard_envelopes) envelopes.push_back(e.to_json());

@@ -16,24 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "game/course/route_certifier.h"
 #include "platform/json.h"
+#include "platform/math.h"
 
 namespace game {
-
-// A hazard reduced to a static rectangle that covers its whole motion: what
-// runtime admission counts as an obstacle.
-struct HazardEnvelope {
-  std::string kind = "rect";           // "rect" or "circle"
-  std::string motion_mode = "static";  // the motion the rectangle covers
-  plat::Vec2 origin;                   // centre, world units
-  plat::Vec2 half_extents;             // world units
-
-  bool operator==(const HazardEnvelope&) const = default;
-
-  // {"kind", "motion_mode", "origin": [x, y], "half_extents": [x, y]}
-  plat::Json to_json() const;
-};
 
 struct BuildProfile {
   // Summed upgrade levels per category ("Legendary" has no key).

@@ -5,6 +5,7 @@
 #include "game/course/procedural_spawner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "game/course/course_entities.h"
@@ -77,6 +78,14 @@ CourseKind ProceduralSpawner::kind_of(const plat::Node* child) {
   return CourseKind::other;
 }
 
+const plat::Node2D* ProceduralSpawner::as_course_item(const plat::Node* child) {
+  // The builders add only 2D nodes, and no control ever sits under the
+  // spawner: a canvas item here is a Node2D.
+  plat::CanvasItem* item = child ? const_cast<plat::Node*>(child)->as_canvas_item() : nullptr;
+  assert(!item || dynamic_cast<const plat::Node2D*>(item));
+  return static_cast<const plat::Node2D*>(item);
+}
+
 bool ProceduralSpawner::pending_deletion(const plat::Node* child) {
   for (const plat::Node* n = child; n && !dynamic_cast<const ProceduralSpawner*>(n); n = n->parent())
     if (n->is_queued_for_deletion()) return true;
@@ -144,8 +153,6 @@ void ProceduralSpawner::reset_spawner() {
   build_profile = {};
   build_profile_held = false;
   density_multiplier = speed_multiplier = safe_gap_multiplier = negative_artifact_multiplier = 1.0;
-  laid_entity_hash = 14695981039346656037ull;
-  laid_entity_count = 0;
   // 4. Pacing and the motion envelope.
   spawn_gap = base_spawn_gap;
   spawn_ahead = OFFSCREEN_PRESPAWN_MIN;
@@ -216,6 +223,9 @@ std::string_view ProceduralSpawner::_content_tier_id() const {
 }
 
 void ProceduralSpawner::set_build_profile(const BuildProfile& profile) {
+  // The run sends its profile at least twice a step, mostly unchanged: the
+  // same profile changes nothing but the gap, which follows the difficulty.
+  if (build_profile_held && profile == build_profile) return set_difficulty(difficulty);
   // 1. What the profile held so far said.
   const bool held_before = build_profile_held;
   const std::string_view old_start = _difficulty_tier_id();

@@ -308,8 +308,9 @@ class ProceduralSpawner : public plat::Node2D {
   std::int64_t stationary_warnings_spawned = 0;
   std::int64_t moving_hazards_destroyed = 0;
 
-  // What every cluster laid, for the determinism check: a running FNV-1a hash
-  // of each laid entity's kind, name and position, and their count.
+  // What the course has laid since start-up, for the determinism check: a
+  // running FNV-1a hash of each laid entity's kind, name and position (as
+  // laid), and their count. Resets leave them alone.
   std::uint64_t laid_entity_hash = 14695981039346656037ull;
   std::int64_t laid_entity_count = 0;
 
@@ -344,6 +345,9 @@ class ProceduralSpawner : public plat::Node2D {
 
   // What a child is; kind-aware scans use it instead of casting twice.
   static CourseKind kind_of(const plat::Node* child);
+  // A child as the 2D node every course entity is (nullptr for anything
+  // else); a cheap kind test, for the scans that run every step.
+  static const plat::Node2D* as_course_item(const plat::Node* child);
   // The child, or one above it below the spawner, waits to be freed.
   static bool pending_deletion(const plat::Node* child);
   PlayerController* craft() const;
@@ -492,6 +496,10 @@ class ProceduralSpawner : public plat::Node2D {
   T* add_entity(std::unique_ptr<T> entity) {
     return add(std::move(entity));
   }
+  // The sweepers laid (pattern sweepers and lane lasers), so the per-step
+  // live-sweeper test looks at these few instead of every child.
+  CindralLockOnSweeper* add_sweeper(std::unique_ptr<CindralLockOnSweeper> sweeper);
+  mutable std::vector<plat::NodeRef<CindralLockOnSweeper>> sweepers_;
 };
 
 }  // namespace game

@@ -137,7 +137,7 @@ const std::vector<FieldRow>& field_rows() {
       // What the course has laid, and what lives.
       {"laid_entity_hash", [](const S& s) { return Json(hex64(s.laid_entity_hash)); }},
       F(laid_entity_count),
-      {"children", [](const S& s) { return children_json(s); }},
+      {"live_entities", [](const S& s) { return children_json(s); }},
   };
   return rows;
 }

@@ -1,6 +1,6 @@
 // The spawner's fields by name, as JSON, for the script driver's `node`
 // command and for tests: every setting and state field under its own name,
-// and "children", the live entities (kind, name, position) in tree order.
+// and "live_entities", the live children (kind, name, position) in tree order.
 // Nothing in the game reads its own state through this.
 #pragma once
 

@@ -150,9 +150,19 @@ std::vector<HazardEnvelope> ProceduralSpawner::runtime_hazard_envelopes() const 
   return out;
 }
 
+CindralLockOnSweeper* ProceduralSpawner::add_sweeper(std::unique_ptr<CindralLockOnSweeper> sweeper) {
+  CindralLockOnSweeper* live = add_entity(std::move(sweeper));
+  sweepers_.emplace_back(live);
+  return live;
+}
+
 bool ProceduralSpawner::_has_live_reactive_sweeper() const {
-  for (const auto& child : children())
-    if (dynamic_cast<const CindralLockOnSweeper*>(child.get()) && !pending_deletion(child.get())) return true;
+  std::erase_if(sweepers_, [this](const plat::NodeRef<CindralLockOnSweeper>& ref) {
+    const CindralLockOnSweeper* s = ref.get();
+    return !s || s->parent() != this;
+  });
+  for (const auto& ref : sweepers_)
+    if (!pending_deletion(ref.get())) return true;
   return false;
 }
 

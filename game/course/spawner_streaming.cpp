@@ -166,7 +166,7 @@ void ProceduralSpawner::_cleanup_passed_objects() {
   const double limit = c->position().x - cleanup_behind;
   for (const auto& child : children()) {
     if (child->is_queued_for_deletion()) continue;
-    const auto* item = dynamic_cast<const plat::Node2D*>(child.get());
+    const plat::Node2D* item = as_course_item(child.get());
     if (item && item->position().x < limit) child->queue_free();
   }
 }
@@ -254,7 +254,7 @@ bool ProceduralSpawner::update_stationary_pressure(double delta, bool eligible) 
   sweeper->set_tag("admission_policy", std::string("isolated_stationary_escape_v1"));
   sweeper->set_tag("escape_hold_seconds", hold);
   const std::size_t first_new = child_count();
-  CindralLockOnSweeper* live = add_entity(std::move(sweeper));
+  CindralLockOnSweeper* live = add_sweeper(std::move(sweeper));
   live->begin_stationary_warning(c->position().y);
   live->player_hit.connect(this, "_on_spawned_player_hit", [this] { _on_spawned_player_hit(); });
   _record_laid_entities(first_new);

@@ -172,7 +172,7 @@ bool ProceduralSpawner::_spawn_lock_on_sweeper(double x) {
   sweeper->set_tag("admission_policy", std::string("isolated_reactive_escape_v1"));
   sweeper->set_tag("escape_hold_seconds", hold);
   sweeper->set_tag("first_exposure_isolated", first_exposure);
-  CindralLockOnSweeper* live = add_entity(std::move(sweeper));
+  CindralLockOnSweeper* live = add_sweeper(std::move(sweeper));
   live->player_hit.connect(this, "_on_spawned_player_hit", [this] { _on_spawned_player_hit(); });
   // 8. Reward shards on the lane farthest from the lock, after the first exposure.
   if (!first_exposure) {

@@ -5,35 +5,9 @@
 
 namespace game {
 
-namespace {
-
-constexpr double kAboutZero = 0.00001;
-
-bool about_zero(double v) { return std::fabs(v) < kAboutZero; }
-
-// a is the clamped value, b the value before clamping.
-bool about_equal(double a, double b) { return a == b || std::fabs(a - b) < std::max(kAboutZero, kAboutZero * std::fabs(a)); }
-
-int sign_of(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
-
-}  // namespace
-
-PlayerController::MotionState PlayerController::keyboard_step(MotionState state, double delta, double vertical_axis,
-                                                              double speed_limit, double acceleration,
-                                                              double deceleration, double minimum_y,
-                                                              double maximum_y) {
-  const double y = state.y;
-  const double v = state.vertical_velocity;
-  const double target = std::clamp(vertical_axis, -1.0, 1.0) * speed_limit;
-  const bool reversing = !about_zero(v) && !about_zero(target) && sign_of(target) != sign_of(v);
-  const double rate = (about_zero(target) || reversing) ? deceleration : acceleration;
-  const double max_change = rate * delta;
-  double v_next = std::fabs(target - v) <= max_change ? target : v + sign_of(target - v) * max_change;
-  const double y_next = y + v_next * delta;
-  const double y_clamped = std::clamp(y_next, minimum_y, maximum_y);
-  if (!about_equal(y_clamped, y_next)) v_next = 0.0;  // touching an edge of the band stops vertical motion
-  return {static_cast<float>(y_clamped), static_cast<float>(v_next)};
-}
+using craft_motion::about_equal;
+using craft_motion::about_zero;
+using craft_motion::sign_of;
 
 PlayerController::PlayerController(std::string name) : plat::CharacterBody2D(std::move(name)) {
   add_to_group("player");

@@ -2,6 +2,9 @@
 // "player" by which every course entity recognises it.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics.h"
 
 namespace game {
@@ -39,7 +42,9 @@ class PlayerController : public plat::CharacterBody2D {
 
   // The keyboard motion model, a pure function: the route certifier steps the
   // very same arithmetic to prove that a route exists. Computed in double
-  // precision, stored back in single precision.
+  // precision, stored back in single precision. Defined below, in the header,
+  // so that the certifier's searches, which call it hundreds of thousands of
+  // times in one check, get it inlined.
   static MotionState keyboard_step(MotionState state, double delta, double vertical_axis, double speed_limit,
                                    double acceleration, double deceleration, double minimum_y, double maximum_y);
 
@@ -57,5 +62,37 @@ class PlayerController : public plat::CharacterBody2D {
  private:
   void apply_motion(plat::Vec2 motion);
 };
+
+// The motion model's tolerances: about zero is below 0.00001; a clamped
+// value a is about equal to the value b before clamping when they differ by
+// less than max(0.00001, 0.00001 × |a|).
+namespace craft_motion {
+inline constexpr double kAboutZero = 0.00001;
+inline bool about_zero(double v) { return std::fabs(v) < kAboutZero; }
+inline bool about_equal(double a, double b) {
+  return a == b || std::fabs(a - b) < std::max(kAboutZero, kAboutZero * std::fabs(a));
+}
+inline int sign_of(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+}  // namespace craft_motion
+
+inline PlayerController::MotionState PlayerController::keyboard_step(MotionState state, double delta,
+                                                                     double vertical_axis, double speed_limit,
+                                                                     double acceleration, double deceleration,
+                                                                     double minimum_y, double maximum_y) {
+  using craft_motion::about_equal;
+  using craft_motion::about_zero;
+  using craft_motion::sign_of;
+  const double y = state.y;
+  const double v = state.vertical_velocity;
+  const double target = std::clamp(vertical_axis, -1.0, 1.0) * speed_limit;
+  const bool reversing = !about_zero(v) && !about_zero(target) && sign_of(target) != sign_of(v);
+  const double rate = (about_zero(target) || reversing) ? deceleration : acceleration;
+  const double max_change = rate * delta;
+  double v_next = std::fabs(target - v) <= max_change ? target : v + sign_of(target - v) * max_change;
+  const double y_next = y + v_next * delta;
+  const double y_clamped = std::clamp(y_next, minimum_y, maximum_y);
+  if (!about_equal(y_clamped, y_next)) v_next = 0.0;  // touching an edge of the band stops vertical motion
+  return {static_cast<float>(y_clamped), static_cast<float>(v_next)};
+}
 
 }  // namespace game

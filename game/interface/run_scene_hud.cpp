@@ -74,7 +74,9 @@ bool RunScene::_slow_pulse_available() const {
 }
 
 void RunScene::_update_dash_hud() {
-  const std::string burst = dash_cooldown_timer <= 0.0 ? "READY" : plat::format("%.1fs", dash_cooldown_timer);
+  std::string burst = dash_cooldown_timer <= 0.0 ? "READY" : plat::format("%.1fs", dash_cooldown_timer);
+  if (const std::optional<UpgradeId> kind = _burst_specialization_id())
+    burst += std::string(" · ") + (*kind == UpgradeId::long_burst ? "LONG" : "QUICK");
   std::string slow;
   if (!_slow_pulse_available()) slow = "LOCKED";
   else if (slow_pulse_timer > 0.0) slow = plat::format("ACTIVE %.1fs", slow_pulse_timer);
@@ -124,6 +126,20 @@ void RunScene::_refresh_run_hud() {
   _update_stage_hud();
   _update_dash_hud();
   _update_run_state();
+}
+
+}  // namespace game
+
+namespace game {
+
+// The narration line under the HUD: the route just met, shown between runs;
+// during live play it holds the tier's record status but stays hidden.
+void RunScene::_update_encounter_hud() {
+  plat::Label* label = encounter_label.get();
+  if (!label) return;
+  const bool live = running && !paused && !upgrade_choice_active;
+  write(label, live ? _difficulty_record_status_text() : plat::format("Route: %s", last_encounter_pattern));
+  label->set_visible(!running && !upgrade_choice_active);
 }
 
 }  // namespace game

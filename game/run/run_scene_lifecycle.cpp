@@ -244,6 +244,8 @@ void RunScene::_return_to_menu_after_run() {
 
 void RunScene::_toggle_pause() {
   note_operation("_toggle_pause");
+  // Time spent on the pause panel never counts as holding a lane, refused or not.
+  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) course->reset_stationary_pressure();
   if (!running || failed || upgrade_choice_active) return;
   paused = !paused;
   _clear_mobile_touch_ownership();
@@ -285,6 +287,7 @@ void OwnedPause::release() const {
 }
 
 void RunScene::_acquire_run_pause() {
+  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) course->reset_stationary_pressure();
   OwnedPause{*this, run_pause_owned, run_pause_previous_state}.acquire();
   // Whoever pauses the run (the pause toggle, the help panel), the bank button
   // and the touch buttons follow at once: the paused scene no longer refreshes them.

@@ -3,6 +3,7 @@
 // it takes, and the call. Arguments arrive as text and are checked against
 // the row before anything runs, so a bad one never reaches the game.
 #include <functional>
+#include <optional>
 #include <limits>
 
 #include "game/run/operation_arguments.h"
@@ -21,6 +22,7 @@ enum class Arguments {
   TwoTexts,      // exactly two texts
   TextAndWholeNumber,  // a text, then a whole number
   Truth,         // "true" or "false"
+  OneOrTwoWholeNumbers,  // a whole number, and optionally a second (1 when absent)
 };
 
 // Whole-number arguments are counts and indices; the 32-bit range keeps the
@@ -32,6 +34,7 @@ struct CallArguments {
   const std::vector<std::string>& texts;  // as typed
   std::int64_t whole;                     // the parsed number of a WholeNumber or TextAndWholeNumber row
   bool truth;                             // the parsed answer of a Truth row
+  std::int64_t second_whole;              // the second number of a OneOrTwoWholeNumbers row (1 when absent)
 };
 
 struct OperationRow {
@@ -107,6 +110,9 @@ const std::vector<OperationRow>& operation_rows() {
        [](RunScene& s, const CallArguments& a) { (void)s.dev_set_upgrade(a.texts[0], a.whole); }},
       {"dev_set_all_upgrades", Arguments::Truth,
        [](RunScene& s, const CallArguments& a) { (void)s.dev_set_all_upgrades(a.truth); }},
+      {"dev_set_location", Arguments::OneOrTwoWholeNumbers,
+       [](RunScene& s, const CallArguments& a) { (void)s.dev_set_location(a.whole, a.second_whole); }},
+      {"dev_spawn", Arguments::Text, [](RunScene& s, const CallArguments& a) { (void)s.dev_spawn(a.texts[0]); }},
       // The developer panel fills its Artifact list from the registry.
       {"_upgrade_registry", Arguments::None, [](RunScene&, const CallArguments&) { (void)RunScene::_upgrade_registry(); }},
       // Course reports.
@@ -135,6 +141,7 @@ bool count_fits(Arguments kind, std::size_t count) {
     case Arguments::TwoTexts: return count == 2;
     case Arguments::TextAndWholeNumber: return count == 2;
     case Arguments::Truth: return count == 1;
+    case Arguments::OneOrTwoWholeNumbers: return count == 1 || count == 2;
   }
   return false;
 }
@@ -148,6 +155,7 @@ std::string_view expected_arguments(Arguments kind) {
     case Arguments::TwoTexts: return "takes two texts";
     case Arguments::TextAndWholeNumber: return "takes a text and a whole number";
     case Arguments::Truth: return "takes true or false";
+    case Arguments::OneOrTwoWholeNumbers: return "takes one or two whole numbers";
   }
   return "";
 }
@@ -166,25 +174,35 @@ RunScene::CallStatus RunScene::call_operation(std::string_view name, const std::
       return refuse(std::string(name) + " " + std::string(expected_arguments(row.arguments)) + ", not " +
                     std::to_string(args.size()));
     std::int64_t whole = 0;
+    std::int64_t second_whole = 1;
     bool truth = false;
     if (row.arguments == Arguments::Truth) {
       if (args[0] != "true" && args[0] != "false") return refuse("'" + echo_text(args[0]) + "' is not true or false");
       truth = args[0] == "true";
     }
-    if (row.arguments == Arguments::WholeNumber || row.arguments == Arguments::TextAndWholeNumber) {
-      const std::string& number = args[row.arguments == Arguments::WholeNumber ? 0 : 1];
+    // Reads one whole-number argument, or says why it is not one.
+    const auto whole_at = [&](std::size_t index, std::int64_t& value) -> std::optional<std::string> {
+      const std::string& number = args[index];
       const WholeNumberParse parsed = parse_whole_number(number);
       const bool in_range = parsed.ok() && parsed.value >= kWholeArgumentMin && parsed.value <= kWholeArgumentMax;
-      if (!in_range) {
-        const WholeNumberError why = parsed.ok() ? WholeNumberError::OutOfRange : parsed.error;
-        std::string message = "'" + echo_text(number) + "' is " + std::string(describe(why));
-        if (why == WholeNumberError::OutOfRange)
-          message += " (" + std::to_string(kWholeArgumentMin) + " to " + std::to_string(kWholeArgumentMax) + ")";
-        return refuse(std::move(message));
+      if (in_range) {
+        value = parsed.value;
+        return std::nullopt;
       }
-      whole = parsed.value;
+      const WholeNumberError why = parsed.ok() ? WholeNumberError::OutOfRange : parsed.error;
+      std::string message = "'" + echo_text(number) + "' is " + std::string(describe(why));
+      if (why == WholeNumberError::OutOfRange)
+        message += " (" + std::to_string(kWholeArgumentMin) + " to " + std::to_string(kWholeArgumentMax) + ")";
+      return message;
+    };
+    if (row.arguments == Arguments::WholeNumber || row.arguments == Arguments::TextAndWholeNumber ||
+        row.arguments == Arguments::OneOrTwoWholeNumbers) {
+      if (auto why = whole_at(row.arguments == Arguments::TextAndWholeNumber ? 1 : 0, whole)) return refuse(*why);
     }
-    row.call(*this, CallArguments{args, whole, truth});
+    if (row.arguments == Arguments::OneOrTwoWholeNumbers && args.size() == 2) {
+      if (auto why = whole_at(1, second_whole)) return refuse(*why);
+    }
+    row.call(*this, CallArguments{args, whole, truth, second_whole});
     return CallStatus::Ok;
   }
   if (error) *error = "unknown operation " + echo_text(name);

@@ -119,6 +119,7 @@ void RunScene::physics_process(double delta) {
 
   // 18. The pattern the spawner laid last.
   if (course) last_encounter_pattern = std::string(course->current_pattern_name());
+  _maybe_show_pattern_hint(last_encounter_pattern);
 
   // 19. The camera leads the craft.
   if (craft) camera_base_position = {craft->position().x + 520.0f, static_cast<float>(CAMERA_BASE_Y)};
@@ -128,6 +129,7 @@ void RunScene::physics_process(double delta) {
   _update_distance_hud();
   _update_dash_hud();
   _update_ammo_hud();
+  _update_encounter_hud();
   _update_run_state();
 
   // 21. The upgrade offer, when the cycle completed in this step.

@@ -224,7 +224,8 @@ Vec2 Button::content_minimum_size() const {
   const StyleBoxFlat& box = theme_stylebox("normal");
   const Font& font = theme_font();
   const float text_w = clip_text_ ? 0.0f : font.measure(text_);
-  return {text_w + box.margin_left + box.margin_right, font.line_height() + box.margin_top + box.margin_bottom};
+  const float lines = clip_text_ ? 1.0f : static_cast<float>(std::max<std::size_t>(1, split(text_, '\n').size()));
+  return {text_w + box.margin_left + box.margin_right, font.line_height() * lines + box.margin_top + box.margin_bottom};
 }
 
 void Button::draw(Mesh& mesh) {
@@ -235,10 +236,16 @@ void Button::draw(Mesh& mesh) {
     const Font& font = theme_font();
     const Rect2 content = style_box_content_rect(r, box);
     const std::string shown = clip_text_ ? ellipsize(text_, font, content.size.x) : text_;
-    const float w = font.measure(shown);
-    const Vec2 at{content.position.x + aligned_x(text_align_, content.size.x, w),
-                  content.position.y + (content.size.y - font.line_height()) * 0.5f};
-    font.draw(mesh, at, shown, font_color_for_state());
+    // Several lines stand as one block, centred on the button, each line
+    // aligned on its own.
+    const std::vector<std::string> lines = split(shown, '\n');
+    const float line_h = font.line_height();
+    float y = content.position.y + (content.size.y - line_h * static_cast<float>(lines.size())) * 0.5f;
+    for (const std::string& line : lines) {
+      const float w = font.measure(line);
+      font.draw(mesh, {content.position.x + aligned_x(text_align_, content.size.x, w), y}, line, font_color_for_state());
+      y += line_h;
+    }
   }
   draw_focus(mesh);
 }

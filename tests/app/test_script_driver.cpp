@@ -15,6 +15,7 @@
 
 #include "app/node_properties.h"
 #include "app/script_driver.h"
+#include "game/course/spawner_fields.h"
 #include "game/run/operation_arguments.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/canvas.h"
@@ -443,3 +444,44 @@ TEST_F(ScriptDriverProgramTest, ANumberTheOperationCannotTakeIsABadLine) {
 }
 
 }  // namespace
+
+TEST_F(ScriptDriverProgramTest, ASeedMakesTheRunSeedAndTheCourseFollowTheScript) {
+  options.seed = 77;
+  const std::string script = "call start_run\nstep 600\nprint current_run_seed\nnode ProceduralSpawner laid_entity_hash\n";
+  ASSERT_EQ(run(script), game::kScriptOk) << err.str();
+  const std::string first = out.str();
+  ASSERT_EQ(run(script), game::kScriptOk) << err.str();
+  EXPECT_EQ(out.str(), first);
+  options.seed = 78;
+  ASSERT_EQ(run(script), game::kScriptOk) << err.str();
+  EXPECT_NE(out.str(), first);
+}
+
+TEST_F(ScriptDriverProgramTest, LogLinesGoToTheErrorStream) {
+  options.features = {"vuvevuvivod_developer"};  // every save is refused with a log line
+  ASSERT_EQ(run("call start_run\nstep 2\nprint running\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(out.str(), "{\"running\":true}\n");
+  EXPECT_NE(err.str().find("Vuvevuvivod"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptDriverProgramTest, TheSpawnerAnswersEveryFieldByItsName) {
+  std::string script = "call start_run\nstep 30\nnode ProceduralSpawner";
+  for (std::string_view name : game::spawner_field_names()) script += " " + std::string(name);
+  ASSERT_EQ(run(script + "\n"), game::kScriptOk) << err.str();
+  const plat::JsonParseResult parsed = plat::parse_json_object(out.str());
+  ASSERT_TRUE(parsed.ok) << out.str();
+  const plat::Json& s = parsed.value;
+  for (const char* name : {"current_pattern", "spawn_index", "next_spawn_x", "spawn_ahead", "spawn_gap",
+                           "cleanup_behind", "lanes", "reserved_spawn_footprints", "stationary_seconds",
+                           "last_tier_census", "runtime_admission_counts", "live_entities"})
+    EXPECT_TRUE(s.contains(name)) << name;
+  EXPECT_EQ(s["current_pattern"], "Spike Gate") << "a beginner run opens on its gate";
+  EXPECT_EQ(s["spawn_index"], 1);
+  EXPECT_DOUBLE_EQ(s["spawn_ahead"].get<double>(), 1900.0);
+  ASSERT_TRUE(s["live_entities"].is_array());
+  ASSERT_FALSE(s["live_entities"].empty());
+  const plat::Json& first = s["live_entities"][0];
+  EXPECT_EQ(first["kind"], "static_hazard");
+  EXPECT_EQ(first["name"], "ProceduralSpikeHazard");
+  EXPECT_TRUE(first["position"].is_array());
+}

@@ -9,10 +9,16 @@
 // the next load as on the desktop. Saves screenshots of the main menu, of the
 // run the key press starts and of the recovery notice as <build>/browser-menu.png,
 // <build>/browser-test.png and <build>/browser-recovery.png.
+// Last, the page runs the course's determinism script
+// (tests/scenarios/scripts/course_determinism.script) through the script driver
+// the web build exposes, and its answers must be the desktop program's, line
+// for line: the two builds lay the same course for the same seed and play.
 //
 // usage: node browser_test.mjs [BUILD_DIR]     (default: ../../build-web)
 // env:   CHROMIUM=/path/to/chromium            (default: chromium on PATH)
 //        VELITH_BROWSER_TIMEOUT_MS=30000       (per wait)
+//        VELITH_NATIVE=/path/to/velith         (default: build/velith; the desktop program to compare with)
+import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
@@ -29,6 +35,23 @@ const timeoutMs = Number(process.env.VELITH_BROWSER_TIMEOUT_MS) || 30000;
 const screenshotPath = path.join(buildDir, "browser-test.png");
 const menuShotPath = path.join(buildDir, "browser-menu.png");
 const recoveryShotPath = path.join(buildDir, "browser-recovery.png");
+const repoRoot = path.join(here, "..", "..");
+const determinismScript = path.join(repoRoot, "tests", "scenarios", "scripts", "course_determinism.script");
+const determinismFeatures = "vuvevuvivod_developer";
+const determinismSeed = 20;
+const nativeProgram = process.env.VELITH_NATIVE || path.join(repoRoot, "build", "velith");
+
+// The desktop program's answers to the determinism script.
+function nativeDeterminismAnswers() {
+  if (!fs.existsSync(nativeProgram)) return { ok: false, why: `no desktop program at ${nativeProgram} (build it, or set VELITH_NATIVE)` };
+  try {
+    const out = execFileSync(nativeProgram, ["--headless", "--feature", determinismFeatures, "--seed", String(determinismSeed),
+                                             "--script", determinismScript], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    return { ok: true, out };
+  } catch (err) {
+    return { ok: false, why: `the desktop program failed: ${err.message.split("\n")[0]}` };
+  }
+}
 
 let passed = 0;
 let failed = 0;
@@ -375,6 +398,22 @@ async function main() {
     console.log(`screenshot: ${screenshotPath}`);
 
     await checkSavedProgress(page, url);
+    // The same course as on the desktop.
+    const script = fs.readFileSync(determinismScript, "utf8");
+    const web = await page.evaluate(({ script, features, seed }) =>
+      JSON.parse(Module.ccall("velith_run_script", "string", ["string", "string", "number"], [script, features, seed])),
+      { script, features: determinismFeatures, seed: determinismSeed });
+    check(web.status === 0, "the page runs the determinism script", web.err.split("\n").filter((l) => l.startsWith("line")).join(" | "));
+    const webLines = web.out.trim().split("\n");
+    console.log(`web course: ${webLines[webLines.length - 1]}`);
+    const native = nativeDeterminismAnswers();
+    if (check(native.ok, "the desktop program runs the determinism script", native.why)) {
+      const nativeLines = native.out.trim().split("\n");
+      const firstDiff = nativeLines.findIndex((line, i) => line !== webLines[i]);
+      check(firstDiff < 0 && nativeLines.length === webLines.length, "the web build lays the desktop's course",
+            firstDiff < 0 ? `${webLines.length} lines against ${nativeLines.length}`
+                          : `line ${firstDiff + 1}: web ${webLines[firstDiff]} desktop ${nativeLines[firstDiff]}`);
+    }
     check(pageErrors.length === 0, "no script errors on the page", pageErrors.join(" | "));
   } catch (err) {
     if (err.message !== "not running") check(false, "the browser test ran to the end", err.message.split("\n")[0]);

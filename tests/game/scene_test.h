@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/game_start.h"
+#include "game/course/procedural_spawner.h"
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/files.h"
@@ -44,6 +45,13 @@ struct SceneTest : ::testing::Test {
     scene = start_run_scene(app.tree());
   }
   DataFolder data;  // before the app: the scene loads from it at start-up
+  // Holds the course, as a boss stage does: for rules that need a long
+  // stretch of play on an empty road (a still craft meets the course).
+  void hold_the_course() {
+    auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get());
+    const plat::Node2D* craft = scene->player.get();
+    if (course && craft) course->prepare_exclusive_encounter(craft->position().x, 0.0);
+  }
   plat::HeadlessApp app;
   RunScene* scene = nullptr;
 };

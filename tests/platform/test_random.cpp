@@ -25,6 +25,24 @@ TEST(Rng, SeedFortyTwoGivesThePinnedSequence) {
   EXPECT_EQ(real.randf(), 3270867926.0 / 4294967296.0);
 }
 
+// Every form of draw the course takes, in one stream: lanes (closed integer
+// ranges), probability rolls [0, 1), jitter and spacing (closed real ranges).
+// The wasm build runs this test too: the same draws on both standard libraries.
+TEST(Rng, GoldenDrawsOfEveryFormTheCourseTakes) {
+  plat::Rng rng(2026 + 303);
+  const std::int64_t lanes3[] = {2, 2, 1, 2, 2, 0};
+  for (std::int64_t e : lanes3) EXPECT_EQ(rng.randi_range(0, 2), e);
+  const std::int64_t lanes5[] = {4, 3, 0};
+  for (std::int64_t e : lanes5) EXPECT_EQ(rng.randi_range(0, 4), e);
+  const double rolls[] = {0.89834976987913251, 0.44401260232552886, 0.73121522669680417};
+  for (double e : rolls) EXPECT_EQ(rng.randf(), e);
+  const double jitter[] = {-1.8630491015182464, 12.548250063450133, 1.6820954870623765};
+  for (double e : jitter) EXPECT_EQ(rng.randf_range(-16, 16), e);
+  EXPECT_EQ(rng.randf_range(0.0, 0.12 * 468.0), 34.107036195478173);  // spacing jitter
+  EXPECT_EQ(rng.randf_range(0.0, 13.4), 6.1903964703880243);          // a weighted pick's roll
+  EXPECT_EQ(rng.randf_range(-0.18, 0.18), -0.041960618696632007);     // the target's offset
+}
+
 TEST(Rng, SameSeedSameSequenceAndReseedingRestarts) {
   plat::Rng a(7), b(7), c(8);
   std::vector<std::uint32_t> first;

@@ -102,6 +102,36 @@ TEST(UiLayout, ButtonAndLabelMinimumFromText) {
   EXPECT_EQ(l->size().x, f16.measure("longer text")) << "a new text lays out again";
 }
 
+TEST(UiLayout, ButtonTextOfSeveralLinesIsCentredAsOneBlock) {
+  SceneTree tree;
+  auto* b = tree.root()->make_child<Button>("Offer", "1 Long Burst\n+25% Burst distance\n+35% recharge time\nlocks");
+  const Font& f18 = Font::get(18);
+  EXPECT_EQ(b->minimum_size().y, 4.0f * f18.line_height() + 16.0f);
+  b->set_rect({{0, 0}, {520, 110}});
+  const std::string text = b->text();
+  b->set_text("");
+  const std::size_t box_vertices = b->mesh().vertices.size();  // the glyphs come after the box
+  b->set_text(text);
+  const Mesh& mesh = b->mesh();
+  // The glyphs' vertical extent sits in the middle of the button, each line
+  // centred on its own (the short last line starts right of the first).
+  float top = 1e9f, bottom = -1e9f, last_line_left = 1e9f, first_line_left = 1e9f;
+  {
+    for (std::size_t i = box_vertices; i < mesh.vertices.size(); ++i) {
+      const Vec2 p = mesh.vertices[i].pos;
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+      if (p.y < f18.line_height() + (110 - 4 * f18.line_height()) / 2) first_line_left = std::min(first_line_left, p.x);
+      if (p.y > 110 - (110 - 4 * f18.line_height()) / 2 - f18.line_height()) last_line_left = std::min(last_line_left, p.x);
+    }
+  }
+  ASSERT_LT(top, bottom) << "the text was drawn";
+  EXPECT_GE(top, 0.0f);
+  EXPECT_LE(bottom, 110.0f);
+  EXPECT_NEAR(top, 110.0f - bottom, f18.line_height() * 0.5f);
+  EXPECT_GT(last_line_left, first_line_left + 20.0f);
+}
+
 TEST(UiLayout, BoxesStackChildrenWithSeparation) {
   SceneTree tree;
   auto* v = tree.root()->make_child<VBoxContainer>("V");

@@ -4,11 +4,12 @@
 # the speed ramp, and the number that upgrade changes has changed. The offer
 # is drawn from the run's own seed, so the script reads every number an
 # offer at this point can change and checks the one slot 1 named.
-# The idle craft meets the course's hazards on its lane: the developer
-# sandbox absorbs them, so the run stays live until its offer.
+# The craft holds its line through the course; the developer sandbox keeps it
+# alive. What it meets on the way decides which upgrades may be offered, so a
+# fixed seed fixes the course and the offer.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-drive --feature vuvevuvivod_developer <<'SCRIPT'
+drive --feature vuvevuvivod_developer --seed 1 <<'SCRIPT'
 call _dev_sandbox_toggle_invincible
 call start_run
 call _on_shard_collected
@@ -25,13 +26,13 @@ print upgrade_choice_active
 step 61
 print upgrade_choice_active running current_upgrade_offer
 node HUD/UpgradePanel visible
-print stone_skin_hits_remaining gate_runner_level max_ammo
+print stone_skin_hits_remaining gate_runner_level
 node Player vertical_speed
 node ProceduralSpawner shard_pickup_radius
 key 1 tap
 step 1
 print upgrade_choice_active running next_upgrade_index upgrade_levels run_upgrade_history
-print stone_skin_hits_remaining gate_runner_level max_ammo
+print stone_skin_hits_remaining gate_runner_level
 node Player vertical_speed
 node ProceduralSpawner shard_pickup_radius
 key D tap
@@ -65,7 +66,6 @@ changes = {
     "shard_sense": ("shard_pickup_radius", 20.0, 34.0),
     "stone_skin": ("stone_skin_hits_remaining", 0, 1),
     "gate_runner": ("gate_runner_level", 0, 1),
-    "deep_pockets": ("max_ammo", 3, 4),
     "burst_capacitor": ("dash_cooldown_timer", None, 2.6 - step),
 }
 assert picked in changes, "slot 1 holds an upgrade this early offer cannot: " + picked

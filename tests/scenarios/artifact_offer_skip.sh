@@ -2,8 +2,7 @@
 # A run whose first Artifact offer opens is skipped with key 0: nothing is
 # taken, the next offer's index rises, the cycle starts over, and the status
 # line says the run continues without an Artifact while speed ramps back up.
-# The idle craft meets the course's hazards on its lane: the developer
-# sandbox absorbs them, so the run stays live until its offer.
+# The craft holds its line through the course; the developer sandbox keeps it alive.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 drive --feature vuvevuvivod_developer <<'SCRIPT'

@@ -87,6 +87,16 @@ TEST_F(Pick, EachUpgradeChangesItsNumbersLevelByLevel) {
   }
 }
 
+TEST_F(Pick, TheBurstLineNamesTheSpecialisation) {
+  pick(UpgradeId::quick_burst);
+  scene->dash_cooldown_timer = 1.26;
+  scene->_update_dash_hud();
+  EXPECT_EQ(scene->dash_label->text(), "BURST 1.3s · QUICK • SLOW LOCKED");
+  scene->start_run();
+  pick(UpgradeId::long_burst);
+  EXPECT_EQ(scene->dash_label->text(), "BURST READY · LONG • SLOW LOCKED");
+}
+
 TEST_F(Pick, SteeringStopsAtThirtyPercentAboveBase) {
   scene->_set_upgrade_level(UpgradeId::swift_step, 3);
   scene->_set_upgrade_level(UpgradeId::steady_step, 1);
@@ -117,6 +127,27 @@ TEST_F(Pick, ShieldChargesNeverPassTheCapButTheLevelStillRises) {
   EXPECT_EQ(scene->stone_skin_hits_remaining, 4);  // cap 2 + Bigger Shield 1 + Shield Burst 1
   EXPECT_EQ(scene->player_health, 100);
   EXPECT_EQ(scene->current_ammo, scene->max_ammo);
+}
+
+TEST_F(Pick, ShieldBurstCoolsTheBurstAndSlowPulseEasesStagePressure) {
+  pick(UpgradeId::stone_skin);
+  pick(UpgradeId::iron_nerve);
+  pick(UpgradeId::iron_nerve);
+  scene->hit_recovery_timer = 0.0;
+  scene->dash_cooldown_timer = 2.0;
+  scene->_apply_player_hazard_hit(50);
+  EXPECT_NEAR(scene->dash_cooldown_timer, 2.0 - 0.8 * 2, 1e-12);
+  EXPECT_EQ(scene->last_feedback_message, "Iron Nerve absorb: Burst cooled");
+  EXPECT_EQ(scene->player_health, 100);
+
+  scene->start_run();
+  scene->current_stage = 3;
+  const double tier = scene->difficulty_pressure_multiplier * scene->current_run_modifier_pressure_multiplier;
+  for (std::int64_t level = 1; level <= 2; ++level) {
+    pick(UpgradeId::focus_drift);
+    const double stage_pressure = 2 * 0.015 * (1.0 - 0.08 * static_cast<double>(level));
+    EXPECT_NEAR(scene->difficulty_value, stage_pressure * scene->_build_pressure_modifier() * tier, 1e-12) << level;
+  }
 }
 
 TEST_F(Pick, AmmoBagRefillsOneRoundOnlyWhenTheCapacityGrows) {

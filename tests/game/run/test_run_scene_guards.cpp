@@ -7,6 +7,7 @@
 
 #include "app/game_start.h"
 #include "game/course/procedural_spawner.h"
+#include "game/craft/world_speed.h"
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/flags.h"
@@ -20,7 +21,36 @@ constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
 
 struct Guards : game::testing::LiveRunTest {};
 
+// A world-speed member that acts inside the run step, the way a course
+// entity's report would: it opens an offer or ends the run, once.
+struct ActsInsideTheStep : plat::Node, game::WorldSpeedScaled {
+  ActsInsideTheStep(RunScene* s, bool end_run) : plat::Node("ActsInsideTheStep"), scene(s), end(end_run) {}
+  void set_world_speed_multiplier(double) override {
+    if (done) return;
+    done = true;
+    if (end) scene->_end_run("Failed");
+    else scene->_show_upgrade_choice();
+  }
+  RunScene* scene;
+  bool end, done = false;
+};
+
 }  // namespace
+
+TEST_F(Guards, AnOfferOpenedInsideTheStepLetsTheStepFinishAnEndedRunDoesNot) {
+  for (const bool end : {false, true}) {
+    scene->start_run();
+    auto* actor = scene->make_child<ActsInsideTheStep>(scene, end);
+    actor->add_to_group("world_speed_scaled");
+    app.step(1);
+    EXPECT_EQ(scene->upgrade_choice_active, !end);
+    // The camera is placed near the step's end: it still happens under an offer.
+    EXPECT_EQ(scene->camera_base_position.x != 640.0f, !end) << (end ? "ended run" : "offer");
+    if (!end) scene->_continue_without_upgrade();
+    actor->queue_free();
+    app.step(1);
+  }
+}
 
 TEST_F(Guards, PickupAmountsNeitherWrapNorTakeAway) {
   struct Case {
@@ -91,9 +121,9 @@ TEST_F(Guards, ThePatternIsCopiedEveryStep) {
   course->current_pattern = game::PatternId::spike_gate;
   app.step(1);
   EXPECT_EQ(scene->last_encounter_pattern, "Spike Gate");
-  course->current_pattern = game::PatternId::ammo_line;
+  course->current_pattern = game::PatternId::phase_rotor;
   app.step(1);
-  EXPECT_EQ(scene->last_encounter_pattern, "Ammo Line");
+  EXPECT_EQ(scene->last_encounter_pattern, "Phase Rotor");
 }
 
 TEST_F(Guards, PausingForHelpHidesTheBankButtonAtOnce) {

@@ -89,9 +89,7 @@ TEST_F(Cycle, GateRunnerCountsAsGates) {
 }
 
 TEST_F(Cycle, TheFirstOfferWaitsForItsSecondsThenOpensAtTheStepsEnd) {
-  // The idle craft meets the course's hazards on its lane: barrier charges
-  // absorb them, so the run stays live for the cycle's seconds.
-  scene->stone_skin_hits_remaining = 1000;
+  hold_the_course();
   // Starting Sparks count toward the first offer; a beginner run needs 7 and 2 gates.
   for (int i = 0; i < 7; ++i) scene->_on_shard_collected();
   scene->_on_hazard_gate_passed();

@@ -1,0 +1,97 @@
+// velith_certifier_timing: the stateful route certifier timed call by call on
+// the admission plan set (bench/certifier_plans.cpp), built for the desktop
+// and, as a script for node, for the web build, so the two can be compared:
+//   build/bench/velith_certifier_timing [ROUNDS] [--no-wall-budget | --still-clock]
+//   node build-web/velith_certifier_timing.js [ROUNDS]
+// (--no-wall-budget lifts the 8000 µs budget, for profilers that run the
+// program slower than any budget allows; --still-clock reads a clock that
+// never moves for the budget tests, which shows what the reads of the real
+// one cost.)
+// Prints, per stage and for all plans, how many certified, the answers that
+// were not, and each call's median, 99th percentile and worst time in
+// microseconds. It judges nothing: the figures depend on the machine.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/certifier_plans.h"
+#include "game/course/route_certifier.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr int kDefaultRounds = 30;
+constexpr int kPlansPerStage = 16;  // as bench/certifier_plans.cpp lays them
+
+struct Tally {
+  std::vector<double> usec;
+  int calls = 0;
+  int certified = 0;
+  std::int64_t most_checks = 0;
+  double all_checks = 0.0;
+  double all_usec = 0.0;
+  std::map<std::string, int> refusals;  // and, for the certified, the search that found the witness
+
+  void add(double took, const game::CertificationResult& r) {
+    usec.push_back(took);
+    ++calls;
+    if (r.certified) {
+      ++certified;
+      ++refusals[r.search_kind.value_or("beam")];
+    } else {
+      ++refusals[r.reason];
+    }
+    most_checks = std::max(most_checks, r.transition_checks);
+    all_checks += static_cast<double>(r.transition_checks);
+    all_usec += took;
+  }
+  void print(const char* name) {
+    std::sort(usec.begin(), usec.end());
+    const auto at = [&](double share) {
+      return usec[std::min(usec.size() - 1, static_cast<std::size_t>(share * static_cast<double>(usec.size())))];
+    };
+    std::printf("%-9s calls %5d  certified %5.1f%%  median %8.1f us  p99 %8.1f us  worst %8.1f us  checks <= %lld"
+                "  %.1f ns/check",
+                name, calls, 100.0 * certified / calls, at(0.5), at(0.99), usec.back(),
+                static_cast<long long>(most_checks), 1000.0 * all_usec / std::max(1.0, all_checks));
+    for (const auto& [reason, count] : refusals) std::printf("  %s %d", reason.c_str(), count);
+    std::printf("\n");
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
+  std::vector<game::EncounterPlan> plans = bench_plans::admission_plans();
+  const std::string option = argc > 2 ? argv[2] : "";
+  if (option == "--no-wall-budget")
+    for (game::EncounterPlan& plan : plans) plan.max_wall_usec = 1000000000;
+  plat::FakeClock still;
+  std::optional<plat::ClockLease> lease;
+  if (option == "--still-clock") lease.emplace(still);
+  const game::CindralRouteCertifier certifier;
+  Tally all;
+  std::vector<Tally> stages(plans.size() / kPlansPerStage);
+  // One warm-up round, then the timed ones.
+  for (const game::EncounterPlan& plan : plans) (void)certifier.certify_stateful(plan);
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      const auto started = std::chrono::steady_clock::now();
+      const game::CertificationResult r = certifier.certify_stateful(plans[i]);
+      const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+      all.add(took, r);
+      stages[i / kPlansPerStage].add(took, r);
+    }
+  }
+  std::printf("certify_stateful on %zu admission plans, %d rounds (budget 8000 us, goal p99 < 1000 us)\n",
+              plans.size(), rounds);
+  for (std::size_t s = 0; s < stages.size(); ++s) stages[s].print(("stage " + std::to_string(s + 1)).c_str());
+  all.print("all");
+  return 0;
+}

@@ -1,0 +1,36 @@
+#!/bin/bash
+# The same seed and the same play lay the same course: five minutes of play
+# (scripts/course_determinism.script) run twice give the same hash of every
+# laid entity's kind, name and position, and the same answers throughout.
+# The course keeps its node count flat however long the run: what the craft
+# left behind is freed. The browser test runs the same script on the web build
+# and must print the same lines.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+script="$(dirname "${BASH_SOURCE[0]}")/scripts/course_determinism.script"
+
+drive --feature vuvevuvivod_developer --seed 20 --script "$script"
+expect_ok
+first="$out"
+drive --feature vuvevuvivod_developer --seed 20 --script "$script"
+expect_ok
+[ "$out" = "$first" ] || fail "a second run of the same script laid another course"
+drive --feature vuvevuvivod_developer --seed 21 --script "$script"
+expect_ok
+[ "$(tail -n 1 <<<"$out")" != "$(tail -n 1 <<<"$first")" ] || fail "another seed laid the same course"
+
+python3 - "$first" <<'PY' || fail "the course did not stream as it should"
+import json, sys
+
+lines = [json.loads(l) for l in sys.argv[1].split('\n')]
+samples = [l for l in lines if 'live_entities' in l]
+assert len(samples) == 5, samples
+for s in samples:
+    assert 0 < len(s['live_entities']) <= 60, ('the live course grows', len(s['live_entities']))
+run, course = lines[-2], lines[-1]
+assert run['running'] and not run['failed'], run
+assert run['active_encounter_tier_id'] == 'normal', run
+assert course['laid_entity_count'] > 300, course
+assert len(course['laid_entity_hash']) == 16, course
+print('course', course['laid_entity_hash'], 'of', course['laid_entity_count'], 'entities')
+PY
+pass

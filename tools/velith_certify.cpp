@@ -1,0 +1,77 @@
+// velith-certify: the route certifier on the command line.
+//
+//   velith-certify [--stateful] [FILE]
+//
+// Reads one EncounterPlan as JSON from FILE, or from standard input without
+// one, certifies it with the grid model (or the stateful model with
+// --stateful) and prints the CertificationResult as one JSON object on one
+// line. A plan the certifier refuses is an ordinary answer (status 0); input
+// that is not a plan (not JSON, not an object, a key of the wrong type) or a
+// bad command line is an error on standard error (status 2).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "game/course/route_certifier.h"
+#include "platform/json.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadInput = 2;
+constexpr const char* kUsage = "usage: velith-certify [--stateful] [FILE]";
+
+int refuse(const std::string& message) {
+  std::cerr << "velith-certify: " << message << "\n";
+  return kExitBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool stateful = false;
+  std::string path;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage << "\n";
+      return kExitOk;
+    }
+    if (arg == "--stateful") {
+      stateful = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return refuse("unknown option '" + arg + "'\n" + kUsage);
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      return refuse("one plan file at most\n" + std::string(kUsage));
+    }
+  }
+
+  std::string text;
+  if (path.empty() || path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) return refuse("cannot read standard input");
+  } else {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return refuse("cannot open '" + path + "'");
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    if (file.bad() || !buffer) return refuse("cannot read '" + path + "'");
+    text = buffer.str();
+  }
+
+  const plat::JsonParseResult parsed = plat::parse_json_object(text);
+  if (!parsed.ok) return refuse("the plan is not a JSON object: " + parsed.error);
+  const game::EncounterPlanRead read = game::encounter_plan_from_json(parsed.value);
+  if (!read.ok) return refuse("bad plan: " + read.error);
+
+  const game::CindralRouteCertifier certifier;
+  const game::CertificationResult result =
+      stateful ? certifier.certify_stateful(read.plan) : certifier.certify(read.plan);
+  std::cout << plat::dump_json(result.to_json()) << "\n";
+  return kExitOk;
+}
