@@ -355,7 +355,7 @@ class RunScene : public plat::Node2D {
   // The record to save: a deep copy of `loaded_progress_fields` with the 56
   // keys set from the live fields, fitted to the collection limits. Callers
   // may change it (a proposed record) without touching memory.
-  plat::Json _progress_save_data() const;
+  ProgressData _progress_save_data() const;
   // Takes a record that passed the strict check into the live fields.
   void _apply_loaded_progress(const plat::Json& data);
   // The four feedback settings of a record (a reset keeps them).
@@ -398,7 +398,7 @@ class RunScene : public plat::Node2D {
   // -- game/save/run_scene_save_reset.cpp: the reset of local progress
   bool _reset_progress(const std::string& save_path = std::string(SAVE_PATH),
                        const std::string& legacy_path = std::string(LEGACY_SAVE_PATH));
-  plat::Json _reset_progress_data() const;
+  ProgressData _reset_progress_data() const;
   bool _resume_pending_reset_cleanup(const std::string& save_path, const std::string& legacy_path);
 
   // -- game/interface/run_scene_stage_look.cpp: palettes, lane guides, camera and the endless background

@@ -14,8 +14,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view STYLE_REFUSED_NOTICE = "Choose an earned style between runs, after results are saved.";
-constexpr std::string_view STYLE_NOT_SAVED_NOTICE =
-    "Style was not saved. Your equipped look is unchanged. Retry after save recovery.";
+constexpr std::string_view STYLE_NOT_SAVED_NOTICE = "Style was not saved. Your equipped look is unchanged. Retry after save recovery.";
 constexpr std::string_view STYLE_SAVED_NOTICE = "Saved. Your earned styles stay available.";
 
 }  // namespace

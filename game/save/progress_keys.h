@@ -15,6 +15,10 @@
 
 namespace game {
 
+// The progress record: the one record the game keeps as ordered JSON, so that
+// keys it does not set survive every save. Built by _progress_save_data.
+using ProgressData = plat::Json;
+
 enum class ProgressKeyKind {
   KitProgress,    // KitProgressState
   TierMastery,    // TierMasteryState
@@ -116,7 +120,7 @@ std::string_view progress_file_status_word(ProgressFileStatus status);
 
 struct ProgressReadState {
   ProgressFileStatus status = ProgressFileStatus::Missing;
-  plat::Json data = plat::Json::object();  // the record when valid, else empty
+  ProgressData data = plat::Json::object();  // the record when valid, else empty
   std::string text;                        // the file's text whenever it could be read
   bool valid() const { return status == ProgressFileStatus::Valid; }
 };

@@ -32,9 +32,7 @@ using plat::Json;
 
 constexpr std::string_view SAVE_RECOVERY_TOPIC = "save_recovery_notice";
 constexpr std::string_view SAVE_RECOVERY_TITLE = "Local Save Notice";
-constexpr std::string_view STORAGE_PROBLEM_NOTICE =
-    "Saving to this browser's storage failed (%s). Progress made now may be lost when the page closes; keep "
-    "this page open and check the browser's storage settings.";
+constexpr std::string_view STORAGE_PROBLEM_NOTICE = "Saving to this browser's storage failed (%s). Progress made now may be lost when the page closes; keep this page open and check the browser's storage settings.";
 constexpr std::string_view DEFAULT_IMPROVEMENT_SUMMARY = "No completed run yet";
 
 // == Reading values of a checked record ================================================
@@ -121,7 +119,7 @@ bool owned_kit_id(const KitProgressState& kits, std::string_view id) {
 
 // == Building the record ==================================================================
 
-Json RunScene::_progress_save_data() const {
+ProgressData RunScene::_progress_save_data() const {
   // The loaded record's keys in their order; the values of the 56 keys are
   // set below, so only the others are copied (a loaded history is not copied
   // only to be replaced).

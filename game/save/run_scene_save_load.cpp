@@ -33,32 +33,18 @@ namespace {
 
 using plat::Json;
 
+// clang-format off
 // == Notices ===========================================================================
-constexpr std::string_view NOTICE_RESET_PRIMARY_INVALID =
-    "Confirmed reset cleanup is still pending, but the committed reset primary is missing or invalid. Older "
-    "recovery files were preserved and cannot be restored as live progress; retry Reset Local Progress.";
-constexpr std::string_view NOTICE_AMBIGUOUS =
-    "Multiple divergent protected rollback generations were found without transaction identity. Velith Yvark left "
-    "every local file untouched; use Reset Local Progress only if you intend to erase the ambiguous recovery data.";
-constexpr std::string_view NOTICE_DEFAULTS =
-    "Local progress could not be read and no valid backup was available. Velith Yvark started with safe defaults; "
-    "damaged files were left untouched. Use Reset Local Progress to explicitly replace them before playing.";
-constexpr std::string_view NOTICE_RECOVERED =
-    "Local progress was recovered from the protected %s because the main save was missing or unreadable.";
-constexpr std::string_view NOTICE_GUARDED =
-    "Local progress loaded for this session, but the developer save guard prevented restoration to disk. Ordinary "
-    "saves remain paused.";
-constexpr std::string_view NOTICE_PRIMARY_NOT_REPLACED =
-    "Local progress loaded from %s, but the unreadable main save could not be replaced. Ordinary saves remain paused.";
-constexpr std::string_view NOTICE_RESTORE_FAILED =
-    "Local progress loaded from %s for this session, but the main save could not be restored. Ordinary saves "
-    "remain paused.";
+constexpr std::string_view NOTICE_RESET_PRIMARY_INVALID = "Confirmed reset cleanup is still pending, but the committed reset primary is missing or invalid. Older recovery files were preserved and cannot be restored as live progress; retry Reset Local Progress.";
+constexpr std::string_view NOTICE_AMBIGUOUS = "Multiple divergent protected rollback generations were found without transaction identity. Velith Yvark left every local file untouched; use Reset Local Progress only if you intend to erase the ambiguous recovery data.";
+constexpr std::string_view NOTICE_DEFAULTS = "Local progress could not be read and no valid backup was available. Velith Yvark started with safe defaults; damaged files were left untouched. Use Reset Local Progress to explicitly replace them before playing.";
+constexpr std::string_view NOTICE_RECOVERED = "Local progress was recovered from the protected %s because the main save was missing or unreadable.";
+constexpr std::string_view NOTICE_GUARDED = "Local progress loaded for this session, but the developer save guard prevented restoration to disk. Ordinary saves remain paused.";
+constexpr std::string_view NOTICE_PRIMARY_NOT_REPLACED = "Local progress loaded from %s, but the unreadable main save could not be replaced. Ordinary saves remain paused.";
+constexpr std::string_view NOTICE_RESTORE_FAILED = "Local progress loaded from %s for this session, but the main save could not be restored. Ordinary saves remain paused.";
 constexpr std::string_view NOTICE_MIGRATED = "Legacy Cindral local progress was migrated to the current Velith Yvark save.";
-constexpr std::string_view NOTICE_MIGRATION_FAILED =
-    "Legacy Cindral progress loaded for this session, but migration to the current save failed. Ordinary saves "
-    "remain paused.";
-constexpr std::string_view NOTICE_QUARANTINE_PENDING =
-    " The durable quarantine marker could not be cleared, so ordinary saves remain paused.";
+constexpr std::string_view NOTICE_MIGRATION_FAILED = "Legacy Cindral progress loaded for this session, but migration to the current save failed. Ordinary saves remain paused.";
+constexpr std::string_view NOTICE_QUARANTINE_PENDING = " The durable quarantine marker could not be cleared, so ordinary saves remain paused.";
 
 constexpr std::string_view LOG_BAD_PATHS = "Vuvevuvivod refused to load from '%s' and '%s': %s.";
 
@@ -66,6 +52,8 @@ constexpr std::string_view LOG_BAD_PATHS = "Vuvevuvivod refused to load from '%s
 constexpr std::string_view DETAIL_TEMP_MISMATCH = "recovered first-save temp did not match its verified transaction";
 constexpr std::string_view DETAIL_TEMP_MARKER = "recovered first-save temp could not finalize its transaction marker";
 constexpr std::string_view DETAIL_WRITE_BACK = "%s restoration or migration failed";
+
+// clang-format on
 
 enum class Source { None, Primary, Rollback, Backup, Legacy };
 

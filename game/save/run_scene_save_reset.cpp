@@ -25,37 +25,25 @@ namespace {
 
 using plat::Json;
 
+// clang-format off
 // == Status lines and notices ========================================================
-constexpr std::string_view RESET_CANCELLED_LINE =
-    "Reset cancelled: the verified reset could not be committed. In-memory progress was left unchanged, and "
-    "recovery sources were not erased.";
-constexpr std::string_view RESET_COMPLETE_LINE =
-    "Reset complete: local progression and records erased. Sound, Flash, Shake, and Motion settings were preserved.";
+constexpr std::string_view RESET_CANCELLED_LINE = "Reset cancelled: the verified reset could not be committed. In-memory progress was left unchanged, and recovery sources were not erased.";
+constexpr std::string_view RESET_COMPLETE_LINE = "Reset complete: local progression and records erased. Sound, Flash, Shake, and Motion settings were preserved.";
 // The reset record is already on disk when this happens: the next load (a
 // retried reset or the next start) applies it and finishes the reset.
-constexpr std::string_view NOTICE_QUARANTINE_CLEAR_FAILED =
-    "Verified reset data was committed, but the durable quarantine marker could not be cleared. The reset finishes "
-    "when you retry Reset Local Progress or restart Velith Yvark; ordinary saves are paused until then.";
-constexpr std::string_view NOTICE_RESET_NOT_LOADED =
-    "Reset data was saved, but it could not be loaded back. Restart Velith Yvark to finish the reset.";
-constexpr std::string_view NOTICE_CLEANUP_GUARDED =
-    "Confirmed reset cleanup is pending, but the developer save guard left all local files untouched.";
-constexpr std::string_view NOTICE_CLEANUP_NO_MARKER =
-    "Reset cleanup could not persist its durable retry marker. No recovery sources were erased; retry Reset Local "
-    "Progress.";
-constexpr std::string_view NOTICE_CLEANUP_SOURCE_KEPT =
-    "Reset progress was saved, but an older recovery source could not be erased. Ordinary saves are paused; retry "
-    "Reset Local Progress.";
-constexpr std::string_view NOTICE_CLEANUP_NOT_FINALIZED =
-    "Old progression was erased, but reset cleanup could not be finalized. The durable retry marker remains; retry "
-    "Reset Local Progress.";
-constexpr std::string_view NOTICE_CLEANUP_ARTIFACT_KEPT =
-    "Reset was finalized, but a reset-only recovery artifact could not be removed. The durable retry marker "
-    "remains; retry Reset Local Progress.";
-constexpr std::string_view NOTICE_CLEANUP_MARKER_KEPT =
-    "Reset artifacts were erased, but the durable cleanup marker could not be cleared. Retry Reset Local Progress.";
+constexpr std::string_view NOTICE_QUARANTINE_CLEAR_FAILED = "Verified reset data was committed, but the durable quarantine marker could not be cleared. The reset finishes when you retry Reset Local Progress or restart Velith Yvark; ordinary saves are paused until then.";
+constexpr std::string_view NOTICE_RESET_NOT_LOADED = "Reset data was saved, but it could not be loaded back. Restart Velith Yvark to finish the reset.";
+constexpr std::string_view NOTICE_CLEANUP_GUARDED = "Confirmed reset cleanup is pending, but the developer save guard left all local files untouched.";
+constexpr std::string_view NOTICE_CLEANUP_NO_MARKER = "Reset cleanup could not persist its durable retry marker. No recovery sources were erased; retry Reset Local Progress.";
+constexpr std::string_view NOTICE_CLEANUP_SOURCE_KEPT = "Reset progress was saved, but an older recovery source could not be erased. Ordinary saves are paused; retry Reset Local Progress.";
+constexpr std::string_view NOTICE_CLEANUP_NOT_FINALIZED = "Old progression was erased, but reset cleanup could not be finalized. The durable retry marker remains; retry Reset Local Progress.";
+constexpr std::string_view NOTICE_CLEANUP_ARTIFACT_KEPT = "Reset was finalized, but a reset-only recovery artifact could not be removed. The durable retry marker remains; retry Reset Local Progress.";
+constexpr std::string_view NOTICE_CLEANUP_MARKER_KEPT = "Reset artifacts were erased, but the durable cleanup marker could not be cleared. Retry Reset Local Progress.";
 
 constexpr std::string_view LOG_BAD_PATHS = "Vuvevuvivod refused to reset '%s' and '%s': %s.";
+constexpr std::string_view SAVE_RECOVERY_NOTICE_TOPIC = "save_recovery_notice";  // the notice's panel topic
+
+// clang-format on
 
 constexpr std::string_view NO_COMPLETED_RUN = "No completed run yet";
 constexpr std::string_view NO_RUN_GOAL = "No run completed yet";
@@ -73,7 +61,7 @@ constexpr std::array<std::string_view, 19> LIFETIME_COUNTERS = {
 
 }  // namespace
 
-Json RunScene::_reset_progress_data() const {
+ProgressData RunScene::_reset_progress_data() const {
   Json data = _progress_save_data();
   const auto set = [&data](std::string_view key, Json value) { data[std::string(key)] = std::move(value); };
   set("kit_progress", VelithKitProgress::fresh().to_json());
@@ -155,12 +143,19 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   _update_build_identity_labels();
   _update_style_index_ui();
   _update_main_menu_leaderboard_ui();
-  // 7. What happened.
+  // 7. What happened. A save notice still open from the start is about the
+  // files just replaced: it goes, or tells the reset's own outcome.
+  const bool notice_open = tutorial_current_topic == SAVE_RECOVERY_NOTICE_TOPIC && tutorial_panel &&
+                           tutorial_panel->is_visible();
   if (complete) {
+    if (notice_open) _hide_tutorial_hint();
     _update_hud(std::string(RESET_COMPLETE_LINE));
   } else {
     if (last_save_recovery_notice.empty()) last_save_recovery_notice = std::string(NOTICE_RESET_NOT_LOADED);
-    _update_hud(last_save_recovery_notice);
+    if (notice_open)
+      _show_save_recovery_notice();
+    else
+      _update_hud(last_save_recovery_notice);
   }
   return complete;
 }

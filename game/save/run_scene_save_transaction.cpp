@@ -39,35 +39,24 @@ namespace {
 
 using plat::Json;
 
+// clang-format off
 // == Log lines ======================================================================
 constexpr std::string_view LOG_INVALID_DATA = "Vuvevuvivod refused to write semantically invalid progress data.";
-constexpr std::string_view LOG_UNRECOVERABLE =
-    "Vuvevuvivod save skipped: explicit Reset Local Progress confirmation is required before replacing an "
-    "unrecoverable save.";
-constexpr std::string_view LOG_RESET_CLEANUP =
-    "Vuvevuvivod save skipped: confirmed reset cleanup must finish before another ordinary save.";
-constexpr std::string_view LOG_DEVELOPER_GUARD =
-    "Vuvevuvivod developer sandbox active: progress save skipped to protect normal local save.";
+constexpr std::string_view LOG_UNRECOVERABLE = "Vuvevuvivod save skipped: explicit Reset Local Progress confirmation is required before replacing an unrecoverable save.";
+constexpr std::string_view LOG_RESET_CLEANUP = "Vuvevuvivod save skipped: confirmed reset cleanup must finish before another ordinary save.";
+constexpr std::string_view LOG_DEVELOPER_GUARD = "Vuvevuvivod developer sandbox active: progress save skipped to protect normal local save.";
 constexpr std::string_view LOG_BAD_PATH = "Vuvevuvivod refused to save to '%s': %s.";
-constexpr std::string_view LOG_STALE_ROLLBACK_KEPT =
-    "Vuvevuvivod save skipped: a stale rollback could not be finalized (%s); the verified primary %s stays as it is.";
+constexpr std::string_view LOG_STALE_ROLLBACK_KEPT = "Vuvevuvivod save skipped: a stale rollback could not be finalized (%s); the verified primary %s stays as it is.";
 constexpr std::string_view LOG_MARKER_NOT_PERSISTED = "Vuvevuvivod could not persist the save-quarantine marker for %s.";
 constexpr std::string_view LOG_QUARANTINED = "Vuvevuvivod save quarantined (%s): %s";
-constexpr std::string_view LOG_CLEANUP_NOT_ANNOTATED =
-    "Vuvevuvivod could not annotate pending cleanup for verified primary %s.";
-constexpr std::string_view LOG_CLEANUP_PENDING =
-    "Vuvevuvivod verified and committed %s, but transaction-marker cleanup is pending.";
+constexpr std::string_view LOG_CLEANUP_NOT_ANNOTATED = "Vuvevuvivod could not annotate pending cleanup for verified primary %s.";
+constexpr std::string_view LOG_CLEANUP_PENDING = "Vuvevuvivod verified and committed %s, but transaction-marker cleanup is pending.";
 constexpr std::string_view LOG_NO_DATA_FOLDER = "Vuvevuvivod cannot make the save folder: %s";
-constexpr std::string_view LOG_PRIMARY_UNREADABLE =
-    "Vuvevuvivod save skipped: the current primary %s could not be read; nothing was changed.";
+constexpr std::string_view LOG_PRIMARY_UNREADABLE = "Vuvevuvivod save skipped: the current primary %s could not be read; nothing was changed.";
 
 // == Notices =========================================================================
-constexpr std::string_view NOTICE_QUARANTINED =
-    "A local save could not be committed, and the previous primary remains in a protected rollback or backup file. "
-    "Ordinary saves are paused; use Reset Local Progress only if you intend to replace recovery data.";
-constexpr std::string_view NOTICE_CLEANUP_PENDING =
-    "Local progress was saved and verified, but transaction cleanup is pending. This committed progress remains "
-    "active; restart Velith Yvark before another save so cleanup can finish.";
+constexpr std::string_view NOTICE_QUARANTINED = "A local save could not be committed, and the previous primary remains in a protected rollback or backup file. Ordinary saves are paused; use Reset Local Progress only if you intend to replace recovery data.";
+constexpr std::string_view NOTICE_CLEANUP_PENDING = "Local progress was saved and verified, but transaction cleanup is pending. This committed progress remains active; restart Velith Yvark before another save so cleanup can finish.";
 
 // == Quarantine details ================================================================
 constexpr std::string_view DETAIL_INVALID_PRIMARY = "current primary failed semantic validation before ordinary save";
@@ -84,6 +73,8 @@ constexpr std::string_view DETAIL_RESTORE_FAILED = "failed to restore previous p
 constexpr std::string_view DETAIL_RESTORED_INVALID = "restored primary did not pass semantic verification";
 constexpr std::string_view DETAIL_RESTORED_MARKER = "restored primary is valid but transaction marker could not be finalized";
 constexpr std::string_view DETAIL_CLEANUP_PENDING = "verified primary saved; cleanup pending";
+
+// clang-format on
 
 // == Fault injection (tests set the tag from outside; the game never does) ==============
 constexpr std::string_view FAULT_AFTER_MARKER = "after_marker";
@@ -119,7 +110,7 @@ void disown_unverified_primary(const std::string& save_path, const std::string& 
   if (!marker_is_promotion(marker) || !_transaction_field(marker, MARKER_FIELD_RESTORED_SHA256).empty()) return;
   std::string previous = rollback_path.empty() ? std::string() : _progress_file_sha256(rollback_path);
   if (previous.empty()) previous = std::string(MARKER_NO_RESTORED_PRIMARY);
-  (void)_write_save_transaction_marker(save_path, marker + "|" + std::string(MARKER_FIELD_RESTORED_SHA256) + "=" + previous);
+  (void)_write_save_transaction_marker(save_path, marker + "|restored_sha256=" + previous);
 }
 
 // The primary's state, without parsing it again when its bytes are the text
@@ -152,7 +143,7 @@ void RunScene::_quarantine_progress_path(const std::string& save_path, std::stri
   last_save_recovery_notice = std::string(NOTICE_QUARANTINED);
   const std::string current = _read_save_transaction_marker(save_path);
   const std::string text = marker_is_promotion(current)
-                               ? current + "|" + std::string(MARKER_FIELD_DETAIL) + "=" + marker_detail_text(detail)
+                               ? current + "|detail=" + marker_detail_text(detail)
                                : std::string(MARKER_PENDING_PREFIX) + marker_detail_text(detail);
   if (!_write_save_transaction_marker(save_path, text)) plat::log_warning(plat::format(LOG_MARKER_NOT_PERSISTED, save_path));
   plat::log_warning(plat::format(LOG_QUARANTINED, save_path, std::string(detail)));
@@ -164,7 +155,7 @@ void RunScene::_mark_verified_primary_cleanup_pending(const std::string& save_pa
   last_save_recovery_notice = std::string(NOTICE_CLEANUP_PENDING);
   const std::string marker = _read_save_transaction_marker(save_path);
   if (marker_is_promotion(marker) && marker.find("|detail=") == std::string::npos) {
-    const std::string text = marker + "|" + std::string(MARKER_FIELD_DETAIL) + "=" + std::string(DETAIL_CLEANUP_PENDING);
+    const std::string text = marker + "|detail=" + std::string(DETAIL_CLEANUP_PENDING);
     if (!_write_save_transaction_marker(save_path, text))
       plat::log_warning(plat::format(LOG_CLEANUP_NOT_ANNOTATED, save_path));
   }
@@ -233,8 +224,7 @@ bool RunScene::_restore_primary_from_rollback(const std::string& save_path, cons
     const std::string marker = _read_save_transaction_marker(save_path);
     if (!digest.empty() && marker_is_promotion(marker) &&
         _transaction_field(marker, MARKER_FIELD_RESTORED_SHA256).empty())
-      (void)_write_save_transaction_marker(save_path,
-                                           marker + "|" + std::string(MARKER_FIELD_RESTORED_SHA256) + "=" + digest);
+      (void)_write_save_transaction_marker(save_path, marker + "|restored_sha256=" + digest);
     _quarantine_progress_path(save_path, DETAIL_RESTORED_MARKER);
     return false;
   }
@@ -346,11 +336,11 @@ bool RunScene::_write_progress_data(const Json& data, const std::string& save_pa
   // Marker.
   // 12. The digest of the new text and the slot of the previous primary.
   std::string marker(reset ? MARKER_RESET_PROMOTION : MARKER_PRIMARY_PROMOTION);
-  marker += "|" + std::string(MARKER_FIELD_SHA256) + "=" + plat::sha256_hex(text);
-  if (primary_valid) marker += "|" + std::string(MARKER_FIELD_ROLLBACK) + "=" + rollback;
+  marker += "|sha256=" + plat::sha256_hex(text);
+  if (primary_valid) marker += "|rollback=" + rollback;
   if (reset) {
-    marker += "|" + std::string(MARKER_FIELD_PRIOR_QUARANTINED) + "=" + (marker_quarantines(prior_marker) ? "1" : "0");
-    if (!prior_rollback.empty()) marker += "|" + std::string(MARKER_FIELD_PRIOR_ROLLBACK) + "=" + prior_rollback;
+    marker += std::string("|prior_quarantined=") + (marker_quarantines(prior_marker) ? "1" : "0");
+    if (!prior_rollback.empty()) marker += "|prior_rollback=" + prior_rollback;
   }
   if (!_write_save_transaction_marker(save_path, marker)) {
     // A write that failed part-way must not leave a torn marker: the next

@@ -134,7 +134,7 @@ bool rename_save_file(std::string_view from, std::string_view to) {
   return r.ok;
 }
 
-std::string _read_save_transaction_marker(std::string_view save_path) {
+SaveTransactionMarker _read_save_transaction_marker(std::string_view save_path) {
   const std::string location = save_file_location(_save_quarantine_path(save_path));
   if (fs().probe(location) == plat::PathState::Missing) return {};
   const plat::ReadResult r = fs().read_file(location);

@@ -77,6 +77,10 @@ std::string _save_reset_cleanup_marker_path(std::string_view save_path);
 
 // == The transaction marker's text =================================================
 
+// The whole text of P.quarantine, one line: "" (no transaction), "committed",
+// a promotion marker with its fields, or "pending:" and a quarantine detail.
+using SaveTransactionMarker = std::string;
+
 // The value of the first "|"-separated piece that begins with name + "=", or "".
 std::string _transaction_field(std::string_view marker_text, std::string_view name);
 bool marker_is_promotion(std::string_view marker_text);        // either promotion state, with its fields
@@ -94,7 +98,7 @@ std::string transaction_prior_rollback_path_in(std::string_view save_path, std::
 // == File steps (every path a save name) ============================================
 
 // "" without a marker file; MARKER_UNREADABLE when one exists but cannot be read.
-std::string _read_save_transaction_marker(std::string_view save_path);
+SaveTransactionMarker _read_save_transaction_marker(std::string_view save_path);
 // Creates or truncates the marker, writes, flushes; true when no error occurred.
 bool _write_save_transaction_marker(std::string_view save_path, std::string_view text);
 bool _save_path_is_quarantined(std::string_view save_path);

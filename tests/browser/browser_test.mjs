@@ -3,8 +3,12 @@
 // coming, the canvas shows a picture (not one flat colour), and a key press
 // reaches the program, and mouse and touch presses land where they were made
 // in the game's 1280 x 720 view although the window is not 16:9 (the page
-// letterboxes the canvas). Saves screenshots of the main menu and of the run
-// the key press starts as <build>/browser-menu.png and <build>/browser-test.png.
+// letterboxes the canvas). Then saved progress: a setting saved by its key is
+// found again after a reload (IndexedDB), and a page closed between the steps
+// of a save (its files put in IndexedDB as that would leave them) recovers at
+// the next load as on the desktop. Saves screenshots of the main menu, of the
+// run the key press starts and of the recovery notice as <build>/browser-menu.png,
+// <build>/browser-test.png and <build>/browser-recovery.png.
 // Last, the page runs the course's determinism script
 // (tests/scenarios/scripts/course_determinism.script) through the script driver
 // the web build exposes, and its answers must be the desktop program's, line
@@ -15,6 +19,7 @@
 //        VELITH_BROWSER_TIMEOUT_MS=30000       (per wait)
 //        VELITH_NATIVE=/path/to/velith         (default: build/velith; the desktop program to compare with)
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -29,6 +34,7 @@ const buildDir = path.resolve(process.argv[2] || path.join(here, "..", "..", "bu
 const timeoutMs = Number(process.env.VELITH_BROWSER_TIMEOUT_MS) || 30000;
 const screenshotPath = path.join(buildDir, "browser-test.png");
 const menuShotPath = path.join(buildDir, "browser-menu.png");
+const recoveryShotPath = path.join(buildDir, "browser-recovery.png");
 const repoRoot = path.join(here, "..", "..");
 const determinismScript = path.join(repoRoot, "tests", "scenarios", "scripts", "course_determinism.script");
 const determinismFeatures = "vuvevuvivod_developer";
@@ -195,6 +201,98 @@ function colourStats(image) {
   return { distinct: counts.size, topShare: total > 0 ? top / total : 1 };
 }
 
+// --- Saved progress across reloads ------------------------------------------------------------
+
+const kSave = "/velith-yvark/vuvevuvivod_save.json";
+
+// The save file as the page's folder holds it now, or null.
+function readSave(page, suffix = "") {
+  return page.evaluate((file) => (FS.analyzePath(file).exists ? FS.readFile(file, { encoding: "utf8" }) : null),
+                       kSave + suffix);
+}
+
+// Waits until the program has copied its folder to IndexedDB and nothing is queued.
+async function waitForStorageIdle(page) {
+  await page.waitForFunction(() => Module.velithStorage && !Module.velithStorage.busy && !Module.velithStorage.pending,
+                             null, { timeout: timeoutMs });
+}
+
+async function reloadAndStart(page) {
+  await page.reload({ waitUntil: "load", timeout: timeoutMs });
+  return page
+    .waitForFunction(() => window.Module && window.Module.velithRunning === true, null, { timeout: timeoutMs })
+    .then(() => true, () => false);
+}
+
+// Puts files into the page's folder and copies them to IndexedDB, as a page
+// closed in the middle of a save would have left them.
+async function stageFiles(page, files) {
+  await page.evaluate(async (entries) => {
+    for (const [name, text] of entries) {
+      const file = "/velith-yvark/" + name;
+      if (text === null) {
+        if (FS.analyzePath(file).exists) FS.unlink(file);
+      } else {
+        FS.writeFile(file, text);
+      }
+    }
+    await new Promise((resolve, reject) => FS.syncfs(false, (err) => (err ? reject(err) : resolve())));
+  }, Object.entries(files));
+}
+
+const sha256 = (text) => crypto.createHash("sha256").update(text, "utf8").digest("hex");
+
+async function checkSavedProgress(page, url) {
+  // A setting changed by its key is saved, copied to IndexedDB and found again after a reload.
+  await page.keyboard.press("KeyM");
+  await page.waitForFunction((file) => FS.analyzePath(file).exists &&
+                                       FS.readFile(file, { encoding: "utf8" }).includes('"feedback_sound_enabled":false'),
+                             kSave, { timeout: timeoutMs }).catch(() => {});
+  await waitForStorageIdle(page);
+  check(((await readSave(page)) || "").includes('"feedback_sound_enabled":false'), "M saves the sound setting");
+  if (!check(await reloadAndStart(page), "the page starts again after a reload")) return;
+  check(((await readSave(page)) || "").includes('"feedback_sound_enabled":false'),
+        "the save is there again after the reload (IndexedDB)");
+  // The game loaded it: M now turns sound back on (from defaults it would turn it off).
+  await page.keyboard.press("KeyM");
+  await page.waitForFunction((file) => FS.readFile(file, { encoding: "utf8" }).includes('"feedback_sound_enabled":true'),
+                             kSave, { timeout: timeoutMs }).catch(() => {});
+  check(((await readSave(page)) || "").includes('"feedback_sound_enabled":true'), "the reloaded game took the saved setting");
+  await waitForStorageIdle(page);
+
+  // A page closed between the steps of a save: after the rotation, the
+  // previous primary in its slot, the new text staged, the marker naming both.
+  const older = await readSave(page);
+  const record = JSON.parse(older);
+  record.total_holvar_fragments = 77;
+  const newer = JSON.stringify(record) + "\n";
+  const marker = (text) => `pending:primary promotion|sha256=${sha256(text)}|rollback=vuvevuvivod_save.json.rollback`;
+  await stageFiles(page, {
+    "vuvevuvivod_save.json": null,
+    "vuvevuvivod_save.json.rollback": older,
+    "vuvevuvivod_save.json.tmp": newer,
+    "vuvevuvivod_save.json.quarantine": marker(newer),
+  });
+  if (!check(await reloadAndStart(page), "the page starts after a save stopped after its rotation")) return;
+  check((await readSave(page)) === older, "the previous primary is back from its rollback slot");
+  check((await readSave(page, ".quarantine")) === null && (await readSave(page, ".rollback")) === null,
+        "the interrupted transaction is settled");
+  await page.screenshot({ path: recoveryShotPath });
+  console.log(`screenshot: ${recoveryShotPath}`);
+  await waitForStorageIdle(page);
+
+  // ... and after the promotion: the new primary is on disk and matches the marker.
+  await stageFiles(page, {
+    "vuvevuvivod_save.json": newer,
+    "vuvevuvivod_save.json.rollback": older,
+    "vuvevuvivod_save.json.tmp": null,
+    "vuvevuvivod_save.json.quarantine": marker(newer),
+  });
+  if (!check(await reloadAndStart(page), "the page starts after a save stopped after its promotion")) return;
+  check((await readSave(page)) === newer && (await readSave(page, ".quarantine")) === null,
+        "the promoted save is committed, not undone");
+}
+
 // --- The test -----------------------------------------------------------------------------------
 
 async function main() {
@@ -299,6 +397,7 @@ async function main() {
     await page.screenshot({ path: screenshotPath });
     console.log(`screenshot: ${screenshotPath}`);
 
+    await checkSavedProgress(page, url);
     // The same course as on the desktop.
     const script = fs.readFileSync(determinismScript, "utf8");
     const web = await page.evaluate(({ script, features, seed }) =>

@@ -203,6 +203,16 @@ TEST_F(ResetTest, TheConfirmationRunsTheResetWithItsPendingPaths) {
   EXPECT_EQ(scene->total_holvar_fragments, 0);
 }
 
+TEST_F(ResetTest, ACompletedResetClosesTheNoticeAboutTheFilesItReplaced) {
+  write(P, "{ damaged");
+  scene->_load_progress();
+  scene->_show_save_recovery_notice();
+  ASSERT_TRUE(scene->tutorial_panel->is_visible());
+  EXPECT_TRUE(scene->_reset_progress());
+  EXPECT_FALSE(scene->tutorial_panel->is_visible());
+  EXPECT_EQ(status(), RunScene::_compact_status_text(RESET_COMPLETE));
+}
+
 TEST_F(ResetTest, ARequestForAPathOutsideTheDataFolderNeverOpensTheDialog) {
   for (const std::string& bad : std::vector<std::string>{"../" + P, "/etc/passwd", "sub/" + P}) {
     scene->_request_progress_reset(bad, L);
