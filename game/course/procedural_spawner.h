@@ -365,7 +365,7 @@ class ProceduralSpawner : public plat::Node2D {
   // A child as the 2D node every course entity is (nullptr for anything
   // else); a cheap kind test, for the scans that run every step.
   static const plat::Node2D* as_course_item(const plat::Node* child);
-  // The child, or one above it below the spawner, waits to be freed.
+  // The child, or a node above it, waits to be freed.
   static bool pending_deletion(const plat::Node* child);
   PlayerController* craft() const;
 
