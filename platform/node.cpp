@@ -1,9 +1,10 @@
 #include "platform/node.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdio>
-#include <unordered_map>
+#include <memory>
 
 #include "platform/scene_tree.h"
 
@@ -13,9 +14,42 @@ namespace plat {
 
 namespace {
 
+// Ids are handed out in order and never reused, so the registry is a table
+// indexed by id, in pages of 4096 slots: a page is made when a node of its
+// ids is made and dropped when its last node is gone, so a long session keeps
+// only the pages its live nodes sit in. A lookup is two indexings (handles
+// and signal connections look nodes up all the time).
 struct Registry {
-  std::unordered_map<NodeId, Node*> alive;
+  static constexpr unsigned kPageBits = 12;
+  static constexpr NodeId kPageSize = NodeId{1} << kPageBits;
+  struct Page {
+    std::array<Node*, kPageSize> slots{};
+    std::size_t live = 0;
+  };
+  std::vector<std::unique_ptr<Page>> pages;  // by id >> kPageBits
   NodeId next_id = 1;
+
+  Node* find(NodeId id) const {
+    const std::size_t page = static_cast<std::size_t>(id >> kPageBits);
+    if (page >= pages.size() || !pages[page]) return nullptr;
+    return pages[page]->slots[id & (kPageSize - 1)];
+  }
+  void insert(NodeId id, Node* node) {
+    const std::size_t page = static_cast<std::size_t>(id >> kPageBits);
+    if (page >= pages.size()) pages.resize(page + 1);
+    if (!pages[page]) pages[page] = std::make_unique<Page>();
+    pages[page]->slots[id & (kPageSize - 1)] = node;
+    ++pages[page]->live;
+  }
+  void erase(NodeId id) {
+    const std::size_t page = static_cast<std::size_t>(id >> kPageBits);
+    if (page >= pages.size() || !pages[page]) return;
+    Node*& slot = pages[page]->slots[id & (kPageSize - 1)];
+    if (!slot) return;
+    slot = nullptr;
+    // An empty page goes; an id of it handed out later makes it afresh.
+    if (--pages[page]->live == 0) pages[page].reset();
+  }
 };
 
 Registry& registry() {
@@ -47,12 +81,7 @@ bool is_busy(const Node* node) {
 
 }  // namespace
 
-Node* node_from_id(NodeId id) {
-  if (id == 0) return nullptr;
-  auto& r = registry().alive;
-  auto it = r.find(id);
-  return it == r.end() ? nullptr : it->second;
-}
+Node* node_from_id(NodeId id) { return id == 0 ? nullptr : registry().find(id); }
 
 namespace detail {
 ConnectionId next_connection_id() {
@@ -63,13 +92,13 @@ NodeId node_id_of(const Node* node) { return node ? node->id() : 0; }
 }  // namespace detail
 
 Node::Node(std::string name) : id_(registry().next_id++), name_(name.empty() ? "Node" : std::move(name)) {
-  registry().alive.emplace(id_, this);
+  registry().insert(id_, this);
 }
 
 Node::~Node() {
   // The registry entry goes first, so handles and connections to this node
   // answer "gone" while the children are torn down.
-  registry().alive.erase(id_);
+  registry().erase(id_);
   while (!children_.empty()) {
     std::unique_ptr<Node> last = std::move(children_.back());
     children_.pop_back();

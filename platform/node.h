@@ -91,6 +91,7 @@ class Node {
   virtual class CanvasItem* as_canvas_item() { return nullptr; }
   virtual class CanvasLayer* as_canvas_layer() { return nullptr; }
   virtual class CollisionShape2D* as_collision_shape() { return nullptr; }
+  virtual class CollisionObject2D* as_collision_object() { return nullptr; }
 
   // [Hierarchy]
   Node* parent() const { return parent_; }

@@ -310,7 +310,7 @@ void PhysicsWorld::refresh_order(SceneTree& tree) {
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
-    if (auto* o = dynamic_cast<CollisionObject2D*>(n); o && o->world_ == this) walked.push_back(o);
+    if (CollisionObject2D* o = n->as_collision_object(); o && o->world_ == this) walked.push_back(o);
     const auto& kids = n->children();
     for (std::size_t i = kids.size(); i-- > 0;) stack.push_back(kids[i].get());
   }

@@ -138,6 +138,7 @@ class CollisionObject2D : public Node2D {
   CollisionObject2D(std::string name, CollisionKind kind) : Node2D(std::move(name)), kind_(kind) {}
   ~CollisionObject2D() override;
   const char* type_name() const override { return "CollisionObject2D"; }
+  CollisionObject2D* as_collision_object() override { return this; }
   CollisionKind collision_kind() const { return kind_; }
 
   std::uint32_t collision_layer() const { return layer_; }

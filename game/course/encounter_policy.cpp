@@ -101,11 +101,33 @@ constexpr bool tiers_in_mastery_order() {
 }
 static_assert(tiers_in_mastery_order(), "the tier table follows the tier mastery's order");
 
+template <class Out, class Rows, class Column>
+constexpr Out column_of(const Rows& rows, Column column) {
+  Out out{};
+  for (std::size_t i = 0; i < rows.size(); ++i) out[i] = column(rows[i]);
+  return out;
+}
+
 const TierRow& tier_row(std::string_view tier) {
   return kTiers[static_cast<std::size_t>(CindralEncounterPolicy::tier_rank(tier))];
 }
 
 }  // namespace
+
+const std::array<std::string_view, 7> CindralEncounterPolicy::TIER_ORDER =
+    column_of<std::array<std::string_view, 7>>(kTiers, [](const TierRow& r) { return r.id; });
+const std::array<std::string_view, PATTERN_COUNT> CindralEncounterPolicy::PATTERNS =
+    column_of<std::array<std::string_view, PATTERN_COUNT>>(kDescriptors, [](const PatternDescriptor& d) { return d.name; });
+const std::array<int, PATTERN_COUNT> CindralEncounterPolicy::PATTERN_MIN_TIER =
+    column_of<std::array<int, PATTERN_COUNT>>(kDescriptors, [](const PatternDescriptor& d) { return d.least_tier; });
+const std::array<int, 9> CindralEncounterPolicy::ROLE_MIN_TIER =
+    column_of<std::array<int, 9>>(kRoles, [](const RoleRow& r) { return r.least_tier; });
+const std::array<PatternId, 7> CindralEncounterPolicy::SIGNATURES =
+    column_of<std::array<PatternId, 7>>(kTiers, [](const TierRow& r) { return r.signature; });
+const std::array<HostileRole, 7> CindralEncounterPolicy::SIGNATURE_ROLES =
+    column_of<std::array<HostileRole, 7>>(kTiers, [](const TierRow& r) { return r.signature_role; });
+const std::array<std::int64_t, 7> CindralEncounterPolicy::PREVIEW_DISTANCE =
+    column_of<std::array<std::int64_t, 7>>(kTiers, [](const TierRow& r) { return r.preview_distance; });
 
 std::string_view hostile_role_name(HostileRole role) { return kRoles[static_cast<std::size_t>(role)].name; }
 
@@ -148,7 +170,7 @@ std::string_view CindralEncounterPolicy::content_tier_for(std::string_view start
 }
 
 bool CindralEncounterPolicy::pattern_allowed_for_tier(PatternId pattern, std::string_view tier) {
-  return tier_rank(tier) >= descriptor(pattern).least_tier;
+  return tier_rank(tier) >= PATTERN_MIN_TIER[static_cast<std::size_t>(pattern)];
 }
 
 bool CindralEncounterPolicy::pattern_allowed_for_tier(std::string_view pattern_name, std::string_view tier) {
@@ -157,7 +179,7 @@ bool CindralEncounterPolicy::pattern_allowed_for_tier(std::string_view pattern_n
 }
 
 bool CindralEncounterPolicy::hostile_role_allowed(HostileRole role, std::string_view tier) {
-  return tier_rank(tier) >= kRoles[static_cast<std::size_t>(role)].least_tier;
+  return tier_rank(tier) >= ROLE_MIN_TIER[static_cast<std::size_t>(role)];
 }
 
 int CindralEncounterPolicy::max_moving_hazards(std::string_view tier) { return tier_row(tier).max_movers; }
@@ -171,14 +193,16 @@ std::vector<int> CindralEncounterPolicy::boss_wave_types(std::string_view tier) 
 
 bool CindralEncounterPolicy::boss_bolt_may_overlap(std::string_view tier) { return tier_rank(tier) >= 2; }
 
-PatternId CindralEncounterPolicy::tier_signature_pattern(std::string_view tier) { return tier_row(tier).signature; }
+PatternId CindralEncounterPolicy::tier_signature_pattern(std::string_view tier) {
+  return SIGNATURES[static_cast<std::size_t>(tier_rank(tier))];
+}
 
 HostileRole CindralEncounterPolicy::tier_signature_role(std::string_view tier) {
-  return tier_row(tier).signature_role;
+  return SIGNATURE_ROLES[static_cast<std::size_t>(tier_rank(tier))];
 }
 
 std::int64_t CindralEncounterPolicy::signature_preview_distance(std::string_view tier) {
-  return tier_row(tier).preview_distance;
+  return PREVIEW_DISTANCE[static_cast<std::size_t>(tier_rank(tier))];
 }
 
 bool CindralEncounterPolicy::signature_preview_allowed(PatternId pattern, const PlannerContext& context) {

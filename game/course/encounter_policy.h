@@ -105,7 +105,17 @@ struct CindralEncounterPolicy {
   static constexpr std::array<std::string_view, 3> EVIDENCE_LABELS = {
       EVIDENCE_POLICY_SAFE, EVIDENCE_OFFLINE_SEED_SWEEP, EVIDENCE_RUNTIME_CERTIFIED};
 
-  // The catalogue, in its order.
+  // The tables by their own names, each read from the one row table it
+  // comes from (encounter_policy.cpp): ranks are indices of TIER_ORDER.
+  static const std::array<std::string_view, 7> TIER_ORDER;
+  static const std::array<std::string_view, PATTERN_COUNT> PATTERNS;  // catalogue order
+  static const std::array<int, PATTERN_COUNT> PATTERN_MIN_TIER;       // by PatternId
+  static const std::array<int, 9> ROLE_MIN_TIER;                      // by HostileRole (none: never)
+  static const std::array<PatternId, 7> SIGNATURES;                   // by rank
+  static const std::array<HostileRole, 7> SIGNATURE_ROLES;            // by rank
+  static const std::array<std::int64_t, 7> PREVIEW_DISTANCE;          // by rank, scored distance
+
+  // The catalogue (DESCRIPTORS), in its order.
   static const std::array<PatternDescriptor, PATTERN_COUNT>& descriptors();
   static const PatternDescriptor& descriptor(PatternId pattern);
   static std::string_view pattern_name(PatternId pattern);

@@ -80,6 +80,20 @@ SweeperStateSnapshot CindralLockOnSweeper::state_snapshot() const {
   return s;
 }
 
+std::vector<CertificationSpec> CindralLockOnSweeper::certification_specs(plat::Vec2 world_origin) const {
+  CertificationSpec eye;
+  eye.kind = "circle";
+  eye.origin = world_origin;
+  eye.radius = eye_radius;
+  eye.motion_mode = "static";
+  CertificationSpec beam;
+  beam.kind = "rect";
+  beam.origin = world_origin + plat::Vec2{static_cast<float>(-beam_length / 2.0), 0.0f};
+  beam.half_extents = {static_cast<float>(beam_length / 2.0), static_cast<float>(beam_half_height)};
+  beam.motion_mode = "static";
+  return {eye, beam};
+}
+
 void CindralLockOnSweeper::set_world_speed_multiplier(double value) {
   world_speed_multiplier = std::clamp(value, 0.12, 1.0);
 }

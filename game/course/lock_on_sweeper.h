@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/course/route_certifier.h"
 #include "game/craft/player_controller.h"
 #include "game/craft/world_speed.h"
 #include "platform/physics.h"
@@ -56,6 +57,9 @@ class CindralLockOnSweeper : public plat::Node2D, public WorldSpeedScaled {
   // Locked at target_y at once, skipping the wait and the charge.
   void begin_stationary_warning(double target_y);
   SweeperStateSnapshot state_snapshot() const;
+  // The eye (a static circle) and the beam burning at full length along the
+  // eye's y (a static rectangle), for an eye at `world_origin`, whatever the state.
+  std::vector<CertificationSpec> certification_specs(plat::Vec2 world_origin) const;
 
   void set_world_speed_multiplier(double value) override;
   void process(double delta) override;

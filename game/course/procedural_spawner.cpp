@@ -87,7 +87,7 @@ const plat::Node2D* ProceduralSpawner::as_course_item(const plat::Node* child) {
 }
 
 bool ProceduralSpawner::pending_deletion(const plat::Node* child) {
-  for (const plat::Node* n = child; n && !dynamic_cast<const ProceduralSpawner*>(n); n = n->parent())
+  for (const plat::Node* n = child; n; n = n->parent())
     if (n->is_queued_for_deletion()) return true;
   return false;
 }

@@ -24,7 +24,7 @@
 //   [Selection]   spawner_selection.cpp    the ordered rules and the selection record
 //   [Weights]     spawner_weights.cpp      stage weight tables, build multipliers, extra chances
 //   [Layouts]     spawner_layouts.cpp      the seventeen ordinary pattern layouts
-//   [Timed]       spawner_timed_hazards.cpp rotors, sweepers, candidate windows, Burden rolls
+//   [Timed]       spawner_timed_hazards.cpp rotors, sweepers, Burden rolls; spawner_candidates.cpp their candidate windows
 //   [Debug]       spawner_debug.cpp        laying a named pattern (developer spawn)
 #pragma once
 
@@ -37,6 +37,7 @@
 
 #include "game/course/build_profile.h"
 #include "game/course/encounter_policy.h"
+#include "game/course/route_certifier.h"
 #include "platform/canvas.h"
 #include "platform/physics.h"
 #include "platform/random.h"
@@ -123,6 +124,22 @@ struct RouteOpeningPlan {
   double target_offset_x = 0.0;
   double linked_hazard_offset_x = 112.0;
   double ammo_offset_x = -300.0;
+};
+
+// A timed hazard's candidate check: the grid certifier's answer for one
+// rotor or sweeper in a window of its own, and what the check chose.
+struct TimedHazardCandidate {
+  CertificationResult result;
+  plat::Vec2 anchor;                                     // where the hazard stood
+  std::optional<plat::Vec2> followup_pressure_position;  // phase rotor: the follow-up spike certified with it
+  // Lock-on sweeper: the values it computed.
+  double locked_y = 0.0;
+  double charge_seconds = 0.0;
+  double lock_seconds = 0.0;
+  double sweep_seconds = 0.0;
+  double beam_length = 0.0;
+  double beam_half_height = 0.0;
+  double activation_distance = 0.0;
 };
 
 // What a child of the spawner is, by its type (the health pack by its tag).
@@ -348,7 +365,7 @@ class ProceduralSpawner : public plat::Node2D {
   // A child as the 2D node every course entity is (nullptr for anything
   // else); a cheap kind test, for the scans that run every step.
   static const plat::Node2D* as_course_item(const plat::Node* child);
-  // The child, or one above it below the spawner, waits to be freed.
+  // The child, or a node above it, waits to be freed.
   static bool pending_deletion(const plat::Node* child);
   PlayerController* craft() const;
 
@@ -481,6 +498,16 @@ class ProceduralSpawner : public plat::Node2D {
   bool _rotor_followup_pressure_enabled() const;
   double _dynamic_motion_intensity() const;
   static double moving_hazard_oscillation_speed(double difficulty_value, double forward_speed_scale);
+  // Candidate checks: each certifies one free-standing rotor or sweeper with
+  // the grid model, in a window around it. No step of the game calls them.
+  TimedHazardCandidate _timing_rotor_candidate_result(double x, int direction, double phase,
+                                                      double difficulty_value) const;
+  TimedHazardCandidate _phase_rotor_candidate_result(double x, int direction, double phase,
+                                                     double difficulty_value) const;
+  CertificationResult _certify_phase_rotor_hazards(double x, const std::vector<CertificationSpec>& hazards) const;
+  TimedHazardCandidate _lock_on_sweeper_candidate_result(double x, double lock_y, double difficulty_value) const;
+  // The candidate checks' plan: the arena, the craft and the lanes as entries.
+  EncounterPlan _candidate_plan(double start_x, double end_x, std::vector<CertificationSpec> hazards) const;
   void _maybe_spawn_negative_artifact(double x);
   bool _should_spawn_negative_artifact(PatternId pattern);
   std::string_view _choose_burden_id();

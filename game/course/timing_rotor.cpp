@@ -84,6 +84,31 @@ std::vector<plat::Vec2> CindralTimingRotor::_circle_polygon(double radius, int p
   return out;
 }
 
+std::vector<CertificationSpec> CindralTimingRotor::certification_specs(plat::Vec2 world_origin) const {
+  std::vector<CertificationSpec> specs;
+  CertificationSpec hub;
+  hub.kind = "circle";
+  hub.origin = world_origin;
+  hub.radius = hub_radius;
+  hub.motion_mode = "static";
+  specs.push_back(hub);
+  const int per_arm = std::max(1, segments_per_arm);
+  for (int j = 0; j < segment_count; ++j) {
+    CertificationSpec circle;
+    circle.kind = "circle";
+    circle.origin = world_origin;
+    circle.radius = segment_radius;
+    circle.motion_mode = "rotor_segment";
+    circle.base_angle = base_angle + (j / per_arm) * kPi;
+    circle.swing_amplitude = swing_amplitude;
+    circle.speed = angular_speed * direction_sign;
+    circle.phase = phase_offset;
+    circle.orbit_radius = _segment_radius_for(j);
+    specs.push_back(circle);
+  }
+  return specs;
+}
+
 void CindralTimingRotor::set_world_speed_multiplier(double value) {
   world_speed_multiplier = std::clamp(value, 0.12, 1.0);
 }

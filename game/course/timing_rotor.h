@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/course/route_certifier.h"
 #include "game/craft/world_speed.h"
 #include "platform/physics.h"
 
@@ -42,6 +43,10 @@ class CindralTimingRotor : public plat::Node2D, public WorldSpeedScaled {
   // Orbit radius of circle `index`: 42 to maximum_radius along its arm.
   double _segment_radius_for(int index) const;
   static std::vector<plat::Vec2> _circle_polygon(double radius, int points = CIRCLE_POINTS);
+  // The hub (static) and every arm circle ("rotor_segment", swinging on the
+  // certifier's clock from 0 as the rotor's own clock would), for a hub at
+  // `world_origin`. They do not depend on the rotor's clock or world speed.
+  std::vector<CertificationSpec> certification_specs(plat::Vec2 world_origin) const;
 
   void set_world_speed_multiplier(double value) override;
   void process(double delta) override;

@@ -76,6 +76,33 @@ TEST(SceneTreeLifetime, DestroyFreesSubtreeNowAndIdsAreNeverReused) {
   EXPECT_FALSE(node_alive(parent_id)) << "an old handle must not see the new node";
 }
 
+TEST(SceneTreeLifetime, HandlesStayRightAcrossManyThousandNodesMadeAndFreed) {
+  // Enough nodes to fill and empty several pages of the id registry, with a
+  // few survivors scattered among them.
+  std::vector<std::unique_ptr<Node>> kept;
+  std::vector<NodeRef<Node>> kept_refs, freed;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<Node>> batch;
+    for (int i = 0; i < 5000; ++i) batch.push_back(std::make_unique<Node>("N"));
+    for (int i = 0; i < 5000; ++i) {
+      auto& node = batch[static_cast<std::size_t>(i)];
+      if (i % 997 == 0) {
+        kept_refs.emplace_back(node.get());
+        kept.push_back(std::move(node));
+      } else {
+        freed.emplace_back(node.get());
+        node.reset();
+      }
+    }
+  }
+  for (const auto& ref : kept_refs) EXPECT_NE(ref.get(), nullptr);
+  for (const auto& ref : freed) ASSERT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(node_from_id(0), nullptr);
+  EXPECT_EQ(node_from_id(~NodeId{0}), nullptr) << "an id never handed out";
+  Node later("Later");
+  EXPECT_EQ(node_from_id(later.id()), &later);
+}
+
 TEST(SceneTreeLifetime, EnterReadyExitOrder) {
   std::vector<std::string> log;
   SceneTree tree;

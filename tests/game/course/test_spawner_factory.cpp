@@ -248,3 +248,40 @@ TEST_F(Factory, RelaysRaiseTheSpawnersSignals) {
   EXPECT_EQ(target_hits, 1);
   EXPECT_EQ(burden, "slow_step");
 }
+
+TEST_F(Factory, CandidateChecksCertifyOneTimedHazardInItsWindow) {
+  spawner->set_lanes({145, 252, 360, 468, 575});
+  BuildProfile p = profile("impossible");
+  p.difficulty_arena_min_y = 145;
+  p.difficulty_arena_max_y = 575;
+  spawner->set_build_profile(p);
+  const std::size_t children = spawner->child_count();
+
+  const TimedHazardCandidate timing = spawner->_timing_rotor_candidate_result(2000, 1, 0.0, 0.0);
+  EXPECT_EQ(timing.anchor, (plat::Vec2{2000, 360}));
+  EXPECT_TRUE(timing.result.certified) << timing.result.reason << ": the lanes above and below pass the swing";
+
+  // "impossible" lays a follow-up spike: the first lane that certifies with the rotor.
+  const TimedHazardCandidate phase = spawner->_phase_rotor_candidate_result(2000, 1, 0.0, 1.0);
+  ASSERT_TRUE(phase.result.certified) << phase.result.reason;
+  ASSERT_TRUE(phase.followup_pressure_position);
+  EXPECT_FLOAT_EQ(phase.followup_pressure_position->x, 2000 - 340);
+
+  const TimedHazardCandidate sweep = spawner->_lock_on_sweeper_candidate_result(2000, 575, 1.0);
+  EXPECT_EQ(sweep.anchor, (plat::Vec2{2000, 575}));
+  EXPECT_DOUBLE_EQ(sweep.charge_seconds, 0.8);
+  EXPECT_DOUBLE_EQ(sweep.lock_seconds, 0.34);
+  EXPECT_DOUBLE_EQ(sweep.sweep_seconds, 0.82);
+  EXPECT_DOUBLE_EQ(sweep.beam_half_height, 24);
+  EXPECT_DOUBLE_EQ(sweep.activation_distance, 1200) << "220 x 1.69 is below the least distance";
+  EXPECT_TRUE(sweep.result.certified) << sweep.result.reason << ": four lanes stay clear of the locked one";
+  EXPECT_EQ(spawner->child_count(), children) << "the checks lay nothing";
+
+  // A band the beam covers whole: nowhere to be.
+  spawner->set_lanes({360});
+  BuildProfile narrow = profile("impossible");
+  narrow.difficulty_arena_min_y = 350;
+  narrow.difficulty_arena_max_y = 370;
+  spawner->set_build_profile(narrow);
+  EXPECT_FALSE(spawner->_lock_on_sweeper_candidate_result(2000, 360, 0.0).result.certified);
+}

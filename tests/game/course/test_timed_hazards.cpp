@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/course/lock_on_sweeper.h"
+#include "game/course/route_certifier.h"
 #include "game/course/timing_rotor.h"
 #include "game/craft/player_controller.h"
 #include "platform/backend/headless/headless_app.h"
@@ -194,4 +195,45 @@ TEST_F(Arena, StationaryWarningStartsLockedAndItsBeamHitsACraftLeftOnTheLine) {
   EXPECT_TRUE(s->sweep_beam->is_visible());
   app.step(3);
   EXPECT_EQ(hits, 1) << "a craft still on the locked y when the beam burns is hit, although it did not move";
+}
+
+TEST(TimedHazardSpecs, RotorAndSweeperDescribeTheirShapesAndMotion) {
+  CindralTimingRotor phase;
+  phase.configure_phase_rotor(-1, kPi / 2.0, 1.0);
+  const std::vector<CertificationSpec> specs = phase.certification_specs({1500, 360});
+  ASSERT_EQ(specs.size(), 5u);
+  EXPECT_EQ(specs[0].kind, "circle");
+  EXPECT_EQ(specs[0].motion_mode, "static");
+  EXPECT_DOUBLE_EQ(specs[0].radius, 22.0);
+  const double base[] = {0, 0, kPi, kPi};
+  const double orbit[] = {42, 102, 42, 102};
+  for (int j = 0; j < 4; ++j) {
+    const CertificationSpec& s = specs[static_cast<std::size_t>(j + 1)];
+    EXPECT_EQ(s.motion_mode, "rotor_segment");
+    EXPECT_EQ(s.origin, (plat::Vec2{1500, 360})) << "a segment's origin is the hub";
+    EXPECT_DOUBLE_EQ(s.base_angle, base[j]);
+    EXPECT_DOUBLE_EQ(s.orbit_radius, orbit[j]);
+    EXPECT_DOUBLE_EQ(s.speed, -1.52) << "the rate times the direction";
+    EXPECT_DOUBLE_EQ(s.phase, kPi / 2.0);
+    EXPECT_DOUBLE_EQ(s.swing_amplitude, 0.802851);
+    EXPECT_DOUBLE_EQ(s.radius, 13.0);
+  }
+  // The certifier places a segment where the rotor itself puts it.
+  const double t = 0.8;
+  const plat::Vec2 at = CindralRouteCertifier::hazard_center_at(specs[2], t);
+  const double a = phase.angle_at(t, 0);
+  EXPECT_NEAR(at.x, 1500 + std::cos(a) * 102, 1e-3);
+  EXPECT_NEAR(at.y, 360 + std::sin(a) * 102, 1e-3);
+
+  CindralLockOnSweeper sweeper;
+  sweeper.configure(nullptr, 145, 575, 1.1, 0.42, 1.0, 1120, 22, 1200);
+  const std::vector<CertificationSpec> beam = sweeper.certification_specs({2000, 360});
+  ASSERT_EQ(beam.size(), 2u);
+  EXPECT_EQ(beam[0].kind, "circle");
+  EXPECT_DOUBLE_EQ(beam[0].radius, 26);
+  EXPECT_EQ(beam[0].origin, (plat::Vec2{2000, 360}));
+  EXPECT_EQ(beam[1].kind, "rect");
+  EXPECT_EQ(beam[1].origin, (plat::Vec2{1440, 360}));
+  EXPECT_EQ(beam[1].half_extents, (plat::Vec2{560, 22}));
+  EXPECT_EQ(beam[1].motion_mode, "static");
 }
