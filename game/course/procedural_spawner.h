@@ -25,6 +25,7 @@
 //   [Weights]     spawner_weights.cpp      stage weight tables, build multipliers, extra chances
 //   [Layouts]     spawner_layouts.cpp      the seventeen ordinary pattern layouts
 //   [Timed]       spawner_timed_hazards.cpp rotors, sweepers, Burden rolls; spawner_candidates.cpp their candidate windows
+//   [Admission]   spawner_admission.cpp    tier enforcement and runtime admission of each cluster
 //   [Debug]       spawner_debug.cpp        laying a named pattern (developer spawn)
 //   [Harness]     spawner_harness.cpp      the offline certification harness's entry points
 #pragma once
@@ -441,6 +442,11 @@ class ProceduralSpawner : public plat::Node2D {
   double _reactive_escape_hold_seconds() const;
   bool _new_children_have_collision_hazards(std::size_t first_new) const;
   void _refresh_delivered_census(std::size_t first_new);
+
+  // ==== [Admission] ===========================================================
+  // Removes the new hostile entities (from `first_new` on) that the content
+  // tier does not allow, at once, and writes the census's first half.
+  void _enforce_tier_children(std::size_t first_new);
 
   // ==== [Selection] ===========================================================
   PatternId _select_pattern();

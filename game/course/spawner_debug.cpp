@@ -25,8 +25,8 @@ bool ProceduralSpawner::debug_spawn_pattern(std::string_view pattern_name, doubl
   if (!asked || !CindralEncounterPolicy::pattern_allowed_for_tier(*asked, _content_tier_id())) return false;
   // 4. The layout, with the timed hazards' fallback.
   _lay_pattern(*asked, x_position, first_new);
-  // 5. Tier enforcement waits for the route certifier; the census, the record
-  // and the gate follow.
+  // 5. Tier enforcement, the census, the record and the gate.
+  _enforce_tier_children(first_new);
   _refresh_delivered_census(first_new);
   actual_cluster_has_hazard = _new_children_have_collision_hazards(first_new);
   _record_encounter_selection(current_pattern);

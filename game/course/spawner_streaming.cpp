@@ -146,8 +146,10 @@ void ProceduralSpawner::_spawn_cluster(double x) {
   // 8. A Burden near the cluster.
   if (current_pattern != PatternId::lock_on_sweeper && current_pattern != PatternId::target_practice)
     _maybe_spawn_negative_artifact(x);
-  // 9-10. Tier enforcement and runtime admission belong to the route
-  // certifier; until they are wired every cluster is delivered as laid.
+  // 9. What the content tier does not allow goes at once.
+  _enforce_tier_children(first_new);
+  // 10. Runtime admission waits for its wiring: the cluster is delivered as
+  // the tier left it.
   // 11. The delivered census.
   _refresh_delivered_census(first_new);
   // 12. A cluster with a collision hazard gets a gate past its anchor.

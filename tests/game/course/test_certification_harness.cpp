@@ -539,7 +539,7 @@ TEST_F(HarnessTest, EveryPatternAndTierCertificationTable) {
   std::snprintf(line, sizeof line, "%-24s", "pattern");
   table += line;
   for (std::string_view tier : Policy::TIER_ORDER) {
-    std::snprintf(line, sizeof line, " | %-26.26s", std::string(tier).c_str());
+    std::snprintf(line, sizeof line, " | %-27.27s", std::string(tier).c_str());
     table += line;
   }
   table += "\n";
@@ -563,7 +563,7 @@ TEST_F(HarnessTest, EveryPatternAndTierCertificationTable) {
         ++certified_per_tier[std::string(tier)];
       }
       ++reasons[r.reason];
-      std::snprintf(line, sizeof line, " | %-26.26s", (r.certified ? std::string("yes") : "no " + r.reason).c_str());
+      std::snprintf(line, sizeof line, " | %-27.27s", (r.certified ? std::string("yes") : "no " + r.reason).c_str());
       table += line;
     }
     table += "\n";
