@@ -100,4 +100,7 @@ endif()
 if(NOT VELITH_WEB)
   add_executable(velith-certify ${CMAKE_SOURCE_DIR}/tools/velith_certify.cpp)
   target_link_libraries(velith-certify PRIVATE velith_game velith_backend_headless)
+  # The offline certification harness: reads requests as JSON, prints reports.
+  add_executable(velith-harness ${CMAKE_SOURCE_DIR}/tools/velith_harness.cpp)
+  target_link_libraries(velith-harness PRIVATE velith_game velith_backend_headless)
 endif()

@@ -138,6 +138,19 @@ TEST_F(HarnessTest, AnchorIntervalIsTheClosestPairOverTheSpeed) {
   EXPECT_DOUBLE_EQ(ProceduralSpawner::_minimum_actual_anchor_interval_seconds({3000, 1600, 2200, 4000}, 200), 3.0);
 }
 
+TEST_F(HarnessTest, NamedSpawnOfAnUnknownNameLaysNothingButDrawsTheLane) {
+  for (const bool jitter : {true, false}) {
+    spawner->set_layout_jitter_enabled(jitter);
+    const std::uint64_t draws = spawner->encounter_rng.draw_count();
+    const std::size_t children = spawner->child_count();
+    const std::int64_t index = spawner->spawn_index;
+    EXPECT_FALSE(spawner->debug_spawn_pattern("Spike Wall", 2000));
+    EXPECT_EQ(spawner->child_count(), children);
+    EXPECT_EQ(spawner->spawn_index, index);
+    EXPECT_EQ(spawner->encounter_rng.draw_count(), draws + (jitter ? 1 : 0)) << "jitter " << jitter;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The pattern window.
 
