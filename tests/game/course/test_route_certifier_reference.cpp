@@ -5,9 +5,13 @@
 // every result must come out the same: certified or not, the reason, the
 // witness, the entry and exit states, the counts, the pruning flag and the
 // search kind. The plain searches below scan every box for every frame, step
-// one frame after another and keep the beam's buckets in a std::set; on a
-// still clock no wall budget runs out, so only the transition budget ends a
-// search early, and the plans set it low often enough to end every search.
+// one frame after another and keep the beam's buckets in a std::set. Their
+// wall budget follows the certifier's rule for reading the clock: a budget
+// test reads it only once 256 checks have been counted since the last read
+// (the call's start being the first), and the piecewise search's last test
+// always does. On a still clock only the transition budget ends a search
+// early; on a clock that moves on by a step at every read, the wall budget
+// ends it at the same test in both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,8 +82,12 @@ struct Plain {
   std::int64_t steps = 0;
   std::int64_t budget = 0;
   std::int64_t checks = 0;
+  std::int64_t started = plat::ticks_usec();
+  std::int64_t wall_budget = 0;
+  std::int64_t next_read = 256;
 
   explicit Plain(const EncounterPlan& p) : plan(p), boxes(CindralRouteCertifier::_padded_boxes(p)) {
+    wall_budget = std::max<std::int64_t>(1000, p.max_wall_usec);
     duration = (*p.end_x - p.start_x) / p.forward_speed;
     steps = static_cast<std::int64_t>(std::ceil(duration * 60.0));
     budget = std::clamp<std::int64_t>(p.max_transition_checks, 1, 1000000);
@@ -87,6 +95,13 @@ struct Plain {
       const plat::Vec2 at(static_cast<float>(p.start_x), e.value.x);
       if (clear(at, at, boxes)) states.push_back(e.value);
     }
+  }
+
+  bool over_time_now() const { return plat::ticks_usec() - started > wall_budget; }
+  bool over_time() {
+    if (checks < next_read) return false;
+    next_read = checks + 256;
+    return over_time_now();
   }
 
   double t_at(std::int64_t f) const { return std::min(duration, static_cast<double>(f) / 60.0); }
@@ -142,6 +157,10 @@ struct Plain {
     Motion s{start.x, start.y};
     std::vector<WitnessRun> witness;
     for (std::int64_t f = 0; f < steps; ++f) {
+      if (over_time()) {
+        out = failure("time_budget_exceeded");
+        return "over";
+      }
       if (++checks > budget) {
         out = failure("search_budget_exceeded");
         return "over";
@@ -195,6 +214,7 @@ struct Plain {
     for (plat::Vec2 start : states) {
       for (double t : targets) {
         const double goal = std::clamp(t, plan.arena_min_y, plan.arena_max_y);
+        if (over_time()) return failure("time_budget_exceeded");
         CertificationResult r;
         const std::string end = attempt(start, 0.0, [goal](double, Motion) { return goal; }, r);
         if (end == "completed") r.search_kind = "target_steering";
@@ -222,6 +242,7 @@ struct Plain {
       std::vector<Node> next;
       std::set<std::pair<double, double>> keys;
       for (std::size_t i = 0; i < layers.back().size(); ++i) {
+        if (over_time()) return failure("time_budget_exceeded");
         for (int control : {0, -1, 1}) {
           Motion s = layers.back()[i].s;
           bool ok = true;
@@ -267,6 +288,7 @@ struct Plain {
           return CindralRouteCertifier::_piecewise_target(points, x + ahead);
         }, r);
         if (end == "completed") {
+          if (over_time_now()) return failure("time_budget_exceeded");
           r.search_kind = "piecewise_target";
           r.reaction_seconds = plan.reaction_seconds;
           r.lookahead_seconds = lookahead;
@@ -358,27 +380,47 @@ std::string describe(const CertificationResult& r) {
   return r.reason + " " + r.search_kind.value_or("-") + " checks " + std::to_string(r.transition_checks);
 }
 
+// A clock that moves on by a fixed step every time it is read.
+class SteppingClock : public plat::Clock {
+ public:
+  explicit SteppingClock(std::int64_t step) : step_(step) {}
+  std::int64_t now_usec() override { return now_ += step_; }
+  std::string local_datetime_text() override { return "2000-01-01 00:00:00"; }
+
+ private:
+  std::int64_t step_;
+  std::int64_t now_ = 0;
+};
+
 }  // namespace
 
 TEST(StatefulSearchesAgainstPlainRules, EveryAnswerComesOutTheSame) {
-  plat::FakeClock still;  // no wall-clock budget runs out
-  plat::ClockLease lease(still);
   plat::Rng rng(77031);
   const CindralRouteCertifier certifier;
   std::map<std::string, int> seen;
   constexpr int kPlans = 1500;
   for (int n = 0; n < kPlans; ++n) {
-    const EncounterPlan plan = random_plan(rng);
-    const CertificationResult fast = certifier.certify_stateful(plan);
-    const CertificationResult plain = Plain(plan).certify();
-    ASSERT_EQ(fast, plain) << "plan " << n << ": " << plat::dump_json(plan.to_json()) << "\n  fast:  "
-                           << describe(fast) << "\n  plain: " << describe(plain);
+    EncounterPlan plan = random_plan(rng);
+    // Every third plan runs on a clock that moves at each read, against a
+    // budget that it may spend anywhere in the searches.
+    const bool stepping = n % 3 == 2;
+    const std::int64_t step = stepping ? rng.randi_range(1, 400) : 0;
+    if (stepping) plan.max_wall_usec = rng.randi_range(0, 4000);
+    const auto run = [&](auto&& certify) {
+      SteppingClock clock(step);
+      plat::ClockLease lease(clock);
+      return certify();
+    };
+    const CertificationResult fast = run([&] { return certifier.certify_stateful(plan); });
+    const CertificationResult plain = run([&] { return Plain(plan).certify(); });
+    ASSERT_EQ(fast, plain) << "plan " << n << " (clock step " << step << "): " << plat::dump_json(plan.to_json())
+                           << "\n  fast:  " << describe(fast) << "\n  plain: " << describe(plain);
     ++seen[fast.certified ? fast.search_kind.value_or("beam") : fast.reason];
     if (fast.search_pruned.value_or(false)) ++seen["pruned"];
   }
   // The plans reach every search and every way a search can end.
   for (const char* end : {"column_waypoints", "target_steering", "piecewise_target", "beam", "pruned",
-                          "search_budget_exceeded", "no_witness_in_bounded_search", "no_piecewise_witness",
-                          "unreachable_entry"})
+                          "search_budget_exceeded", "time_budget_exceeded", "no_witness_in_bounded_search",
+                          "no_piecewise_witness", "unreachable_entry"})
     EXPECT_GE(seen[end], 3) << end;
 }
