@@ -1,6 +1,10 @@
 #include "app/game_start.h"
 
 #include "app/script_driver.h"
+
+#include <fstream>
+
+#include "game/course/procedural_spawner.h"
 #include "platform/files.h"
 #include "platform/flags.h"
 #include "platform/log.h"
@@ -100,8 +104,27 @@ int run_script_driver(const DriverOptions& options, std::istream& script, std::o
     scene->run_modifier_rng.seed(*options.seed);
     scene->upgrade_rng.seed(*options.seed);
   }
+  std::ofstream admission_log;
+  if (!options.admission_log.empty()) {
+    admission_log.open(options.admission_log, std::ios::out | std::ios::trunc);
+    auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get());
+    if (!admission_log || !course) {
+      err << "cannot write the admission log " << options.admission_log << "\n";
+      return kScriptError;
+    }
+    course->admission_observer = [&admission_log, &app](const EncounterPlan& plan, const RuntimeAdmission& record) {
+      const plat::Json line{{"step", app.steps_run()}, {"plan", plan.to_json()}, {"admission", record.to_json()}};
+      admission_log << plat::dump_json(line) << '\n';
+    };
+  }
   RunSceneTarget target(*scene);
-  return run_script(app, target, script, out, err);
+  const int status = run_script(app, target, script, out, err);
+  if (auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get())) course->admission_observer = nullptr;
+  if (admission_log.is_open() && !admission_log.flush()) {
+    err << "cannot write the admission log " << options.admission_log << "\n";
+    return kScriptError;
+  }
+  return status;
 }
 
 }  // namespace game

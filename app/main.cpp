@@ -22,7 +22,7 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "velith: %s\n"
                "usage: velith [--data-dir DIR] [--feature NAME]... [--exit-after-frames N] [--capture ABS_PATH.png]\n"
-               "       velith --headless [--data-dir DIR] [--feature NAME]... [--seed N] [--script FILE]\n",
+               "       velith --headless [--data-dir DIR] [--feature NAME]... [--seed N] [--script FILE] [--admission-log FILE]\n",
                why.c_str());
   return 2;
 }
@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
       if (ec != std::errc() || end != text.data() + text.size() || text.empty())
         return usage("--seed needs a whole number from 0 to 18446744073709551615");
       driver.seed = seed;
+    } else if (arg == "--admission-log" && has_value) {
+      driver.admission_log = argv[++i];
+      if (driver.admission_log.empty()) return usage("--admission-log needs a file");
     } else if (arg == "--script" && has_value) {
       script_path = argv[++i];
     } else if (arg == "--exit-after-frames" && has_value) {
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
   if (headless) return run_headless(driver, script_path);
   if (!script_path.empty()) return usage("--script needs --headless");
   if (driver.seed) return usage("--seed needs --headless");
+  if (!driver.admission_log.empty()) return usage("--admission-log needs --headless");
   for (const std::string& f : driver.features) plat::set_feature(f, true);
   if (!driver.data_dir.empty()) plat::set_data_dir_override(driver.data_dir);
   return plat::run_native(config, game::game_start);

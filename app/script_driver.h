@@ -48,6 +48,10 @@ struct DriverOptions {
   // the seed of every run (the fake clock, the runs settled and a draw of the
   // modifier stream) follows from the script alone.
   std::optional<std::uint64_t> seed;
+  // When set, every admission proof of the course is written to this file as
+  // one JSON line: {"step", "plan", "admission"} (the plan put to the stateful
+  // certifier and the record it led to). The file is created or emptied first.
+  std::string admission_log;
 };
 
 // What a script acts on: the run scene in the program, a stand-in in tests.

@@ -56,9 +56,9 @@ struct Tally {
       return usec[std::min(usec.size() - 1, static_cast<std::size_t>(share * static_cast<double>(usec.size())))];
     };
     std::printf("%-9s calls %5d  certified %5.1f%%  median %8.1f us  p99 %8.1f us  worst %8.1f us  checks <= %lld"
-                "  %.1f ns/check",
+                "  %.0f checks a call  %.1f ns/check",
                 name, calls, 100.0 * certified / calls, at(0.5), at(0.99), usec.back(),
-                static_cast<long long>(most_checks), 1000.0 * all_usec / std::max(1.0, all_checks));
+                static_cast<long long>(most_checks), all_checks / calls, 1000.0 * all_usec / std::max(1.0, all_checks));
     for (const auto& [reason, count] : refusals) std::printf("  %s %d", reason.c_str(), count);
     std::printf("\n");
   }

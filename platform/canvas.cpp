@@ -80,6 +80,39 @@ void Node2D::set_global_position(Vec2 p) {
   set_position(parent_xf.affine_inverse().xform(p));
 }
 
+void Node2D::unplace_below(Node* node) {
+  for (const auto& c : node->children()) {
+    Node* n = c.get();
+    if (n->as_canvas_layer()) continue;  // a layer's items are placed in its own space
+    if (CanvasItem* ci = n->as_canvas_item())
+      if (Node2D* d = ci->as_node2d()) {
+        if (!d->is_placed()) continue;  // and so is everything below it
+        d->unplace_subtree();
+        continue;
+      }
+    unplace_below(n);
+  }
+}
+
+void Node2D::unplace_subtree() {
+  placed_ = false;
+  platform_transform_changed();
+  unplace_below(this);
+}
+
+bool Node2D::mark_placed() const {
+  placed_ = true;
+  bool watched = true;
+  for (Node* n = parent(); n; n = n->parent()) {
+    if (n->as_canvas_layer()) break;
+    CanvasItem* ci = n->as_canvas_item();
+    if (!ci) continue;
+    if (Node2D* d = ci->as_node2d()) d->placed_ = true;
+    else watched = false;
+  }
+  return watched;
+}
+
 // --- Camera2D ----------------------------------------------------------------------
 
 bool Camera2D::is_current() const {

@@ -51,6 +51,8 @@ class CanvasItem : public Node {
 
   // The item's transform relative to its parent canvas item.
   virtual Transform2D local_transform() const { return {}; }
+  // Cheap kind test for the walks that follow transforms.
+  virtual class Node2D* as_node2d() { return nullptr; }
   // Up to the canvas (world or layer) the item belongs to.
   Transform2D global_transform() const;
 
@@ -84,20 +86,31 @@ class CanvasItem : public Node {
   bool dirty_ = true;
 };
 
+// Global placement watch. The physics keeps each collision object's shapes in
+// world space and places them again only after something under them moved. A
+// Node2D is "placed" once the physics has read its global transform; any
+// transform change marks the node and every Node2D below it unplaced again (down
+// to the nodes already unplaced, and not into CanvasLayers), telling each
+// through platform_transform_changed. An unplaced node has only unplaced Node2Ds
+// below it, so the marking walk stops at the first one it meets. Only a Node2D's
+// transform is watched: objects below any other kind of canvas item are placed
+// afresh every time.
 class Node2D : public CanvasItem {
  public:
   explicit Node2D(std::string name = "Node2D") : CanvasItem(std::move(name)) {}
   const char* type_name() const override { return "Node2D"; }
+  Node2D* as_node2d() final { return this; }
 
   Vec2 position() const { return position_; }
-  void set_position(Vec2 p) { position_ = p; xf_dirty_ = true; }
+  void set_position(Vec2 p) { position_ = p; transform_changed(); }
   float rotation() const { return rotation_; }  // radians
-  void set_rotation(float r) { rotation_ = r; xf_dirty_ = true; }
+  void set_rotation(float r) { rotation_ = r; transform_changed(); }
   Vec2 scale() const { return scale_; }
-  void set_scale(Vec2 s) { scale_ = s; xf_dirty_ = true; }
+  void set_scale(Vec2 s) { scale_ = s; transform_changed(); }
 
-  // Cached: the sine and cosine are taken only after a change.
-  Transform2D local_transform() const override {
+  // Cached: the sine and cosine are taken only after a change. Final: the
+  // placement watch relies on the setters above being the only inputs.
+  Transform2D local_transform() const final {
     if (xf_dirty_) {
       xf_ = Transform2D::make(position_, rotation_, scale_);
       xf_dirty_ = false;
@@ -107,12 +120,28 @@ class Node2D : public CanvasItem {
   Vec2 global_position() const { return global_transform().origin; }
   void set_global_position(Vec2 p);
 
+  // [Placement] see above.
+  bool is_placed() const { return placed_; }
+  // Marks this node and the Node2Ds above it placed; false when a canvas item
+  // that is not a Node2D sits between it and its canvas (its moves go unseen).
+  bool mark_placed() const;
+
  private:
+  void transform_changed() {
+    xf_dirty_ = true;
+    if (placed_) unplace_subtree();
+  }
+  void unplace_subtree();
+  static void unplace_below(Node* node);
+  // Told once when the node goes from placed to unplaced.
+  virtual void platform_transform_changed() {}
+
   Vec2 position_;
   float rotation_ = 0.0f;
   Vec2 scale_{1.0f, 1.0f};
   mutable Transform2D xf_;
   mutable bool xf_dirty_ = true;
+  mutable bool placed_ = false;
 };
 
 // A screen-space layer: its items ignore the camera.

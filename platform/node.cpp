@@ -159,6 +159,7 @@ Node* Node::insert_child(std::unique_ptr<Node> child, std::size_t index) {
     raw->propagate_enter(tree_);
     if (node_alive(raw->id())) raw->propagate_ready();
   }
+  platform_children_changed();
   on_children_changed();
   if (node_alive(raw->id())) child_added.emit(raw);
   return raw;
@@ -181,6 +182,7 @@ void Node::move_child(Node* child, int index) {
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + to, std::move(owned));
   if (tree_) tree_->tree_order_changed();
+  platform_children_changed();
   on_children_changed();
 }
 
@@ -197,6 +199,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   std::unique_ptr<Node> owned = std::move(children_[static_cast<std::size_t>(at)]);
   children_.erase(children_.begin() + at);
   owned->parent_ = nullptr;
+  platform_children_changed();
   on_children_changed();
   return owned;
 }

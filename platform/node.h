@@ -211,6 +211,8 @@ class Node {
   // it the way it could skip a base class's on_enter_tree.
   virtual void platform_enter_tree() {}
   virtual void platform_exit_tree() {}
+  // Right before on_children_changed: a child was added, moved or removed.
+  virtual void platform_children_changed() {}
 
   std::string unique_child_name(const std::string& wanted, const Node* ignore) const;
   Node* insert_child(std::unique_ptr<Node> child, std::size_t index);

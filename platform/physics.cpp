@@ -40,6 +40,18 @@ void CollisionShape2D::set_shape(Shape2D shape) {
   if (auto* c = std::get_if<CircleShape>(&shape)) c->radius = non_negative(c->radius);
   if (auto* r = std::get_if<RectangleShape>(&shape)) r->size = {non_negative(r->size.x), non_negative(r->size.y)};
   shape_ = shape;
+  settings_changed();
+}
+
+void CollisionShape2D::set_disabled(bool disabled) {
+  if (disabled == disabled_) return;
+  disabled_ = disabled;
+  settings_changed();
+}
+
+void CollisionShape2D::settings_changed() {
+  if (Node* p = parent())
+    if (CollisionObject2D* o = p->as_collision_object()) o->shapes_stale_ = true;
 }
 
 Rect2 WorldShape::bounds() const {
@@ -74,12 +86,28 @@ CollisionObject2D::~CollisionObject2D() {
 void CollisionObject2D::set_collision_layer_value(int layer_number, bool on) { set_bit(layer_, layer_number, on); }
 void CollisionObject2D::set_collision_mask_value(int layer_number, bool on) { set_bit(mask_, layer_number, on); }
 
+const std::vector<WorldShape>& CollisionObject2D::world_shapes() const {
+  if (shapes_stale_) place_shapes();
+  return shapes_;
+}
+
 void CollisionObject2D::collect_world_shapes(std::vector<WorldShape>& out) const {
+  const std::vector<WorldShape>& own = world_shapes();
+  out.insert(out.end(), own.begin(), own.end());
+}
+
+void CollisionObject2D::place_shapes() const {
+  shapes_.clear();
+  // Placed from here on: the next move at or above this object or a shape of
+  // it marks the shapes stale again. Below an unwatched canvas item they stay stale.
+  shapes_stale_ = !mark_placed();
   Transform2D own;
   bool have_own = false;
   for (const auto& child : children()) {
-    const CollisionShape2D* s = child->as_collision_shape();
-    if (!s || s->is_disabled()) continue;
+    CollisionShape2D* s = child->as_collision_shape();
+    if (!s) continue;
+    s->mark_placed();
+    if (s->is_disabled()) continue;
     if (!have_own) {
       own = global_transform();
       have_own = true;
@@ -95,11 +123,14 @@ void CollisionObject2D::collect_world_shapes(std::vector<WorldShape>& out) const
       w.circle = false;
       w.half = s->rect_size() * 0.5f * Vec2{sx, sy};
     }
-    out.push_back(w);
+    shapes_.push_back(w);
   }
 }
 
-void CollisionObject2D::platform_enter_tree() { tree()->service<PhysicsWorld>().add(this); }
+void CollisionObject2D::platform_enter_tree() {
+  shapes_stale_ = true;  // its new place in the tree may put it elsewhere
+  tree()->service<PhysicsWorld>().add(this);
+}
 
 void CollisionObject2D::platform_exit_tree() {
   if (world_) world_->remove(this);
@@ -174,14 +205,11 @@ MoveResult CharacterBody2D::move(Vec2 motion, int max_contacts) {
     NodeId id;
   };
   std::vector<Wall> walls;
-  std::vector<WorldShape> shapes;
   const Rect2 reach = merged(body, Rect2{body.position + motion, body.size});
   for (const CollisionObject2D* o : world()->objects()) {
     if (o == this || o->collision_kind() != CollisionKind::Static || !(collision_mask() & o->collision_layer()))
       continue;
-    shapes.clear();
-    o->collect_world_shapes(shapes);
-    for (const WorldShape& s : shapes) {
+    for (const WorldShape& s : o->world_shapes()) {
       if (s.circle) continue;
       const Rect2 r = s.bounds();
       if (finite(r) && touches(r, reach)) walls.push_back({r, o->id()});
@@ -339,15 +367,14 @@ bool leaving(const Node* node) {
 
 void PhysicsWorld::find_pairs() {
   entries_.assign(objects_.size(), Entry{});
-  shapes_.clear();
   sweep_.clear();
   hits_.clear();
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     CollisionObject2D* o = objects_[i];
     Entry& e = entries_[i];
-    e.shape_begin = static_cast<std::uint32_t>(shapes_.size());
-    o->collect_world_shapes(shapes_);
-    e.shape_end = static_cast<std::uint32_t>(shapes_.size());
+    const std::vector<WorldShape>& shapes = o->world_shapes();
+    e.shapes = shapes.data();
+    e.shape_count = static_cast<std::uint32_t>(shapes.size());
     const bool gone = leaving(o);
     if (o->collision_kind() == CollisionKind::Area) {
       const auto* a = static_cast<const Area2D*>(o);
@@ -357,9 +384,9 @@ void PhysicsWorld::find_pairs() {
     } else {
       e.detectable = !gone;
     }
-    if (e.shape_begin == e.shape_end) continue;
-    Rect2 b = shapes_[e.shape_begin].bounds();
-    for (std::uint32_t s = e.shape_begin + 1; s < e.shape_end; ++s) b = merged(b, shapes_[s].bounds());
+    if (e.shape_count == 0) continue;
+    Rect2 b = e.shapes[0].bounds();
+    for (std::uint32_t s = 1; s < e.shape_count; ++s) b = merged(b, e.shapes[s].bounds());
     e.bounds = b;
     // Non-finite bounds would break the sort; such objects overlap nothing.
     if (finite(b) && (e.monitor || e.detectable)) sweep_.push_back(static_cast<std::uint32_t>(i));
@@ -382,9 +409,9 @@ void PhysicsWorld::find_pairs() {
       if (!i_sees && !j_sees) continue;
       if (!ei.bounds.intersects(ej.bounds)) continue;
       bool overlap = false;
-      for (std::uint32_t s = ei.shape_begin; s < ei.shape_end && !overlap; ++s)
-        for (std::uint32_t t = ej.shape_begin; t < ej.shape_end && !overlap; ++t)
-          overlap = shapes_overlap(shapes_[s], shapes_[t]);
+      for (std::uint32_t s = 0; s < ei.shape_count && !overlap; ++s)
+        for (std::uint32_t t = 0; t < ej.shape_count && !overlap; ++t)
+          overlap = shapes_overlap(ei.shapes[s], ej.shapes[t]);
       if (!overlap) continue;
       if (i_sees) hits_.emplace_back(i, j);
       if (j_sees) hits_.emplace_back(j, i);

@@ -9,8 +9,11 @@
 //   [Sweeps]    sweep_rect, the swept box test the character uses
 //
 // Shapes. An object's shapes are the enabled CollisionShape2D nodes among its
-// direct children, read afresh every step, so changing a radius or size, or
-// disabling a shape, takes effect at the next detection. Shapes are centred on
+// direct children; changing a radius or size, or disabling a shape, takes
+// effect at the next detection. Each object keeps its shapes in world space and
+// places them again only after a transform at or above it or its shapes, a
+// shape's settings or its list of children changed (see Node2D's placement
+// watch), so the still majority of a level costs nothing to place. Shapes are centred on
 // their node. A circle's radius is scaled by the larger of its global scale
 // factors; a rectangle is taken axis-aligned with its global scale applied and
 // its rotation ignored. Touching is not overlapping: shapes must interpenetrate.
@@ -107,10 +110,13 @@ class CollisionShape2D : public Node2D {
   float circle_radius() const { return is_circle() ? std::get<CircleShape>(shape_).radius : 0.0f; }
   Vec2 rect_size() const { return is_rect() ? std::get<RectangleShape>(shape_).size : Vec2{}; }
 
-  void set_disabled(bool disabled) { disabled_ = disabled; }
+  void set_disabled(bool disabled);
   bool is_disabled() const { return disabled_; }
 
  private:
+  void platform_transform_changed() final { settings_changed(); }
+  void settings_changed();  // the object it belongs to places its shapes again
+
   Shape2D shape_ = CircleShape{0.0f};
   bool disabled_ = false;
 };
@@ -152,19 +158,27 @@ class CollisionObject2D : public Node2D {
   // The world it is registered with while inside a tree.
   PhysicsWorld* world() const { return world_; }
 
-  // Appends the enabled shapes among the direct children, in world space.
+  // The enabled shapes among the direct children, in world space.
+  const std::vector<WorldShape>& world_shapes() const;
+  // Appends world_shapes().
   void collect_world_shapes(std::vector<WorldShape>& out) const;
 
  private:
   friend class PhysicsWorld;
+  friend class CollisionShape2D;
   void platform_enter_tree() final;
   void platform_exit_tree() final;
+  void platform_transform_changed() final { shapes_stale_ = true; }
+  void platform_children_changed() final { shapes_stale_ = true; }
+  void place_shapes() const;
 
   PhysicsWorld* world_ = nullptr;  // set while registered
   std::size_t slot_ = 0;           // index in the world's list
   CollisionKind kind_;
   std::uint32_t layer_ = 1;
   std::uint32_t mask_ = 1;
+  mutable std::vector<WorldShape> shapes_;  // as of the last placing
+  mutable bool shapes_stale_ = true;        // placed again before the next read
 };
 
 // [Areas] --------------------------------------------------------------------
@@ -270,7 +284,8 @@ class PhysicsWorld : public TreeService {
   };
   struct Entry {
     Rect2 bounds;
-    std::uint32_t shape_begin = 0, shape_end = 0;  // in shapes_
+    const WorldShape* shapes = nullptr;  // the object's own, placed this step
+    std::uint32_t shape_count = 0;
     bool examined = false;    // an area that can process now
     bool monitor = false;     // an examined area that is monitoring
     bool detectable = false;  // others may see it
@@ -286,7 +301,6 @@ class PhysicsWorld : public TreeService {
 
   // Scratch reused every step.
   std::vector<Entry> entries_;
-  std::vector<WorldShape> shapes_;
   std::vector<std::uint32_t> sweep_;                      // entry indices by bounds' left edge
   std::vector<std::pair<std::uint32_t, std::uint32_t>> hits_;  // (monitor, other), entry indices
   std::vector<NodeId> sorted_ids_;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -263,6 +264,57 @@ void append_padded(std::string& out, std::string_view flags, std::size_t field, 
   if (left) out.append(pad, ' ');
 }
 
+bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '0' || c == '#'; }
+bool is_length(char c) { return c == 'h' || c == 'l' || c == 'L' || c == 'j' || c == 'z' || c == 't'; }
+bool is_conversion(char c) {
+  switch (c) {
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'c':
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 's': return true;
+    default: return false;
+  }
+}
+
+// "%.Nf" with N <= kMaxFixedPrecision and no flags or width, for |v| < 2^53,
+// without snprintf: the HUD writes such numbers every step. The result is C's
+// exactly: |v| is m * 2^-shift with an integer m < 2^53, so |v| * 10^N is the
+// integer m * 10^N (below 2^63) over 2^shift, rounded to the nearest with ties
+// to even as C's conversion does in the default rounding mode. False for what
+// it does not cover (NaN, infinities, larger values), which snprintf then takes.
+constexpr unsigned kMaxFixedPrecision = 3;
+bool append_fixed(std::string& out, double v, unsigned precision) {
+  const double magnitude = std::fabs(v);
+  if (precision > kMaxFixedPrecision || !(magnitude < 0x1p53)) return false;
+  int exponent = 0;
+  const double fraction = std::frexp(magnitude, &exponent);               // magnitude = fraction * 2^exponent
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));     // exact: fraction has 53 bits at most
+  constexpr std::uint64_t kPowersOf10[kMaxFixedPrecision + 1] = {1, 10, 100, 1000};
+  const std::uint64_t scaled = m * kPowersOf10[precision];                // < 2^53 * 1000 < 2^63
+  const int shift = 53 - exponent;                                         // >= 0, as magnitude < 2^53
+  std::uint64_t n = 0;
+  if (shift == 0) {
+    n = scaled;
+  } else if (shift < 64) {
+    const std::uint64_t q = scaled >> shift;
+    const std::uint64_t r = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    n = q + ((r > half || (r == half && (q & 1))) ? 1 : 0);
+  }  // else scaled < 2^63 <= half: rounds to 0
+  char digits[24];
+  const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  if (std::signbit(v)) out += '-';  // as C: "-0.0" for -0.04 and for -0.0
+  if (precision == 0) {
+    out.append(digits, length);
+    return true;
+  }
+  if (length > precision) out.append(digits, length - precision);
+  else out += '0';
+  out += '.';
+  if (length < precision) out.append(precision - length, '0');
+  const std::size_t tail = std::min<std::size_t>(length, precision);
+  out.append(digits + length - tail, tail);
+  return true;
+}
+
 const char* kind_name(FormatArg::Kind kind) {
   switch (kind) {
     case FormatArg::Kind::Signed: return "int";
@@ -311,7 +363,7 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
     const std::size_t start = i++;
     // flags, width, precision: views of the format, which hold them in this order
     const std::size_t flags_at = i;
-    while (i < fmt.size() && std::strchr("-+ 0#", fmt[i]) && fmt[i] != '\0') ++i;
+    while (i < fmt.size() && is_flag(fmt[i])) ++i;
     const std::string_view flags = fmt.substr(flags_at, i - flags_at);
     const std::size_t width_at = i;
     while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') ++i;
@@ -326,7 +378,7 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
     }
     const std::string_view head = fmt.substr(start, i - start);  // "%", flags, width, precision
     // length modifiers are implied by the argument's type
-    while (i < fmt.size() && std::strchr("hlLjzt", fmt[i]) && fmt[i] != '\0') ++i;
+    while (i < fmt.size() && is_length(fmt[i])) ++i;
     if (i >= fmt.size()) {
       out += fmt.substr(start);  // a dangling "%" stays as written
       break;
@@ -336,8 +388,7 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
       out += '%';
       continue;
     }
-    const bool known = std::strchr("diuxXcfFeEgGs", conv) && conv != '\0';
-    if (!known) {
+    if (!is_conversion(conv)) {
       out += "%!";
       out += conv;
       out += "(unknown)";
@@ -430,6 +481,9 @@ std::string format_args(std::string_view fmt, const FormatArg* args, std::size_t
         const double v = a.kind == FormatArg::Kind::Real       ? a.d
                          : a.kind == FormatArg::Kind::Signed ? static_cast<double>(a.i)
                                                              : static_cast<double>(a.u);
+        // "%.N" and nothing else before an f or F.
+        const bool fixed_only = (conv == 'f' || conv == 'F') && has_precision && head.size() == 2 + precision.size();
+        if (fixed_only && append_fixed(out, v, static_cast<unsigned>(field_size(precision)))) break;
         append_printf(out, spec(std::string_view(&conv, 1)), v);
         break;
       }

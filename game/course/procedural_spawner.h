@@ -32,6 +32,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,11 +94,23 @@ struct TierCensus {
   std::string admission_reason;
 };
 
-// The last runtime admission's outcome, as far as the census reads it.
+// The last runtime admission's outcome, in one of its forms: no craft, a
+// live sweeper (isolation), nothing to prove, or a proof attempted, whose
+// certifier answer it keeps with the time spent and the pattern put to it.
 struct RuntimeAdmission {
-  bool held = false;
+  bool held = false;  // false: the empty record of a reset
   bool certified = false;
   std::string reason;
+  std::string_view evidence_label;           // isolation form: "policy_safe"
+  std::optional<double> lock_hold_seconds;   // isolation form: the craft's escape time, s
+  std::optional<CertificationResult> proof;  // proof attempted: the stateful answer
+  std::int64_t elapsed_usec = 0;             // proof attempted: microseconds in the certifier
+  std::optional<PatternId> pattern;          // proof attempted: the pattern put to the proof
+  bool fell_back = false;                    // proof failed: a Recovery Lane replaced the cluster
+
+  // The proof form is the certifier's record with "elapsed_usec", "pattern"
+  // and, after a failure, "fallback" added.
+  plat::Json to_json() const;
 };
 
 struct RuntimeAdmissionCounts {
@@ -447,6 +460,18 @@ class ProceduralSpawner : public plat::Node2D {
   // Removes the new hostile entities (from `first_new` on) that the content
   // tier does not allow, at once, and writes the census's first half.
   void _enforce_tier_children(std::size_t first_new);
+  // Proves the cluster from the live craft's state, or replaces it by a
+  // Recovery Lane at the same anchor.
+  void _enforce_runtime_admission(double anchor_x, std::size_t first_new);
+  // The stateful plan from the craft's x and state to end_x, against every live hazard.
+  EncounterPlan runtime_admission_plan(double end_x) const;
+  // Called after every proof, with the plan put to the certifier and the
+  // record it led to (nothing else in the game reads it; tools capture plans).
+  std::function<void(const EncounterPlan&, const RuntimeAdmission&)> admission_observer;
+  // The owed-health-pack state before the cluster's layout, which a refused
+  // cluster hands back so that the pack it took is still owed.
+  bool cluster_health_recovery_needed_before = false;
+  std::int64_t cluster_health_cooldown_before = 0;
 
   // ==== [Selection] ===========================================================
   PatternId _select_pattern();

@@ -61,6 +61,8 @@ constexpr double kLookaheads[] = {0.0, 0.2, 0.4};          // s, tried in this o
 constexpr int kBeamControls[] = {0, -1, 1};                // tried in this order
 constexpr int kColumnPreferences[] = {0, -1, 1};           // nearest, topmost, bottommost
 constexpr std::size_t kMaxFrameBoxes = 1u << 20;          // boxes in the per-frame table (16 bytes each)
+constexpr std::int64_t kChecksPerClockRead = 256;          // checks between two reads of the wall clock
+constexpr std::size_t kBeamBatchStates = 32;               // beam states whose actions are stepped side by side
 
 using Motion = PlayerController::MotionState;
 using Box = CindralRouteCertifier::PaddedBox;
@@ -112,6 +114,7 @@ struct Window {
   std::int64_t wall_budget;   // µs
   std::int64_t check_budget;  // transition checks
   std::int64_t checks = 0;    // transition checks made so far
+  std::int64_t next_clock_read = kChecksPerClockRead;  // checks at which a budget test reads the clock again
   // The craft's motion limits, read once.
   double speed_limit, acceleration, deceleration, minimum_y, maximum_y;
 
@@ -169,39 +172,60 @@ struct Window {
     frames.push_back({duration, 0.0, 0.0f, 0.0f, static_cast<std::uint32_t>(frame_boxes.size())});
   }
 
-  bool over_time() const { return plat::ticks_usec() - started > wall_budget; }
+  // A test of the wall budget, where the searches make one (before each
+  // frame of a steered attempt, each fixed target, each beam state). The
+  // clock costs as much to read as a few frames do to simulate, and far more
+  // in a browser, so a test reads it only once kChecksPerClockRead checks
+  // have been counted since the last read (the call's start is the first):
+  // a test in between passes, the budget being at most that many frames'
+  // work from spent. On a clock that moves only when read, the budget trips
+  // at the first test that reads it after it has moved past the budget.
+  bool over_time() {
+    if (checks < next_clock_read) return false;
+    next_clock_read = checks + kChecksPerClockRead;
+    return over_time_now();
+  }
+  // A test that always reads the clock (the piecewise search's last one).
+  bool over_time_now() const { return plat::ticks_usec() - started > wall_budget; }
   // Counts one transition check; true when that one is over the budget.
   bool count_check() { return ++checks > check_budget; }
 
   double frame_start(std::int64_t f) const { return std::min(duration, static_cast<double>(f) / kFramesPerSecond); }
   double x_at(double t) const { return start_x + plan.forward_speed * t; }
 
+  // The boxes frame f can reach: [begin, end) of `frame_boxes`.
+  const Box* boxes_begin(std::int64_t f) const { return frame_boxes.data() + frames[static_cast<std::size_t>(f)].first; }
+  const Box* boxes_end(std::int64_t f) const { return frame_boxes.data() + frames[static_cast<std::size_t>(f) + 1].first; }
+
+  // Whether the craft's path in a frame, from height y0 to y1, is clear of
+  // the boxes that frame can reach. A box wholly above or below the path
+  // misses it, as one wholly beside it does; only the others take the slab
+  // test.
+  bool path_clear(const Frame& fr, const Box* begin, const Box* end, float y0, float y1) const {
+    const plat::Vec2 from(fr.x0, y0);
+    const plat::Vec2 to(fr.x1, y1);
+    if (!by_frame) return CindralRouteCertifier::_clear_segment(from, to, boxes);
+    const float top = std::min(y0, y1);
+    const float bottom = std::max(y0, y1);
+    for (const Box* box = begin; box != end; ++box) {
+      if (box->max.y < top || box->min.y > bottom) continue;
+      if (slab_hits(from, to, *box)) return false;
+    }
+    return true;
+  }
+
+  // One frame from `state` holding `control`: the craft's own keyboard step.
+  Motion step(const Frame& fr, Motion state, double control) const {
+    return PlayerController::keyboard_step(state, fr.delta, control, speed_limit, acceleration, deceleration,
+                                           minimum_y, maximum_y);
+  }
+
   // One frame from `state` holding `control`; false in `clear` when the
   // craft's path in it touches a box.
   Motion frame(Motion state, std::int64_t f, int control, bool& clear) const {
     const Frame& fr = frames[static_cast<std::size_t>(f)];
-    const Motion next = PlayerController::keyboard_step(state, fr.delta, static_cast<double>(control), speed_limit,
-                                                        acceleration, deceleration, minimum_y, maximum_y);
-    const plat::Vec2 from(fr.x0, state.y);
-    const plat::Vec2 to(fr.x1, next.y);
-    if (!by_frame) {
-      clear = CindralRouteCertifier::_clear_segment(from, to, boxes);
-      return next;
-    }
-    clear = true;
-    // A box wholly above or below the segment misses it, as one wholly
-    // beside it does; only the others take the slab test.
-    const float top = std::min(state.y, next.y);
-    const float bottom = std::max(state.y, next.y);
-    const std::uint32_t last = frames[static_cast<std::size_t>(f) + 1].first;
-    for (std::uint32_t i = fr.first; i < last; ++i) {
-      const Box& box = frame_boxes[i];
-      if (box.max.y < top || box.min.y > bottom) continue;
-      if (slab_hits(from, to, box)) {
-        clear = false;
-        break;
-      }
-    }
+    const Motion next = step(fr, state, static_cast<double>(control));
+    clear = path_clear(fr, boxes_begin(f), boxes_end(f), state.y, next.y);
     return next;
   }
 
@@ -424,6 +448,43 @@ class BucketSet {
   std::uint32_t stamp_ = 1;
 };
 
+// One held action from each of `count` states, stepped frame by frame side
+// by side: the states are independent of each other, so the processor
+// overlaps their chains of arithmetic, and with the key a constant of the
+// loop the craft's keyboard step, inlined, keeps only what that key needs.
+// Each action stops at its first blocked frame. `tried[i]` gets the frames
+// state i tried, the blocked one included, as a negative number when it
+// was blocked; `ends[i]` its end state.
+template <int kControl>
+void hold_action(const Window& w, std::int64_t first_frame, std::int64_t frames, std::size_t count, Motion* ends,
+                 std::int64_t* tried) {
+  std::uint16_t live[kBeamBatchStates];
+  std::size_t live_count = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    live[i] = static_cast<std::uint16_t>(i);
+    tried[i] = frames;
+  }
+  for (std::int64_t k = 0; k < frames && live_count > 0; ++k) {
+    const std::int64_t f = first_frame + k;
+    const Window::Frame& fr = w.frames[static_cast<std::size_t>(f)];
+    const Box* begin = w.boxes_begin(f);
+    const Box* end = w.boxes_end(f);
+    std::size_t kept = 0;
+    for (std::size_t q = 0; q < live_count; ++q) {
+      const std::uint16_t i = live[q];
+      const Motion from = ends[i];
+      const Motion to = w.step(fr, from, static_cast<double>(kControl));
+      ends[i] = to;
+      if (w.path_clear(fr, begin, end, from.y, to.y)) {
+        live[kept++] = i;
+      } else {
+        tried[i] = -(k + 1);
+      }
+    }
+    live_count = kept;
+  }
+}
+
 // The beam search: layer after layer of held actions, one state per bucket
 // of height and velocity, at most the width per layer.
 CertificationResult try_beam(Window& w, const std::vector<plat::Vec2>& states) {
@@ -450,44 +511,44 @@ CertificationResult try_beam(Window& w, const std::vector<plat::Vec2>& states) {
     next.nodes.reserve(width);
     keys.clear();
     const std::vector<Node>& current = layers.back().nodes;
-    for (std::size_t i = 0; i < current.size(); ++i) {
-      if (w.over_time()) return CindralRouteCertifier::_stateful_failure(reason::time_budget_exceeded, w.checks);
-      // The three held actions are independent of each other: they are
-      // stepped frame by frame side by side, so the processor overlaps
-      // their chains of arithmetic. Each still stops at its first blocked
-      // frame, and the checks they make are counted as one after the other
-      // would count them: a total over the budget fails with one check over.
-      Motion ends[std::size(kBeamControls)];
-      bool clear[std::size(kBeamControls)];
-      std::int64_t made = 0;
-      for (std::size_t c = 0; c < std::size(kBeamControls); ++c) {
-        ends[c] = current[i].state;
-        clear[c] = true;
-      }
-      for (std::int64_t k = 0; k < frames; ++k) {
-        for (std::size_t c = 0; c < std::size(kBeamControls); ++c) {
-          if (!clear[c]) continue;
-          ++made;
-          ends[c] = w.frame(ends[c], covered + k, kBeamControls[c], clear[c]);
+    // The three held actions of a batch of states are stepped before any of
+    // them is counted (`hold_action`); then the batch's states are taken in
+    // their order, with the wall budget's test, the count and the buckets
+    // exactly as one state after the other would meet them: a count over the
+    // budget fails with one check over it, and what a later state of the
+    // batch stepped in vain is never counted.
+    static_assert(kBeamControls[0] == 0 && kBeamControls[1] == -1 && kBeamControls[2] == 1);
+    constexpr std::size_t kControls = std::size(kBeamControls);
+    Motion ends[kControls][kBeamBatchStates];
+    std::int64_t tried[kControls][kBeamBatchStates];
+    for (std::size_t first = 0; first < current.size(); first += kBeamBatchStates) {
+      const std::size_t count = std::min(kBeamBatchStates, current.size() - first);
+      for (std::size_t c = 0; c < kControls; ++c)
+        for (std::size_t b = 0; b < count; ++b) ends[c][b] = current[first + b].state;
+      hold_action<0>(w, covered, frames, count, ends[0], tried[0]);
+      hold_action<-1>(w, covered, frames, count, ends[1], tried[1]);
+      hold_action<1>(w, covered, frames, count, ends[2], tried[2]);
+      for (std::size_t b = 0; b < count; ++b) {
+        if (w.over_time()) return CindralRouteCertifier::_stateful_failure(reason::time_budget_exceeded, w.checks);
+        const std::int64_t made = std::abs(tried[0][b]) + std::abs(tried[1][b]) + std::abs(tried[2][b]);
+        if (w.checks + made > w.check_budget) {
+          w.checks = w.check_budget + 1;
+          return CindralRouteCertifier::_stateful_failure(reason::search_budget_exceeded, w.checks);
         }
-      }
-      if (w.checks + made > w.check_budget) {
-        w.checks = w.check_budget + 1;
-        return CindralRouteCertifier::_stateful_failure(reason::search_budget_exceeded, w.checks);
-      }
-      w.checks += made;
-      for (std::size_t c = 0; c < std::size(kBeamControls); ++c) {
-        if (!clear[c]) continue;
-        const Motion s = ends[c];
-        const double key_y = round_half_away(static_cast<double>(s.y) / kBucketHeight);
-        const double key_v = round_half_away(static_cast<double>(s.vertical_velocity) / kBucketVelocity);
-        if (keys.contains(key_y, key_v)) continue;
-        if (next.nodes.size() >= width) {
-          pruned = true;
-          continue;
+        w.checks += made;
+        for (std::size_t c = 0; c < kControls; ++c) {
+          if (tried[c][b] < 0) continue;
+          const Motion s = ends[c][b];
+          const double key_y = round_half_away(static_cast<double>(s.y) / kBucketHeight);
+          const double key_v = round_half_away(static_cast<double>(s.vertical_velocity) / kBucketVelocity);
+          if (keys.contains(key_y, key_v)) continue;
+          if (next.nodes.size() >= width) {
+            pruned = true;
+            continue;
+          }
+          keys.insert(key_y, key_v);
+          next.nodes.push_back({s, static_cast<std::int32_t>(first + b), kBeamControls[c]});
         }
-        keys.insert(key_y, key_v);
-        next.nodes.push_back({s, static_cast<std::int32_t>(i), kBeamControls[c]});
       }
     }
     if (next.nodes.empty()) return CindralRouteCertifier::_stateful_failure(reason::no_witness_in_bounded_search, w.checks);
@@ -647,7 +708,7 @@ CertificationResult CindralRouteCertifier::_try_piecewise_witness(const Encounte
       Attempt a = steered_attempt(w, to_motion(start), reaction,
                                   [&](double x, Motion) { return _piecewise_target(points, x + ahead); });
       if (a.end == AttemptEnd::completed) {
-        if (w.over_time()) return _stateful_failure(reason::time_budget_exceeded, w.checks);
+        if (w.over_time_now()) return _stateful_failure(reason::time_budget_exceeded, w.checks);
         CertificationResult r = attempt_success(w, start, std::move(a), certification_search_kind::piecewise_target);
         r.reaction_seconds = reaction;
         r.lookahead_seconds = lookahead;

@@ -118,12 +118,7 @@ const std::vector<FieldRow>& field_rows() {
       F(stationary_recovery_pending),
       // Records and counters.
       {"last_tier_census", [](const S& s) { return census_json(s.last_tier_census); }},
-      {"last_runtime_admission",
-       [](const S& s) {
-         return s.last_runtime_admission.held
-                    ? Json{{"certified", s.last_runtime_admission.certified}, {"reason", s.last_runtime_admission.reason}}
-                    : Json::object();
-       }},
+      {"last_runtime_admission", [](const S& s) { return s.last_runtime_admission.to_json(); }},
       {"runtime_admission_counts",
        [](const S& s) {
          return Json{{"accepted", s.runtime_admission_counts.accepted},

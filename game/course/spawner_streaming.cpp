@@ -142,14 +142,16 @@ void ProceduralSpawner::_spawn_cluster(double x) {
     reactive_isolation_pending = false;
   const PatternId chosen = reactive_isolation_pending ? PatternId::lock_on_sweeper : _select_pattern();
   // 7. The layout.
+  cluster_health_recovery_needed_before = health_recovery_needed;
+  cluster_health_cooldown_before = health_recovery_cooldown_clusters;
   _lay_pattern(chosen, x, first_new);
   // 8. A Burden near the cluster.
   if (current_pattern != PatternId::lock_on_sweeper && current_pattern != PatternId::target_practice)
     _maybe_spawn_negative_artifact(x);
   // 9. What the content tier does not allow goes at once.
   _enforce_tier_children(first_new);
-  // 10. Runtime admission waits for its wiring: the cluster is delivered as
-  // the tier left it.
+  // 10. The proof that the craft can still pass, or a Recovery Lane instead.
+  _enforce_runtime_admission(x, first_new);
   // 11. The delivered census.
   _refresh_delivered_census(first_new);
   // 12. A cluster with a collision hazard gets a gate past its anchor.

@@ -12,6 +12,7 @@
 
 #include "platform/physics.h"
 #include "platform/scene_tree.h"
+#include "platform/ui/control.h"
 
 using namespace plat;
 
@@ -104,6 +105,84 @@ TEST(PhysicsShapes, GlobalScaleAppliesAndBadSizesBecomeEmpty) {
   EXPECT_EQ(s->circle_radius(), 0.0f);
   s->set_rect_size({std::nanf(""), 4.0f});
   EXPECT_EQ(s->rect_size(), (Vec2{0.0f, 4.0f}));
+}
+
+// Shapes are kept placed in world space between steps: every change that moves
+// one, at any height above it, must show at the next read, exactly as placing
+// them afresh would give.
+TEST(PhysicsShapes, KeptShapesFollowEveryChangeThatMovesThem) {
+  struct Scene {
+    SceneTree tree;
+    Node2D* holder = nullptr;  // Holder / Plain (a Node) / Zone / Shape
+    Node2D* other = nullptr;   // another Node2D the zone may move under
+    Control* panel = nullptr;  // Holder / Panel (a Control) / Boxed / Shape
+    Area2D* zone = nullptr;
+    Area2D* boxed = nullptr;
+  };
+  const auto build = [](Scene& s) {
+    s.holder = s.tree.root()->make_child<Node2D>("Holder");
+    s.holder->set_position({100, 50});
+    s.other = s.tree.root()->make_child<Node2D>("Other");
+    s.other->set_position({-30, 7});
+    Node* plain = s.holder->make_child<Node>("Plain");
+    s.zone = make_area(plain, "Zone", {10, 0}, RectangleShape{{10, 10}});
+    s.zone->make_child<CollisionShape2D>("Round", CircleShape{4})->set_position({3, 3});
+    s.panel = s.holder->make_child<Control>("Panel");
+    s.boxed = make_area(s.panel, "Boxed", {5, 5}, CircleShape{6});
+  };
+  // What placing the shapes afresh gives, from the transforms as they are.
+  const auto placed_afresh = [](const CollisionObject2D* o) {
+    std::vector<std::pair<Vec2, Vec2>> out;  // centre, half size (or radius twice)
+    for (const auto& c : o->children()) {
+      const auto* s = dynamic_cast<const CollisionShape2D*>(c.get());
+      if (!s || s->is_disabled()) continue;
+      const Transform2D xf = o->global_transform() * s->local_transform();
+      const float sx = xf.x.length(), sy = xf.y.length();
+      if (s->is_circle()) out.push_back({xf.origin, Vec2{1, 1} * (s->circle_radius() * std::max(sx, sy))});
+      else out.push_back({xf.origin, s->rect_size() * 0.5f * Vec2{sx, sy}});
+    }
+    return out;
+  };
+  const auto kept = [](const CollisionObject2D* o) {
+    std::vector<std::pair<Vec2, Vec2>> out;
+    for (const WorldShape& w : o->world_shapes()) out.push_back({w.center, w.circle ? Vec2{w.radius, w.radius} : w.half});
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> change;
+  };
+  const Case cases[] = {
+      {"the holder moves", [](Scene& s) { s.holder->set_position({400, -20}); }},
+      {"the holder turns", [](Scene& s) { s.holder->set_rotation(0.5f); }},
+      {"the holder scales", [](Scene& s) { s.holder->set_scale({2, 3}); }},
+      {"the zone moves to a global position", [](Scene& s) { s.zone->set_global_position({0, 0}); }},
+      {"a shape moves", [](Scene& s) { shape_of(s.zone)->set_position({-8, 2}); }},
+      {"a shape grows", [](Scene& s) { shape_of(s.zone)->set_rect_size({40, 2}); }},
+      {"a shape is disabled", [](Scene& s) { shape_of(s.zone)->set_disabled(true); }},
+      {"a shape is added", [](Scene& s) { s.zone->make_child<CollisionShape2D>("More", CircleShape{9}); }},
+      {"a shape is removed", [](Scene& s) { s.zone->remove_child(shape_of(s.zone)); }},
+      {"the shapes swap places", [](Scene& s) { s.zone->move_child(s.zone->find_child("Round"), 0); }},
+      {"the zone moves under another node", [](Scene& s) { s.zone->reparent(s.other); }},
+      {"the zone leaves, moves and comes back",
+       [](Scene& s) {
+         Node* plain = s.zone->parent();
+         std::unique_ptr<Node> out = plain->remove_child(s.zone);
+         s.holder->set_position({-500, 0});
+         plain->add_child(std::move(out));
+       }},
+      {"a control above moves", [](Scene& s) { s.panel->set_position({300, 300}); }},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    build(s);
+    s.tree.physics_step();  // places everything once
+    c.change(s);
+    EXPECT_EQ(kept(s.zone), placed_afresh(s.zone)) << c.what;
+    EXPECT_EQ(kept(s.boxed), placed_afresh(s.boxed)) << c.what;
+    s.tree.physics_step();
+    EXPECT_EQ(kept(s.zone), placed_afresh(s.zone)) << c.what << ", a step later";
+  }
 }
 
 // --- Enter and exit ------------------------------------------------------------

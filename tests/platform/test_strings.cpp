@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,38 @@ TEST(Format, RealsMatchCPrintf) {
   for (const char* f : formats) {
     for (double v : values) EXPECT_EQ(format(f, v), c_printf(f, v)) << f << " " << v;
   }
+}
+
+// "%.Nf" for small N is formatted without snprintf; it must give C's text for
+// every value: exact ties (round half to even), values just beside them,
+// negatives that round to zero, the edge of the fast range, and random bits.
+TEST(Format, FixedPrecisionMatchesCPrintfEverywhere) {
+  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, 0.05, -0.04, 0.95, 9.995, 99.95, 0x1p52, 0x1p53 - 1,
+                                0x1p53, 0x1p53 + 2, 1e300, 4.9e-324, -2.2250738585072014e-308};
+  for (int k = -1500; k <= 1500; ++k) {
+    for (double d : {8.0, 16.0, 1024.0, 10.0, 1000.0}) {
+      const double v = k / d;
+      values.push_back(v);
+      values.push_back(std::nextafter(v, 1e9));
+      values.push_back(std::nextafter(v, -1e9));
+    }
+  }
+  std::mt19937_64 bits(20);
+  for (int i = 0; i < 5000; ++i) {
+    std::uint64_t b = bits();
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    values.push_back(v);
+    values.push_back(std::ldexp(static_cast<double>(b >> 11), -static_cast<int>(b % 70)));
+  }
+  values.push_back(std::nan(""));
+  values.push_back(-HUGE_VAL);
+  const char* formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.f", "%.1F", "x%.1fs"};
+  int mismatches = 0;
+  for (const char* f : formats)
+    for (double v : values)
+      if (format(f, v) != c_printf(f, v) && ++mismatches <= 10) ADD_FAILURE() << f << " of " << v << ": " << format(f, v);
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Format, IntegersMatchCPrintf) {

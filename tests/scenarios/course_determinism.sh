@@ -27,7 +27,7 @@ assert len(samples) == 5, samples
 for s in samples:
     assert 0 < len(s['live_entities']) <= 60, ('the live course grows', len(s['live_entities']))
 run, course = lines[-2], lines[-1]
-assert run['running'] and not run['failed'], run
+assert (run['running'] or run['upgrade_choice_active']) and not run['failed'], ('the run ended', run)
 assert run['active_encounter_tier_id'] == 'normal', run
 assert course['laid_entity_count'] > 300, course
 assert len(course['laid_entity_hash']) == 16, course

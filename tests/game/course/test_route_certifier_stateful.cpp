@@ -582,40 +582,48 @@ TEST_F(StatefulCertifier, TheSearchesShareOneCountOfTransitionChecks) {
 
 // The wall budget is measured from the call's start and tested before every
 // frame of a steered attempt; a "max_wall_usec" below 1000 counts as 1000.
+// A test reads the clock only once 256 checks have been counted since the
+// last read, so a clock that jumps past the budget ends the call at the
+// first test after 256, 512, ... checks that reads it; the piecewise
+// search's test after its last frame always reads it.
 TEST(StatefulCertifierClock, TheWallBudgetEndsTheCallAtOnce) {
   EncounterPlan plan = two_seconds();
   plan.end_x = 220.0 * 25.0;  // 1500 frames
   plan.max_wall_usec = 0;
-  {
-    SteppingClock clock(1);  // 1 µs a read
+  for (const auto& [step, checks] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {1001, 256},  // the first read after the start is over
+           {600, 512},   // 600 µs gone at 256 checks, 1200 at 512
+           {300, 1024},  // 300 more at every read: 1200 at 1024
+       }) {
+    SteppingClock clock(step);
     plat::ClockLease lease(clock);
-    // Reads: the start, the first target, then one per frame: the frame f
-    // test sees 2 + f µs gone, over 1000 at frame 999.
     const CertificationResult r = CindralRouteCertifier().certify_stateful(plan);
-    EXPECT_EQ(r.reason, "time_budget_exceeded");
-    EXPECT_EQ(r.transition_checks, 999);
+    EXPECT_EQ(r.reason, "time_budget_exceeded") << step;
+    EXPECT_EQ(r.transition_checks, checks) << step;
     EXPECT_TRUE(r.witness.empty());
   }
   {
-    SteppingClock clock(1);
+    SteppingClock clock(1000);  // five reads after the start: 5000 µs, not over
     plat::ClockLease lease(clock);
     plan.max_wall_usec = 5000;
-    EXPECT_TRUE(CindralRouteCertifier().certify_stateful(plan).certified);
-  }
-  // The piecewise search tests once more after its last frame. At 3 µs a
-  // read, frame f sees 3 (1 + f) µs gone and the last test 3 (N + 1).
-  plan.max_wall_usec = 1000;
-  for (const std::int64_t frames : {332, 333}) {
-    SteppingClock clock(3);
-    plat::ClockLease lease(clock);
-    plan.end_x = 220.0 * (static_cast<double>(frames) / 60.0);
-    plan.route_targets = std::vector<PlanPoint>{{0, 300}, {static_cast<float>(plan.end_x_or_start()), 300}};
     const CertificationResult r = CindralRouteCertifier().certify_stateful(plan);
-    if (frames == 332) {
-      EXPECT_TRUE(r.certified) << r.reason;  // 999 µs
+    EXPECT_TRUE(r.certified) << r.reason;
+    EXPECT_EQ(r.transition_checks, 1500);
+  }
+  // The piecewise search of 200 frames reads the clock at its start and
+  // after its last frame only.
+  plan.max_wall_usec = 1000;
+  plan.end_x = 220.0 * (200.0 / 60.0);
+  plan.route_targets = std::vector<PlanPoint>{{0, 300}, {static_cast<float>(plan.end_x_or_start()), 300}};
+  for (const std::int64_t step : {1000, 1001}) {
+    SteppingClock clock(step);
+    plat::ClockLease lease(clock);
+    const CertificationResult r = CindralRouteCertifier().certify_stateful(plan);
+    if (step == 1000) {
+      EXPECT_TRUE(r.certified) << r.reason;
     } else {
-      EXPECT_EQ(r.reason, "time_budget_exceeded");  // 1002 µs, after every frame passed
-      EXPECT_EQ(r.transition_checks, 333);
+      EXPECT_EQ(r.reason, "time_budget_exceeded");  // after every frame passed
+      EXPECT_EQ(r.transition_checks, 200);
     }
   }
 }
