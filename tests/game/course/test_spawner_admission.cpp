@@ -343,7 +343,9 @@ TEST_F(Admission, TheDriverDeliversAReplacedClusterAsARecoveryLane) {
 }
 
 TEST_F(Admission, ASpentWallClockBudgetRefusesTheCluster) {
-  SteppingClock slow(1000);  // every reading moves the clock on by 1 ms
+  // Every reading moves the clock on by 9 ms; the certifier reads it again
+  // once 256 frames have been tried, and finds its 8 ms spent.
+  SteppingClock slow(9000);
   plat::ClockLease lease(slow);
   const std::size_t first = spawner->child_count();
   add("spike", 1800, 270);
