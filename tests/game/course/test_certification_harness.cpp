@@ -246,33 +246,33 @@ TEST_F(HarnessTest, PatternWindowReportsAPatternThatWasNotLaid) {
 // The sequence check.
 
 TEST_F(HarnessTest, SequenceGuardsAnswerInOrder) {
+  HarnessPlayerState slow;
+  slow.slow_pulse_active = true;
+  const HarnessPlayerState plain;  // named: gcc 12 at -O3 misreads a braced one in the table
   struct Case {
     const char* what;
     std::vector<std::string> names;
-    const char* tier;
-    bool slow_pulse;
-    std::size_t lane_count;
+    std::string tier;
+    HarnessPlayerState state;
+    std::vector<double> lanes;
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {"unknown tier", {"Spike Gate"}, "brutal", false, 5, "invalid_severe_sequence_plan"},
-      {"empty tier", {"Spike Gate"}, "", false, 5, "invalid_severe_sequence_plan"},
-      {"empty sequence", {}, "normal", false, 5, "invalid_severe_sequence_plan"},
-      {"three lanes", {"Spike Gate"}, "normal", false, 3, "invalid_severe_sequence_plan"},
-      {"three lanes and slow pulse", {"Spike Gate"}, "normal", true, 3, "invalid_severe_sequence_plan"},
-      {"slow pulse", {"Spike Gate"}, "normal", true, 5, "slow_pulse_assumption_not_allowed"},
-      {"slow pulse before names", {"Nope"}, "normal", true, 5, "slow_pulse_assumption_not_allowed"},
-      {"unknown name", {"Spike Gate", "Nope"}, "normal", false, 5, "unknown_sequence_pattern"},
+      {"unknown tier", {"Spike Gate"}, "brutal", plain, kStageFiveLanes, "invalid_severe_sequence_plan"},
+      {"empty tier", {"Spike Gate"}, "", plain, kStageFiveLanes, "invalid_severe_sequence_plan"},
+      {"empty sequence", {}, "normal", plain, kStageFiveLanes, "invalid_severe_sequence_plan"},
+      {"three lanes", {"Spike Gate"}, "normal", plain, kThreeLanes, "invalid_severe_sequence_plan"},
+      {"three lanes and slow pulse", {"Spike Gate"}, "normal", slow, kThreeLanes, "invalid_severe_sequence_plan"},
+      {"slow pulse", {"Spike Gate"}, "normal", slow, kStageFiveLanes, "slow_pulse_assumption_not_allowed"},
+      {"slow pulse before names", {"Nope"}, "normal", slow, kStageFiveLanes, "slow_pulse_assumption_not_allowed"},
+      {"unknown name", {"Spike Gate", "Nope"}, "normal", plain, kStageFiveLanes, "unknown_sequence_pattern"},
   };
   for (const Case& c : cases) {
     spawner->debug_spawn_pattern("Recovery Lane", 5000);
     const std::size_t before = spawner->child_count();
     HarnessTierProfile tier = tier_profile("normal");
     tier.id = c.tier;
-    HarnessPlayerState state;
-    state.slow_pulse_active = c.slow_pulse;
-    const std::vector<double> lanes(kStageFiveLanes.begin(), kStageFiveLanes.begin() + static_cast<long>(c.lane_count));
-    const SevereSequenceReport r = sequence(c.names, tier, "v1", state, 7, lanes);
+    const SevereSequenceReport r = sequence(c.names, tier, "v1", c.state, 7, c.lanes);
     EXPECT_FALSE(r.certified) << c.what;
     EXPECT_EQ(r.reason, c.reason) << c.what;
     EXPECT_EQ(r.evidence_label, "policy_safe") << c.what;
