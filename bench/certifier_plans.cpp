@@ -1,7 +1,9 @@
 #include "bench/certifier_plans.h"
 
 #include <algorithm>
+#include <fstream>
 
+#include "platform/json.h"
 #include "platform/random.h"
 
 namespace bench_plans {
@@ -128,6 +130,40 @@ std::vector<game::EncounterPlan> admission_plans() {
     }
   }
   return plans;
+}
+
+CapturedPlansRead captured_admission_plans(const std::string& path) {
+  CapturedPlansRead read;
+  std::ifstream in(path);
+  if (!in) {
+    read.error = "cannot read " + path;
+    return read;
+  }
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    const plat::JsonParseResult parsed = plat::parse_json_object(line);
+    if (!parsed.ok || !parsed.value.contains("plan") || !parsed.value.contains("reason") ||
+        !parsed.value["reason"].is_string() || !parsed.value.contains("transition_checks") ||
+        !parsed.value["transition_checks"].is_number_integer()) {
+      read.error = where + "not a captured admission plan";
+      return read;
+    }
+    const game::EncounterPlanRead plan = game::encounter_plan_from_json(parsed.value["plan"]);
+    if (!plan.ok) {
+      read.error = where + plan.error;
+      return read;
+    }
+    read.plans.push_back({plan.plan, parsed.value["reason"].get<std::string>(),
+                          parsed.value["transition_checks"].get<std::int64_t>()});
+  }
+  if (read.plans.empty()) {
+    read.error = path + " holds no plan";
+    return read;
+  }
+  read.ok = true;
+  return read;
 }
 
 }  // namespace bench_plans

@@ -1,7 +1,10 @@
 // velith_certifier_timing: the stateful route certifier timed call by call on
-// the admission plan set (bench/certifier_plans.cpp), built for the desktop
-// and, as a script for node, for the web build, so the two can be compared:
+// the plausible admission plans (bench/certifier_plans.cpp) and on those that
+// admission built in ten minutes of play (bench/admission_plans_seed7.jsonl),
+// built for the desktop and, as a script for node and as a page for a
+// browser (scripts/bench-web.sh), for the web build, so they can be compared:
 //   build/bench/velith_certifier_timing [ROUNDS] [--no-wall-budget | --still-clock] [--cpu-time]
+//                                       [--captured FILE]
 //   node build-web/velith_certifier_timing.js [ROUNDS]
 // (--no-wall-budget lifts the 8000 µs budget, for profilers that run the
 // program slower than any budget allows; --still-clock reads a clock that
@@ -9,9 +12,11 @@
 // one cost; --cpu-time times each call by the thread's processor time, so
 // that on a busy machine the time other programs take the processor away
 // does not count.)
-// Prints, per stage and for all plans, how many certified, the answers that
-// were not, and each call's median, 99th percentile and worst time in
-// microseconds. It judges nothing: the figures depend on the machine.
+// Prints, per stage, for all plausible plans and for the captured ones, how
+// many certified, the answers that were not, and each call's median, 99th
+// percentile and worst time in microseconds; for the captured plans also how
+// many answers differ from the run's (on a slow machine a spent wall budget).
+// It judges nothing: the figures depend on the machine.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -80,22 +85,32 @@ double now_usec(bool cpu_time) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
-  std::vector<game::EncounterPlan> plans = bench_plans::admission_plans();
   bool no_wall_budget = false, still_clock = false, cpu_time = false;
+  std::string captured_path = VELITH_CAPTURED_PLANS;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
     no_wall_budget |= option == "--no-wall-budget";
     still_clock |= option == "--still-clock";
     cpu_time |= option == "--cpu-time";
+    if (option == "--captured" && i + 1 < argc) captured_path = argv[++i];
   }
+  const bench_plans::CapturedPlansRead captured = bench_plans::captured_admission_plans(captured_path);
+  if (!captured.ok) {
+    std::fprintf(stderr, "velith_certifier_timing: %s\n", captured.error.c_str());
+    return 2;
+  }
+  std::vector<game::EncounterPlan> plans = bench_plans::admission_plans();
+  const std::size_t synthetic = plans.size();
+  for (const bench_plans::CapturedPlan& c : captured.plans) plans.push_back(c.plan);
   if (no_wall_budget)
     for (game::EncounterPlan& plan : plans) plan.max_wall_usec = 1000000000;
   plat::FakeClock still;
   std::optional<plat::ClockLease> lease;
   if (still_clock) lease.emplace(still);
   const game::CindralRouteCertifier certifier;
-  Tally all;
-  std::vector<Tally> stages(plans.size() / kPlansPerStage);
+  Tally all_synthetic, all_captured;
+  std::vector<Tally> stages(synthetic / kPlansPerStage);
+  int differ = 0;  // captured answers other than the run's
   // One warm-up round, then the timed ones.
   for (const game::EncounterPlan& plan : plans) (void)certifier.certify_stateful(plan);
   for (int round = 0; round < rounds; ++round) {
@@ -103,13 +118,23 @@ int main(int argc, char** argv) {
       const double started = now_usec(cpu_time);
       const game::CertificationResult r = certifier.certify_stateful(plans[i]);
       const double took = now_usec(cpu_time) - started;
-      all.add(took, r);
-      stages[i / kPlansPerStage].add(took, r);
+      if (i < synthetic) {
+        all_synthetic.add(took, r);
+        stages[i / kPlansPerStage].add(took, r);
+      } else {
+        all_captured.add(took, r);
+        const bench_plans::CapturedPlan& c = captured.plans[i - synthetic];
+        differ += r.reason != c.reason || r.transition_checks != c.transition_checks;
+      }
     }
   }
-  std::printf("certify_stateful on %zu admission plans, %d rounds (budget 8000 us, goal p99 < 1000 us)%s\n",
-              plans.size(), rounds, cpu_time ? ", processor time" : "");
+  std::printf("certify_stateful, %d rounds (budget 8000 us, goal p99 < 1000 us)%s\n", rounds,
+              cpu_time ? ", processor time" : "");
+  std::printf("%zu plausible admission plans:\n", synthetic);
   for (std::size_t s = 0; s < stages.size(); ++s) stages[s].print(("stage " + std::to_string(s + 1)).c_str());
-  all.print("all");
+  all_synthetic.print("all");
+  std::printf("%zu admission plans of ten minutes of play (%s), %d answers other than the run's:\n",
+              captured.plans.size(), captured_path.c_str(), differ);
+  all_captured.print("captured");
   return 0;
 }

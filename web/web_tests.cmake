@@ -58,14 +58,23 @@ if(VELITH_WEB_UNIT_TESTS AND EXISTS ${VELITH_GTEST_SOURCE_DIR}/CMakeLists.txt)
   endif()
 endif()
 
-# The stateful route certifier timed call by call on the admission plan set,
+# The stateful route certifier timed call by call on the admission plan sets,
 # as on the desktop (bench/certifier_timing_main.cpp): figures for the log,
-# never judged.
-add_executable(velith_certifier_timing ${CMAKE_SOURCE_DIR}/bench/certifier_timing_main.cpp
-  ${CMAKE_SOURCE_DIR}/bench/certifier_plans.cpp)
-target_link_libraries(velith_certifier_timing PRIVATE velith_game velith_backend_headless)
-set_target_properties(velith_certifier_timing PROPERTIES SUFFIX ".js")
-target_link_options(velith_certifier_timing PRIVATE
-  -sSINGLE_FILE=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# never judged. The plans captured from ten minutes of play travel inside
+# the program. Once as a script for node, once for a browser page
+# (web/certifier_bench.html, run in headless Chromium by scripts/bench-web.sh).
+set(VELITH_CAPTURED_PLANS_FILE ${CMAKE_SOURCE_DIR}/bench/admission_plans_seed7.jsonl)
+foreach(target velith_certifier_timing velith_certifier_bench)
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/bench/certifier_timing_main.cpp
+    ${CMAKE_SOURCE_DIR}/bench/certifier_plans.cpp)
+  target_link_libraries(${target} PRIVATE velith_game velith_backend_headless)
+  target_compile_definitions(${target} PRIVATE VELITH_CAPTURED_PLANS="/admission_plans_seed7.jsonl")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS ${VELITH_CAPTURED_PLANS_FILE})
+  target_link_options(${target} PRIVATE -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    "SHELL:--embed-file ${VELITH_CAPTURED_PLANS_FILE}@/admission_plans_seed7.jsonl")
+endforeach()
+target_link_options(velith_certifier_timing PRIVATE -sENVIRONMENT=node)
+target_link_options(velith_certifier_bench PRIVATE -sENVIRONMENT=web)
+configure_file(${CMAKE_SOURCE_DIR}/web/certifier_bench.html ${CMAKE_BINARY_DIR}/certifier_bench.html COPYONLY)
 enable_testing()
 add_test(NAME wasm_certifier_timing COMMAND node $<TARGET_FILE:velith_certifier_timing> 10)

@@ -25,7 +25,6 @@
 // platform's microsecond clock, so a slow machine refuses more rather than
 // stalling the fixed step.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -219,8 +218,10 @@ struct Window {
   // velocity of exactly +0 and a height inside the band (not -0, which the
   // step's arithmetic would turn into +0).
   bool at_rest_in_band(Motion state) const {
-    return std::bit_cast<std::uint32_t>(state.vertical_velocity) == 0u && state.y >= minimum_y &&
-           state.y <= maximum_y && std::bit_cast<std::uint32_t>(state.y) != 0x80000000u;
+    std::uint32_t y_bits = 0, v_bits = 0;  // (the web build's library has no std::bit_cast)
+    std::memcpy(&y_bits, &state.y, sizeof y_bits);
+    std::memcpy(&v_bits, &state.vertical_velocity, sizeof v_bits);
+    return v_bits == 0u && state.y >= minimum_y && state.y <= maximum_y && y_bits != 0x80000000u;
   }
 
   // One frame from `state` holding `control`: the craft's own keyboard step.

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -447,7 +447,7 @@ TEST(StatefulSearchesAgainstPlainRules, NoKeyLeavesACraftAtRestWhereItIs) {
     const Motion next = PlayerController::keyboard_step(at_rest, delta, 0.0, rng.randf_range(1.0, 900.0),
                                                         rng.randf_range(1.0, 9000.0), rng.randf_range(1.0, 20000.0),
                                                         minimum_y, maximum_y);
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(next), std::bit_cast<std::uint64_t>(at_rest))
+    ASSERT_EQ(std::memcmp(&next, &at_rest, sizeof next), 0)
         << "y " << y << " in " << minimum_y << " ... " << maximum_y << ", frame " << delta << " s";
   }
 }
