@@ -591,9 +591,13 @@ class RunScene : public plat::Node2D {
     std::array<std::uint64_t, 5> inputs{};  // numbers by their bits: -0.0 and 0.0 print differently
     std::string name;                       // a text input, where the line has one
     std::string text;
+    // True when the label still shows what these inputs gave last time;
+    // otherwise takes the inputs down for the text write() puts up next.
+    bool unchanged(const plat::Label& label, const std::array<std::uint64_t, 5>& now, std::string_view now_name = {});
+    void write(plat::Label& label, std::string line);
   };
   struct HudMemos {
-    HudLineMemo dash, ammo, stage;
+    HudLineMemo dash, ammo, stage, dev_overlay;
   };
   HudMemos hud_memos;
 

@@ -74,6 +74,7 @@ ExitState& exit_state() {
 }
 
 std::size_t queued_count = 0;  // live nodes with queued_for_deletion_ set
+std::uint64_t mode_epoch = 1;  // see Node::resolved_mode_
 
 bool is_busy(const Node* node) {
   for (NodeId id : exit_state().leaving)
@@ -106,6 +107,7 @@ Node::~Node() {
     std::unique_ptr<Node> last = std::move(children_.back());
     children_.pop_back();
     last->parent_ = nullptr;
+    ++mode_epoch;
     last.reset();
   }
 }
@@ -156,6 +158,7 @@ Node* Node::insert_child(std::unique_ptr<Node> child, std::size_t index) {
   Node* raw = child.get();
   raw->name_ = unique_child_name(raw->name_, nullptr);
   raw->parent_ = this;
+  ++mode_epoch;
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
   if (tree_) {
@@ -202,6 +205,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
   std::unique_ptr<Node> owned = std::move(children_[static_cast<std::size_t>(at)]);
   children_.erase(children_.begin() + at);
   owned->parent_ = nullptr;
+  ++mode_epoch;
   platform_children_changed();
   on_children_changed();
   return owned;
@@ -343,13 +347,22 @@ bool Node::any_queued_for_deletion() { return queued_count > 0; }
 
 // --- Processing -------------------------------------------------------------------
 
+void Node::set_process_mode(ProcessMode mode) {
+  process_mode_ = mode;
+  ++mode_epoch;
+}
+
 bool Node::can_process() const {
-  ProcessMode mode = ProcessMode::Pausable;
-  for (const Node* n = this; n; n = n->parent_)
-    if (n->process_mode_ != ProcessMode::Inherit) {
-      mode = n->process_mode_;
-      break;
-    }
+  if (mode_epoch_ != mode_epoch) {
+    resolved_mode_ = ProcessMode::Pausable;
+    for (const Node* n = this; n; n = n->parent_)
+      if (n->process_mode_ != ProcessMode::Inherit) {
+        resolved_mode_ = n->process_mode_;
+        break;
+      }
+    mode_epoch_ = mode_epoch;
+  }
+  const ProcessMode mode = resolved_mode_;
   const bool paused = tree_ && tree_->is_paused();
   switch (mode) {
     case ProcessMode::Always: return true;

@@ -170,7 +170,7 @@ class Node {
   static void destroy(Node* node);
 
   // [Processing]
-  void set_process_mode(ProcessMode mode) { process_mode_ = mode; }
+  void set_process_mode(ProcessMode mode);
   ProcessMode process_mode() const { return process_mode_; }
   // Whether step, frame and input callbacks run now, under the tree's pause.
   bool can_process() const;
@@ -234,6 +234,11 @@ class Node {
   std::vector<std::string> groups_;
   std::vector<std::pair<std::string, TagValue>> tags_;
   ProcessMode process_mode_ = ProcessMode::Inherit;
+  // The mode it inherits, as found at mode_epoch_ (every process mode or
+  // parent change anywhere starts a new epoch): can_process runs for every
+  // processing node every step, and the walk up is done once per epoch.
+  mutable ProcessMode resolved_mode_ = ProcessMode::Pausable;
+  mutable std::uint64_t mode_epoch_ = 0;
   bool physics_process_ = false;
   bool process_ = false;
   bool process_input_ = false;

@@ -18,17 +18,19 @@ SceneTree::~SceneTree() {
 
 // --- Loop ----------------------------------------------------------------------
 
-void SceneTree::collect_processing(Node* node, bool physics, std::vector<NodeId>& out) const {
-  if (physics ? node->physics_process_ : node->process_) out.push_back(node->id());
-  for (const auto& c : node->children_) collect_processing(c.get(), physics, out);
+void SceneTree::collect_processing(Node* node, std::vector<NodeId>& physics, std::vector<NodeId>& process) const {
+  if (node->physics_process_) physics.push_back(node->id());
+  if (node->process_) process.push_back(node->id());
+  for (const auto& c : node->children_) collect_processing(c.get(), physics, process);
 }
 
 const std::vector<NodeId>& SceneTree::processing_list(bool physics) {
   ProcessingList& list = physics ? physics_list_ : process_list_;
   if (list.shape != shape_) {
-    list.ids.clear();
-    collect_processing(root_.get(), physics, list.ids);
-    list.shape = shape_;
+    physics_list_.ids.clear();
+    process_list_.ids.clear();
+    collect_processing(root_.get(), physics_list_.ids, process_list_.ids);
+    physics_list_.shape = process_list_.shape = shape_;
   }
   return list.ids;
 }

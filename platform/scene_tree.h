@@ -173,7 +173,8 @@ class SceneTree {
   friend class Camera2D;
 
   void flush_free_queue();
-  void collect_processing(Node* node, bool physics, std::vector<NodeId>& out) const;
+  // Both lists in one walk: whatever makes one stale makes both stale.
+  void collect_processing(Node* node, std::vector<NodeId>& physics, std::vector<NodeId>& process) const;
   // The nodes that process (physics or frame), in tree order, as of the
   // tree's current shape: rebuilt only after a node entered, left, moved or
   // switched its processing, so a step does not walk the whole tree.

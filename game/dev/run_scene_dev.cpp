@@ -2,6 +2,7 @@
 // panel. Only builds with the developer feature have them; everywhere else the
 // builders leave the HUD untouched.
 #include <algorithm>
+#include <array>
 
 #include "game/dev/developer_panel.h"
 #include "game/meta/holvar_board_nodes.h"
@@ -25,10 +26,16 @@ void update_dev_sandbox_overlay(RunScene& s) {
   const bool show = plat::has_feature(DEV_SANDBOX_FEATURE) && s.dev_sandbox_active;
   label->set_visible(show);
   if (!show) return;
-  label->set_text(plat::format("%s | %s | Stage %d Part %d/%d | Seed %d | Invincible %s", DEV_SANDBOX_OVERLAY_TEXT,
-                               s.dev_sandbox_status, s.current_stage, s.current_stage_part,
-                               s.current_stage_part_count, s.current_run_seed,
-                               s.dev_sandbox_invincible ? "ON" : "OFF"));
+  // Written every frame, formatted only when something on it changed.
+  const std::array<std::uint64_t, 5> inputs = {
+      static_cast<std::uint64_t>(s.current_stage), static_cast<std::uint64_t>(s.current_stage_part),
+      static_cast<std::uint64_t>(s.current_stage_part_count), static_cast<std::uint64_t>(s.current_run_seed),
+      s.dev_sandbox_invincible ? 1u : 0u};
+  if (s.hud_memos.dev_overlay.unchanged(*label, inputs, s.dev_sandbox_status)) return;
+  s.hud_memos.dev_overlay.write(
+      *label, plat::format("%s | %s | Stage %d Part %d/%d | Seed %d | Invincible %s", DEV_SANDBOX_OVERLAY_TEXT,
+                           s.dev_sandbox_status, s.current_stage, s.current_stage_part, s.current_stage_part_count,
+                           s.current_run_seed, s.dev_sandbox_invincible ? "ON" : "OFF"));
 }
 
 }  // namespace

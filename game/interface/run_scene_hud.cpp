@@ -30,24 +30,20 @@ std::uint64_t bits(double v) {
 
 using HudInputs = std::array<std::uint64_t, 5>;
 
-// True when the label still shows what these inputs gave last time; otherwise
-// takes the inputs down for the text the caller writes next (remember_text).
-bool unchanged(RunScene::HudLineMemo& memo, const plat::Label& label, const HudInputs& inputs,
-               std::string_view name = {}) {
-  if (memo.label == label.id() && memo.inputs == inputs && memo.name == name && label.text() == memo.text)
-    return true;
-  memo.label = label.id();
-  memo.inputs = inputs;
-  memo.name = name;
+}  // namespace
+
+bool RunScene::HudLineMemo::unchanged(const plat::Label& label, const HudInputs& now, std::string_view now_name) {
+  if (this->label == label.id() && inputs == now && name == now_name && label.text() == text) return true;
+  this->label = label.id();
+  inputs = now;
+  name = now_name;
   return false;
 }
 
-void write_remembered(RunScene::HudLineMemo& memo, plat::Label& label, std::string text) {
-  label.set_text(text);
-  memo.text = std::move(text);
+void RunScene::HudLineMemo::write(plat::Label& label, std::string line) {
+  label.set_text(line);
+  text = std::move(line);
 }
-
-}  // namespace
 
 void RunScene::_update_distance_hud() {
   const double to_next = std::max(0.0, static_cast<double>(current_stage) * STAGE_TIME_BAND_SECONDS - run_elapsed_seconds);
@@ -77,9 +73,8 @@ void RunScene::_update_stage_hud() {
   if (!label) return;
   const HudInputs inputs = {static_cast<std::uint64_t>(current_stage), static_cast<std::uint64_t>(current_stage_part),
                             static_cast<std::uint64_t>(current_stage_part_count)};
-  if (unchanged(hud_memos.stage, *label, inputs, current_stage_name)) return;
-  write_remembered(hud_memos.stage, *label,
-                   plat::format("STAGE %d • PART %d/%d • %s", current_stage, current_stage_part,
+  if (hud_memos.stage.unchanged(*label, inputs, current_stage_name)) return;
+  hud_memos.stage.write(*label, plat::format("STAGE %d • PART %d/%d • %s", current_stage, current_stage_part,
                                 current_stage_part_count, plat::to_upper_ascii(current_stage_name)));
 }
 
@@ -113,7 +108,7 @@ void RunScene::_update_dash_hud() {
   const HudInputs inputs = {bits(dash_cooldown_timer), bits(slow_pulse_timer), bits(brake_cooldown_timer),
                             specialization ? upgrade_index(*specialization) + 1 : 0,
                             _slow_pulse_available() ? 1u : 0u};
-  if (unchanged(hud_memos.dash, *label, inputs)) return;
+  if (hud_memos.dash.unchanged(*label, inputs)) return;
   std::string burst = dash_cooldown_timer <= 0.0 ? "READY" : plat::format("%.1fs", dash_cooldown_timer);
   if (const std::optional<UpgradeId> kind = specialization)
     burst += std::string(" · ") + (*kind == UpgradeId::long_burst ? "LONG" : "QUICK");
@@ -122,7 +117,7 @@ void RunScene::_update_dash_hud() {
   else if (slow_pulse_timer > 0.0) slow = plat::format("ACTIVE %.1fs", slow_pulse_timer);
   else if (brake_cooldown_timer <= 0.0) slow = "READY";
   else slow = plat::format("%.1fs", brake_cooldown_timer);
-  write_remembered(hud_memos.dash, *label, plat::format("BURST %s • SLOW %s", burst, slow));
+  hud_memos.dash.write(*label, plat::format("BURST %s • SLOW %s", burst, slow));
 }
 
 void RunScene::_update_ammo_hud() {
@@ -131,12 +126,12 @@ void RunScene::_update_ammo_hud() {
   const bool mobile = _mobile_controls_enabled();
   const HudInputs inputs = {bits(shoot_cooldown_timer), static_cast<std::uint64_t>(current_ammo),
                             static_cast<std::uint64_t>(max_ammo), mobile ? 1u : 0u};
-  if (unchanged(hud_memos.ammo, *label, inputs)) return;
+  if (hud_memos.ammo.unchanged(*label, inputs)) return;
   std::string state;
   if (shoot_cooldown_timer > 0.0) state = plat::format("%.1fs", shoot_cooldown_timer);
   else if (current_ammo <= 0) state = "EMPTY";
   else state = mobile ? "SHOOT READY" : "F READY";
-  write_remembered(hud_memos.ammo, *label, plat::format("AMMO %d/%d • %s", current_ammo, max_ammo, state));
+  hud_memos.ammo.write(*label, plat::format("AMMO %d/%d • %s", current_ammo, max_ammo, state));
 }
 
 void RunScene::_update_run_state() {

@@ -589,6 +589,23 @@ TEST(SceneTreePause, ChildInheritsTheNearestSetMode) {
   EXPECT_FALSE(button->can_process());
   tree.set_paused(true);
   EXPECT_TRUE(button->can_process());
+
+  // Each answer follows the modes and parents as they are now, whatever was asked before.
+  auto* menu = tree.root()->make_child<Node>("Menu");
+  menu->set_process_mode(ProcessMode::Disabled);
+  auto* item = menu->make_child<Node>("Item")->make_child<Probe>("Deep");
+  EXPECT_FALSE(item->can_process());
+  menu->set_process_mode(ProcessMode::Always);
+  EXPECT_TRUE(item->can_process()) << "an ancestor's new mode";
+  item->parent()->reparent(panel);
+  EXPECT_TRUE(item->can_process()) << "under the paused-only panel, paused";
+  tree.set_paused(false);
+  EXPECT_FALSE(item->can_process());
+  menu->set_process_mode(ProcessMode::Disabled);
+  std::unique_ptr<Node> out = item->parent()->remove_child(item);
+  EXPECT_TRUE(out->can_process()) << "outside any tree and any mode";
+  menu->add_child(std::move(out));
+  EXPECT_FALSE(item->can_process()) << "added under a disabled parent";
 }
 
 TEST(SceneTreeClock, FramesAdvanceItPausedOrNotAndStepsDoNot) {

@@ -178,6 +178,13 @@ TEST(RunSceneSurfaces, DeveloperSurfacesExistOnlyInDeveloperBuilds) {
   EXPECT_TRUE(s.scene->dev_sandbox_overlay_label->is_visible());
   EXPECT_EQ(s.scene->dev_sandbox_overlay_label->text().rfind("DEV SANDBOX ACTIVE - saves guarded | Active | Stage 1", 0),
             0u);
+  // The overlay follows what it shows at every update.
+  s.scene->dev_sandbox_status = "Frozen";
+  s.scene->dev_sandbox_invincible = true;
+  s.scene->_update_dev_sandbox_overlay();
+  const std::string after = s.scene->dev_sandbox_overlay_label->text();
+  EXPECT_NE(after.find("| Frozen | Stage 1"), std::string::npos) << after;
+  EXPECT_EQ(after.substr(after.size() - 13), "Invincible ON") << after;
   auto* panel = dynamic_cast<Control*>(s.scene->developer_panel.get());
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->is_visible());
