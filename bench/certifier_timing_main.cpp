@@ -1,12 +1,14 @@
 // velith_certifier_timing: the stateful route certifier timed call by call on
 // the admission plan set (bench/certifier_plans.cpp), built for the desktop
 // and, as a script for node, for the web build, so the two can be compared:
-//   build/bench/velith_certifier_timing [ROUNDS] [--no-wall-budget | --still-clock]
+//   build/bench/velith_certifier_timing [ROUNDS] [--no-wall-budget | --still-clock] [--cpu-time]
 //   node build-web/velith_certifier_timing.js [ROUNDS]
 // (--no-wall-budget lifts the 8000 µs budget, for profilers that run the
 // program slower than any budget allows; --still-clock reads a clock that
 // never moves for the budget tests, which shows what the reads of the real
-// one cost.)
+// one cost; --cpu-time times each call by the thread's processor time, so
+// that on a busy machine the time other programs take the processor away
+// does not count.)
 // Prints, per stage and for all plans, how many certified, the answers that
 // were not, and each call's median, 99th percentile and worst time in
 // microseconds. It judges nothing: the figures depend on the machine.
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -64,17 +67,32 @@ struct Tally {
   }
 };
 
+// Microseconds on the chosen clock: steady wall time, or this thread's
+// processor time (where the system offers it).
+double now_usec(bool cpu_time) {
+  timespec t{};
+  if (cpu_time && clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
   std::vector<game::EncounterPlan> plans = bench_plans::admission_plans();
-  const std::string option = argc > 2 ? argv[2] : "";
-  if (option == "--no-wall-budget")
+  bool no_wall_budget = false, still_clock = false, cpu_time = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    no_wall_budget |= option == "--no-wall-budget";
+    still_clock |= option == "--still-clock";
+    cpu_time |= option == "--cpu-time";
+  }
+  if (no_wall_budget)
     for (game::EncounterPlan& plan : plans) plan.max_wall_usec = 1000000000;
   plat::FakeClock still;
   std::optional<plat::ClockLease> lease;
-  if (option == "--still-clock") lease.emplace(still);
+  if (still_clock) lease.emplace(still);
   const game::CindralRouteCertifier certifier;
   Tally all;
   std::vector<Tally> stages(plans.size() / kPlansPerStage);
@@ -82,15 +100,15 @@ int main(int argc, char** argv) {
   for (const game::EncounterPlan& plan : plans) (void)certifier.certify_stateful(plan);
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < plans.size(); ++i) {
-      const auto started = std::chrono::steady_clock::now();
+      const double started = now_usec(cpu_time);
       const game::CertificationResult r = certifier.certify_stateful(plans[i]);
-      const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+      const double took = now_usec(cpu_time) - started;
       all.add(took, r);
       stages[i / kPlansPerStage].add(took, r);
     }
   }
-  std::printf("certify_stateful on %zu admission plans, %d rounds (budget 8000 us, goal p99 < 1000 us)\n",
-              plans.size(), rounds);
+  std::printf("certify_stateful on %zu admission plans, %d rounds (budget 8000 us, goal p99 < 1000 us)%s\n",
+              plans.size(), rounds, cpu_time ? ", processor time" : "");
   for (std::size_t s = 0; s < stages.size(); ++s) stages[s].print(("stage " + std::to_string(s + 1)).c_str());
   all.print("all");
   return 0;

@@ -583,6 +583,20 @@ class RunScene : public plat::Node2D {
   };
   WorldSpeedPush world_speed_push;
 
+  // The inputs some HUD lines were last written from and the text they gave
+  // (game/interface/run_scene_hud.cpp): a line whose inputs are bit for bit
+  // the same and whose label still shows that text is not formatted again.
+  struct HudLineMemo {
+    plat::NodeId label = 0;
+    std::array<std::uint64_t, 5> inputs{};  // numbers by their bits: -0.0 and 0.0 print differently
+    std::string name;                       // a text input, where the line has one
+    std::string text;
+  };
+  struct HudMemos {
+    HudLineMemo dash, ammo, stage;
+  };
+  HudMemos hud_memos;
+
   // The text of the primary this program last wrote and verified, by save
   // path (game/save/run_scene_save_transaction.cpp): a primary whose bytes
   // are exactly these is valid without being parsed again.

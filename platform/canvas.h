@@ -51,8 +51,9 @@ class CanvasItem : public Node {
 
   // The item's transform relative to its parent canvas item.
   virtual Transform2D local_transform() const { return {}; }
-  // Cheap kind test for the walks that follow transforms.
+  // Cheap kind tests for the walks that follow transforms and find controls.
   virtual class Node2D* as_node2d() { return nullptr; }
+  virtual class Control* as_control() { return nullptr; }
   // Up to the canvas (world or layer) the item belongs to.
   Transform2D global_transform() const;
 

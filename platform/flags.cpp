@@ -1,6 +1,6 @@
 #include "platform/flags.h"
 
-#include <map>
+#include <utility>
 
 #include "platform/strings.h"
 
@@ -12,8 +12,10 @@ namespace plat {
 
 namespace {
 
-std::map<std::string, bool, std::less<>>& runtime_slot() {
-  static std::map<std::string, bool, std::less<>> flags;
+// A handful of names, asked for many times a step: a flat list, where a
+// name of another length is passed over without reading it.
+std::vector<std::pair<std::string, bool>>& runtime_slot() {
+  static std::vector<std::pair<std::string, bool>> flags;
   return flags;
 }
 
@@ -34,14 +36,21 @@ const std::vector<std::string>& build_features() {
 }
 
 bool has_feature(std::string_view name) {
-  const auto& runtime = runtime_slot();
-  if (const auto it = runtime.find(name); it != runtime.end()) return it->second;
+  for (const auto& [flag, on] : runtime_slot())
+    if (flag == name) return on;
   for (const std::string& f : build_features())
     if (f == name) return true;
   return false;
 }
 
-void set_feature(std::string_view name, bool on) { runtime_slot()[std::string(name)] = on; }
+void set_feature(std::string_view name, bool on) {
+  for (auto& [flag, value] : runtime_slot())
+    if (flag == name) {
+      value = on;
+      return;
+    }
+  runtime_slot().emplace_back(std::string(name), on);
+}
 
 void clear_runtime_features() { runtime_slot().clear(); }
 

@@ -73,6 +73,8 @@ ExitState& exit_state() {
   return s;
 }
 
+std::size_t queued_count = 0;  // live nodes with queued_for_deletion_ set
+
 bool is_busy(const Node* node) {
   for (NodeId id : exit_state().leaving)
     if (const Node* n = node_from_id(id); n == node || node->is_ancestor_of(n)) return true;
@@ -99,6 +101,7 @@ Node::~Node() {
   // The registry entry goes first, so handles and connections to this node
   // answer "gone" while the children are torn down.
   registry().erase(id_);
+  if (queued_for_deletion_) --queued_count;
   while (!children_.empty()) {
     std::unique_ptr<Node> last = std::move(children_.back());
     children_.pop_back();
@@ -310,6 +313,7 @@ void Node::remove_tag(std::string_view key) {
 void Node::queue_free() {
   if (queued_for_deletion_) return;
   queued_for_deletion_ = true;
+  ++queued_count;
   if (tree_) tree_->queue_delete(this);
   else destroy(this);
 }
@@ -322,6 +326,7 @@ void Node::destroy(Node* node) {
   }
   if (is_busy(node)) {
     node->free_pending_ = true;
+    if (!node->queued_for_deletion_) ++queued_count;
     node->queued_for_deletion_ = true;
     exit_state().frees.push_back(node->id_);
     return;
@@ -333,6 +338,8 @@ void Node::destroy(Node* node) {
     delete node;
   }
 }
+
+bool Node::any_queued_for_deletion() { return queued_count > 0; }
 
 // --- Processing -------------------------------------------------------------------
 

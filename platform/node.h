@@ -159,6 +159,9 @@ class Node {
   // Frees at the end of the current frame (immediately when not in a tree).
   void queue_free();
   bool is_queued_for_deletion() const { return queued_for_deletion_; }
+  // Whether any live node at all is waiting to be freed: when none is, no walk
+  // up for one is needed.
+  static bool any_queued_for_deletion();
   // Frees now: detaches from the parent and deletes the subtree. A busy node
   // (one in the middle of leaving the tree, or above such a node) is freed as
   // soon as the removal in progress has finished instead, so exit handlers may

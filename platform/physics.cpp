@@ -369,13 +369,14 @@ void PhysicsWorld::find_pairs() {
   entries_.assign(objects_.size(), Entry{});
   sweep_.clear();
   hits_.clear();
+  const bool any_leaving = Node::any_queued_for_deletion();
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     CollisionObject2D* o = objects_[i];
     Entry& e = entries_[i];
     const std::vector<WorldShape>& shapes = o->world_shapes();
     e.shapes = shapes.data();
     e.shape_count = static_cast<std::uint32_t>(shapes.size());
-    const bool gone = leaving(o);
+    const bool gone = any_leaving && leaving(o);
     if (o->collision_kind() == CollisionKind::Area) {
       const auto* a = static_cast<const Area2D*>(o);
       e.examined = a->can_process();
@@ -424,11 +425,14 @@ void PhysicsWorld::find_pairs() {
 void PhysicsWorld::diff_area(Area2D* area, std::size_t index, std::vector<Event>& events) {
   const auto first = std::lower_bound(hits_.begin(), hits_.end(), std::pair<std::uint32_t, std::uint32_t>(
                                                                       static_cast<std::uint32_t>(index), 0));
-  std::vector<Area2D::Pair> now;
+  std::vector<Area2D::Pair>& now = now_;
+  now.clear();
   for (auto it = first; it != hits_.end() && it->first == index; ++it) {
     const CollisionObject2D* other = objects_[it->second];
     now.push_back({other->id(), other->collision_kind() == CollisionKind::Area});
   }
+  // The same pairs as before, all of live objects: nothing to report or store.
+  if (now == area->pairs_) return;
 
   sorted_ids_.clear();
   for (const Area2D::Pair& p : now) sorted_ids_.push_back(p.other);
@@ -446,7 +450,7 @@ void PhysicsWorld::diff_area(Area2D* area, std::size_t index, std::vector<Event>
     if (!std::binary_search(sorted_ids_.begin(), sorted_ids_.end(), p.other))
       events.push_back({area->id(), p.other, p.other_is_area, true});
 
-  area->pairs_ = std::move(now);
+  area->pairs_.assign(now.begin(), now.end());  // keeps the area's storage
 }
 
 void PhysicsWorld::after_physics_step(SceneTree& tree) {
@@ -475,7 +479,8 @@ void PhysicsWorld::after_physics_step(SceneTree& tree) {
     Node* area_node = node_from_id(e.area);
     Node* other = node_from_id(e.other);
     if (!area_node || !other) continue;
-    if (leaving(area_node) || leaving(other)) continue;  // queued for freeing meanwhile: dropped
+    if (Node::any_queued_for_deletion() && (leaving(area_node) || leaving(other)))
+      continue;  // queued for freeing meanwhile: dropped
     auto* area = static_cast<Area2D*>(area_node);
     if (e.other_is_area) {
       auto* other_area = static_cast<Area2D*>(other);

@@ -212,6 +212,7 @@ class Area2D : public CollisionObject2D {
   struct Pair {
     NodeId other = 0;
     bool other_is_area = false;
+    bool operator==(const Pair&) const = default;
   };
   std::vector<Pair> pairs_;  // committed overlaps, in tree order of the others
   bool monitoring_ = true;
@@ -304,6 +305,7 @@ class PhysicsWorld : public TreeService {
   std::vector<std::uint32_t> sweep_;                      // entry indices by bounds' left edge
   std::vector<std::pair<std::uint32_t, std::uint32_t>> hits_;  // (monitor, other), entry indices
   std::vector<NodeId> sorted_ids_;
+  std::vector<Area2D::Pair> now_;  // one area's pairs as found this step
   std::vector<Event> events_;
 };
 

@@ -25,6 +25,7 @@
 // platform's microsecond clock, so a slow machine refuses more rather than
 // stalling the fixed step.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -212,6 +213,14 @@ struct Window {
       if (slab_hits(from, to, *box)) return false;
     }
     return true;
+  }
+
+  // A state that the keyboard step with no key held returns as it is: a
+  // velocity of exactly +0 and a height inside the band (not -0, which the
+  // step's arithmetic would turn into +0).
+  bool at_rest_in_band(Motion state) const {
+    return std::bit_cast<std::uint32_t>(state.vertical_velocity) == 0u && state.y >= minimum_y &&
+           state.y <= maximum_y && std::bit_cast<std::uint32_t>(state.y) != 0x80000000u;
   }
 
   // One frame from `state` holding `control`: the craft's own keyboard step.
@@ -452,7 +461,10 @@ class BucketSet {
 // by side: the states are independent of each other, so the processor
 // overlaps their chains of arithmetic, and with the key a constant of the
 // loop the craft's keyboard step, inlined, keeps only what that key needs.
-// Each action stops at its first blocked frame. `tried[i]` gets the frames
+// Each action stops at its first blocked frame. With no key held, a craft
+// at rest stays where it is: the keyboard step brakes a velocity of 0 to 0
+// and moves the craft by none, inside the band (`at_rest_in_band`), so such
+// a frame's step is not worked out again. `tried[i]` gets the frames
 // state i tried, the blocked one included, as a negative number when it
 // was blocked; `ends[i]` its end state.
 template <int kControl>
@@ -473,7 +485,8 @@ void hold_action(const Window& w, std::int64_t first_frame, std::int64_t frames,
     for (std::size_t q = 0; q < live_count; ++q) {
       const std::uint16_t i = live[q];
       const Motion from = ends[i];
-      const Motion to = w.step(fr, from, static_cast<double>(kControl));
+      Motion to = from;
+      if (kControl != 0 || !w.at_rest_in_band(from)) to = w.step(fr, from, static_cast<double>(kControl));
       ends[i] = to;
       if (w.path_clear(fr, begin, end, from.y, to.y)) {
         live[kept++] = i;

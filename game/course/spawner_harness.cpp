@@ -128,10 +128,10 @@ double highest(const std::vector<double>& lanes) {
   return lanes.empty() ? 0.0 : *std::max_element(lanes.begin(), lanes.end());
 }
 
-// The grid plan every harness check builds: the lanes' range as arena, the
-// craft's size and clearance, the lanes as entries.
-EncounterPlan grid_plan(const std::vector<double>& lanes, double forward_speed, double vertical_speed, double start_x,
-                        double end_x, std::vector<CertificationSpec> hazards) {
+// What every harness plan holds: the lanes' range as arena, the craft's size
+// and clearance, its speeds and the window.
+EncounterPlan harness_plan(const std::vector<double>& lanes, double forward_speed, double vertical_speed,
+                           double start_x, double end_x) {
   EncounterPlan plan;
   plan.arena_min_y = lowest(lanes);
   plan.arena_max_y = highest(lanes);
@@ -141,6 +141,13 @@ EncounterPlan grid_plan(const std::vector<double>& lanes, double forward_speed, 
   plan.vertical_speed = vertical_speed;
   plan.start_x = start_x;
   plan.end_x = end_x;
+  return plan;
+}
+
+// A grid plan: the lanes as entry heights, any shapes as hazards.
+EncounterPlan grid_plan(const std::vector<double>& lanes, double forward_speed, double vertical_speed, double start_x,
+                        double end_x, std::vector<CertificationSpec> hazards) {
+  EncounterPlan plan = harness_plan(lanes, forward_speed, vertical_speed, start_x, end_x);
   plan.entry_y_values = lanes;
   plan.hazards = std::move(hazards);
   return plan;
@@ -409,9 +416,9 @@ SevereSequenceReport ProceduralSpawner::debug_certify_severe_sequence(
                                                                   std::max(MIN_VERTICAL_SPEED, effective_vertical_speed),
                                                                   start_x, end_x, specs)));
   } else {
-    EncounterPlan plan = grid_plan(lane_values, forward_speed, std::max(MIN_VERTICAL_SPEED, actual_vertical_speed),
-                                   start_x, end_x, runtime_hazard_envelopes());
-    plan.entry_y_values.clear();
+    EncounterPlan plan = harness_plan(lane_values, forward_speed, std::max(MIN_VERTICAL_SPEED, actual_vertical_speed),
+                                      start_x, end_x);
+    plan.hazards = runtime_hazard_envelopes();
     plan.vertical_acceleration = actual_vertical_acceleration;
     plan.vertical_deceleration = actual_vertical_deceleration;
     for (double y : lane_values) plan.entry_states.emplace_back(static_cast<float>(y), 0.0f);

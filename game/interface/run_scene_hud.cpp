@@ -2,7 +2,9 @@
 // stage and part, burst and slow, ammo, and the run-state line. Every writer
 // does nothing when its label is missing.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
@@ -19,6 +21,31 @@ void write(plat::Label* label, const std::string& text) {
 }
 
 double round_up(double seconds) { return std::ceil(seconds); }
+
+std::uint64_t bits(double v) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+using HudInputs = std::array<std::uint64_t, 5>;
+
+// True when the label still shows what these inputs gave last time; otherwise
+// takes the inputs down for the text the caller writes next (remember_text).
+bool unchanged(RunScene::HudLineMemo& memo, const plat::Label& label, const HudInputs& inputs,
+               std::string_view name = {}) {
+  if (memo.label == label.id() && memo.inputs == inputs && memo.name == name && label.text() == memo.text)
+    return true;
+  memo.label = label.id();
+  memo.inputs = inputs;
+  memo.name = name;
+  return false;
+}
+
+void write_remembered(RunScene::HudLineMemo& memo, plat::Label& label, std::string text) {
+  label.set_text(text);
+  memo.text = std::move(text);
+}
 
 }  // namespace
 
@@ -46,8 +73,14 @@ std::string RunScene::_difficulty_speed_line() const {
 void RunScene::_update_difficulty_hud() { write(difficulty_label.get(), _difficulty_speed_line()); }
 
 void RunScene::_update_stage_hud() {
-  write(stage_label.get(), plat::format("STAGE %d • PART %d/%d • %s", current_stage, current_stage_part,
-                                        current_stage_part_count, plat::to_upper_ascii(current_stage_name)));
+  plat::Label* label = stage_label.get();
+  if (!label) return;
+  const HudInputs inputs = {static_cast<std::uint64_t>(current_stage), static_cast<std::uint64_t>(current_stage_part),
+                            static_cast<std::uint64_t>(current_stage_part_count)};
+  if (unchanged(hud_memos.stage, *label, inputs, current_stage_name)) return;
+  write_remembered(hud_memos.stage, *label,
+                   plat::format("STAGE %d • PART %d/%d • %s", current_stage, current_stage_part,
+                                current_stage_part_count, plat::to_upper_ascii(current_stage_name)));
 }
 
 std::int64_t RunScene::_stage_part_for_run_time(std::int64_t stage, double elapsed_seconds) {
@@ -74,23 +107,36 @@ bool RunScene::_slow_pulse_available() const {
 }
 
 void RunScene::_update_dash_hud() {
+  plat::Label* label = dash_label.get();
+  if (!label) return;
+  const std::optional<UpgradeId> specialization = _burst_specialization_id();
+  const HudInputs inputs = {bits(dash_cooldown_timer), bits(slow_pulse_timer), bits(brake_cooldown_timer),
+                            specialization ? upgrade_index(*specialization) + 1 : 0,
+                            _slow_pulse_available() ? 1u : 0u};
+  if (unchanged(hud_memos.dash, *label, inputs)) return;
   std::string burst = dash_cooldown_timer <= 0.0 ? "READY" : plat::format("%.1fs", dash_cooldown_timer);
-  if (const std::optional<UpgradeId> kind = _burst_specialization_id())
+  if (const std::optional<UpgradeId> kind = specialization)
     burst += std::string(" · ") + (*kind == UpgradeId::long_burst ? "LONG" : "QUICK");
   std::string slow;
   if (!_slow_pulse_available()) slow = "LOCKED";
   else if (slow_pulse_timer > 0.0) slow = plat::format("ACTIVE %.1fs", slow_pulse_timer);
   else if (brake_cooldown_timer <= 0.0) slow = "READY";
   else slow = plat::format("%.1fs", brake_cooldown_timer);
-  write(dash_label.get(), plat::format("BURST %s • SLOW %s", burst, slow));
+  write_remembered(hud_memos.dash, *label, plat::format("BURST %s • SLOW %s", burst, slow));
 }
 
 void RunScene::_update_ammo_hud() {
+  plat::Label* label = ammo_label.get();
+  if (!label) return;
+  const bool mobile = _mobile_controls_enabled();
+  const HudInputs inputs = {bits(shoot_cooldown_timer), static_cast<std::uint64_t>(current_ammo),
+                            static_cast<std::uint64_t>(max_ammo), mobile ? 1u : 0u};
+  if (unchanged(hud_memos.ammo, *label, inputs)) return;
   std::string state;
   if (shoot_cooldown_timer > 0.0) state = plat::format("%.1fs", shoot_cooldown_timer);
   else if (current_ammo <= 0) state = "EMPTY";
-  else state = _mobile_controls_enabled() ? "SHOOT READY" : "F READY";
-  write(ammo_label.get(), plat::format("AMMO %d/%d • %s", current_ammo, max_ammo, state));
+  else state = mobile ? "SHOOT READY" : "F READY";
+  write_remembered(hud_memos.ammo, *label, plat::format("AMMO %d/%d • %s", current_ammo, max_ammo, state));
 }
 
 void RunScene::_update_run_state() {
@@ -116,7 +162,7 @@ void RunScene::_update_run_state() {
   else if (running) text = "Active";
   else if (results_awarded) text = last_run_end_reason;
   else text = "Ready";
-  label->set_text(plat::format("[%s] %s", active_starter_kit_symbol, text));
+  label->set_text("[" + active_starter_kit_symbol + "] " + text);  // as "[%s] %s" gives it
 }
 
 void RunScene::_refresh_run_hud() {

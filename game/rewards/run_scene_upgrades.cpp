@@ -85,10 +85,30 @@ bool RunScene::_is_upgrade_valid(const UpgradeData& row) const {
   return true;
 }
 
+namespace {
+
+// The registry's ids by category, in registry order: the build profile sums a
+// category's levels several times a step.
+struct CategoryIds {
+  std::array<UpgradeId, UPGRADE_COUNT> ids{};
+  std::size_t count = 0;
+};
+constexpr std::size_t kCategoryCount = UPGRADE_CATEGORY_NAMES.size();
+constexpr std::array<CategoryIds, kCategoryCount> IDS_BY_CATEGORY = [] {
+  std::array<CategoryIds, kCategoryCount> out{};
+  for (const UpgradeIdRow& row : UPGRADE_ID_ROWS) {
+    CategoryIds& c = out[static_cast<std::size_t>(row.category)];
+    c.ids[c.count++] = row.id;
+  }
+  return out;
+}();
+
+}  // namespace
+
 std::int64_t RunScene::_category_level(UpgradeCategory category) const {
+  const CategoryIds& c = IDS_BY_CATEGORY[static_cast<std::size_t>(category)];
   std::int64_t sum = 0;
-  for (const UpgradeIdRow& row : UPGRADE_ID_ROWS)
-    if (row.category == category) sum += upgrade_levels[row.id];
+  for (std::size_t i = 0; i < c.count; ++i) sum += upgrade_levels[c.ids[i]];
   return sum;
 }
 

@@ -249,7 +249,10 @@ void Control::update_minimum_size() {
   queue_redraw();
 }
 
-Control* Control::parent_control() const { return dynamic_cast<Control*>(parent()); }
+Control* Control::parent_control() const {
+  CanvasItem* item = parent() ? parent()->as_canvas_item() : nullptr;
+  return item ? item->as_control() : nullptr;
+}
 
 Vec2 Control::parent_size() const {
   if (Control* pc = parent_control()) return pc->size();

@@ -77,6 +77,7 @@ enum SizeFlags : std::uint8_t {
 
 class Control : public CanvasItem {
  public:
+  Control* as_control() final { return this; }
   explicit Control(std::string name = "Control");
   ~Control() override;
   const char* type_name() const override { return "Control"; }

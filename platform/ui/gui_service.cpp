@@ -22,16 +22,17 @@ struct Ordered {
 
 // Mirrors the draw-list builder: hidden items and layers hide their subtrees.
 void walk_controls(Node* node, int layer, int z, std::vector<Ordered>& out, std::uint32_t& order) {
-  if (auto* cl = dynamic_cast<CanvasLayer*>(node)) {
+  // The cheap kind tests: this walks the whole tree for every key.
+  if (auto* cl = node->as_canvas_layer()) {
     if (!cl->is_visible()) return;
     for (const auto& c : node->children()) walk_controls(c.get(), cl->layer(), 0, out, order);
     return;
   }
   int inner_z = z;
-  if (auto* item = dynamic_cast<CanvasItem*>(node)) {
+  if (auto* item = node->as_canvas_item()) {
     if (!item->is_visible()) return;
     inner_z = item->z_as_relative() ? z + item->z_index() : item->z_index();
-    if (auto* c = dynamic_cast<Control*>(item)) out.push_back({c, layer, inner_z, order++});
+    if (auto* c = item->as_control()) out.push_back({c, layer, inner_z, order++});
   }
   for (const auto& c : node->children()) walk_controls(c.get(), layer, inner_z, out, order);
 }

@@ -52,14 +52,25 @@ TEST(SceneTreeLifetime, HandleAnswersGoneAfterQueueFreeAtEndOfFrame) {
   SceneTree tree;
   auto* n = tree.root()->make_child<Node2D>("Ship");
   NodeRef<Node2D> ref(n);
+  EXPECT_FALSE(Node::any_queued_for_deletion());
+  n->queue_free();
   n->queue_free();
   EXPECT_TRUE(n->is_queued_for_deletion());
+  EXPECT_TRUE(Node::any_queued_for_deletion());
   EXPECT_EQ(ref.get(), n) << "queue_free frees at the end of the frame, not now";
   tree.physics_step();
   EXPECT_TRUE(ref) << "the step does not free";
   tree.process_frame(kPhysicsDelta);
   EXPECT_FALSE(ref);
   EXPECT_EQ(tree.root()->find_child("Ship"), nullptr);
+  EXPECT_FALSE(Node::any_queued_for_deletion());
+
+  // Queued, then freed with its parent before the end of the frame.
+  auto* parent = tree.root()->make_child<Node>("Parent");
+  parent->make_child<Node>("Kid")->queue_free();
+  EXPECT_TRUE(Node::any_queued_for_deletion());
+  Node::destroy(parent);
+  EXPECT_FALSE(Node::any_queued_for_deletion());
 }
 
 TEST(SceneTreeLifetime, DestroyFreesSubtreeNowAndIdsAreNeverReused) {
@@ -181,6 +192,7 @@ TEST(SceneTreeLifetime, ExitHandlersMayFreeTheLeavingNodeItsParentOrSiblings) {
         case Removal::EndOfTree: f.tree.reset(); break;
       }
       EXPECT_FALSE(f.alive(freed)) << label;
+      EXPECT_FALSE(Node::any_queued_for_deletion()) << label << ": every node waiting to be freed is gone";
       for (const auto& [name, count] : f.exits) EXPECT_EQ(count, 1) << label << ": " << name << " left once";
       if (how == Removal::RemoveChild) {
         EXPECT_EQ(kept != nullptr, row.kept_by_remove_child) << label;

@@ -248,6 +248,7 @@ TEST_F(HarnessTest, PatternWindowReportsAPatternThatWasNotLaid) {
 TEST_F(HarnessTest, SequenceGuardsAnswerInOrder) {
   HarnessPlayerState slow;
   slow.slow_pulse_active = true;
+  const HarnessPlayerState plain;  // named: gcc 12 at -O3 misreads a braced one in the table
   struct Case {
     const char* what;
     std::vector<std::string> names;
@@ -257,14 +258,14 @@ TEST_F(HarnessTest, SequenceGuardsAnswerInOrder) {
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {"unknown tier", {"Spike Gate"}, "brutal", {}, kStageFiveLanes, "invalid_severe_sequence_plan"},
-      {"empty tier", {"Spike Gate"}, "", {}, kStageFiveLanes, "invalid_severe_sequence_plan"},
-      {"empty sequence", {}, "normal", {}, kStageFiveLanes, "invalid_severe_sequence_plan"},
-      {"three lanes", {"Spike Gate"}, "normal", {}, kThreeLanes, "invalid_severe_sequence_plan"},
+      {"unknown tier", {"Spike Gate"}, "brutal", plain, kStageFiveLanes, "invalid_severe_sequence_plan"},
+      {"empty tier", {"Spike Gate"}, "", plain, kStageFiveLanes, "invalid_severe_sequence_plan"},
+      {"empty sequence", {}, "normal", plain, kStageFiveLanes, "invalid_severe_sequence_plan"},
+      {"three lanes", {"Spike Gate"}, "normal", plain, kThreeLanes, "invalid_severe_sequence_plan"},
       {"three lanes and slow pulse", {"Spike Gate"}, "normal", slow, kThreeLanes, "invalid_severe_sequence_plan"},
       {"slow pulse", {"Spike Gate"}, "normal", slow, kStageFiveLanes, "slow_pulse_assumption_not_allowed"},
       {"slow pulse before names", {"Nope"}, "normal", slow, kStageFiveLanes, "slow_pulse_assumption_not_allowed"},
-      {"unknown name", {"Spike Gate", "Nope"}, "normal", {}, kStageFiveLanes, "unknown_sequence_pattern"},
+      {"unknown name", {"Spike Gate", "Nope"}, "normal", plain, kStageFiveLanes, "unknown_sequence_pattern"},
   };
   for (const Case& c : cases) {
     spawner->debug_spawn_pattern("Recovery Lane", 5000);

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -423,4 +425,29 @@ TEST(StatefulSearchesAgainstPlainRules, EveryAnswerComesOutTheSame) {
                           "search_budget_exceeded", "time_budget_exceeded", "no_witness_in_bounded_search",
                           "no_piecewise_witness", "unreachable_entry"})
     EXPECT_GE(seen[end], 3) << end;
+}
+
+// The beam does not step again a craft at rest holding no key, inside the
+// band: the keyboard step must leave such a craft exactly where it is, for
+// every frame length, braking and band, the band's edges included.
+TEST(StatefulSearchesAgainstPlainRules, NoKeyLeavesACraftAtRestWhereItIs) {
+  plat::Rng rng(4412);
+  for (int n = 0; n < 200000; ++n) {
+    const double minimum_y = rng.randf_range(-300.0, 400.0);
+    const double maximum_y = minimum_y + rng.randf_range(0.001, 500.0);
+    float y = static_cast<float>(rng.randf_range(minimum_y, maximum_y));
+    switch (rng.randi_range(0, 3)) {
+      case 0: y = static_cast<float>(minimum_y); break;
+      case 1: y = static_cast<float>(maximum_y); break;
+      default: break;
+    }
+    if (y < minimum_y || y > maximum_y || (std::signbit(y) && y == 0.0f)) continue;  // outside what the beam skips
+    const double delta = rng.randi_range(0, 3) == 0 ? rng.randf_range(0.0, 1.0 / 60.0) : 1.0 / 60.0;
+    const Motion at_rest{y, 0.0f};
+    const Motion next = PlayerController::keyboard_step(at_rest, delta, 0.0, rng.randf_range(1.0, 900.0),
+                                                        rng.randf_range(1.0, 9000.0), rng.randf_range(1.0, 20000.0),
+                                                        minimum_y, maximum_y);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(next), std::bit_cast<std::uint64_t>(at_rest))
+        << "y " << y << " in " << minimum_y << " ... " << maximum_y << ", frame " << delta << " s";
+  }
 }

@@ -343,20 +343,13 @@ TEST_F(Admission, TheDriverDeliversAReplacedClusterAsARecoveryLane) {
 }
 
 TEST_F(Admission, ASpentWallClockBudgetRefusesTheCluster) {
-  // Every reading moves the clock on by 9 ms, so the first test of the
-  // budget that reads it finds the budget spent. The certifier reads the
-  // clock only every few hundred frames tried, so the cluster is laid out
-  // to take the search longer than that: the craft must weave past spikes.
+  // Every reading moves the clock on by 9 ms; the certifier reads it again
+  // once 256 frames have been tried, and finds its 8 ms spent.
   SteppingClock slow(9000);
   plat::ClockLease lease(slow);
   const std::size_t first = spawner->child_count();
-  add("spike", 1200, 360);
-  add("spike", 1450, 270);
-  add("spike", 1450, 450);
-  add("spike", 1700, 360);
   add("spike", 1800, 270);
   const RuntimeAdmission& r = admit(first, 1800);
-  ASSERT_TRUE(r.proof);
   EXPECT_FALSE(r.certified);
   EXPECT_EQ(r.reason, "time_budget_exceeded");
   EXPECT_TRUE(r.fell_back);

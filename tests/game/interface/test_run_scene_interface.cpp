@@ -73,6 +73,57 @@ TEST(RunSceneInterface, UpdateHudWritesTheSparkLineAndTheStatus) {
   EXPECT_EQ(s.status(), "Run started. Go.");
 }
 
+// The burst, ammo and stage lines skip formatting while their inputs stay the
+// same: the text must still follow every input, and a label another writer
+// changed meanwhile gets its line back.
+TEST(RunSceneInterface, HudLinesFollowTheirInputsAndWinOverOtherWriters) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  const auto lines = [&r] {
+    r._update_dash_hud();
+    r._update_ammo_hud();
+    r._update_stage_hud();
+    return r.dash_label->text() + " | " + r.ammo_label->text() + " | " + r.stage_label->text();
+  };
+  r.current_ammo = 3;
+  r.max_ammo = 5;
+  r.current_stage = 2;
+  r.current_stage_part = 1;
+  r.current_stage_part_count = 3;
+  r.current_stage_name = "Ember Drift";
+  const std::string ready = "BURST READY • SLOW LOCKED | AMMO 3/5 • F READY | STAGE 2 • PART 1/3 • EMBER DRIFT";
+  EXPECT_EQ(lines(), ready);
+  r.dash_label->set_text("elsewhere");
+  r.ammo_label->set_text("");
+  r.stage_label->set_text("STAGE 9");
+  EXPECT_EQ(lines(), ready) << "the same inputs write the line again over another writer's text";
+  struct Step {
+    const char* what;
+    void (*change)(RunScene&);
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"burst cooling", [](RunScene& x) { x.dash_cooldown_timer = 1.26; },
+       "BURST 1.3s • SLOW LOCKED | AMMO 3/5 • F READY | STAGE 2 • PART 1/3 • EMBER DRIFT"},
+      {"burst a step later", [](RunScene& x) { x.dash_cooldown_timer = 1.24; },
+       "BURST 1.2s • SLOW LOCKED | AMMO 3/5 • F READY | STAGE 2 • PART 1/3 • EMBER DRIFT"},
+      {"shot cooling", [](RunScene& x) { x.shoot_cooldown_timer = 0.25; },
+       "BURST 1.2s • SLOW LOCKED | AMMO 3/5 • 0.2s | STAGE 2 • PART 1/3 • EMBER DRIFT"},
+      {"out of ammo", [](RunScene& x) { x.shoot_cooldown_timer = 0.0; x.current_ammo = 0; },
+       "BURST 1.2s • SLOW LOCKED | AMMO 0/5 • EMPTY | STAGE 2 • PART 1/3 • EMBER DRIFT"},
+      {"next part", [](RunScene& x) { x.current_stage_part = 2; },
+       "BURST 1.2s • SLOW LOCKED | AMMO 0/5 • EMPTY | STAGE 2 • PART 2/3 • EMBER DRIFT"},
+      {"renamed stage", [](RunScene& x) { x.current_stage_name = "Fracture Rush"; },
+       "BURST 1.2s • SLOW LOCKED | AMMO 0/5 • EMPTY | STAGE 2 • PART 2/3 • FRACTURE RUSH"},
+      {"burst ready again", [](RunScene& x) { x.dash_cooldown_timer = -0.0; },
+       "BURST READY • SLOW LOCKED | AMMO 0/5 • EMPTY | STAGE 2 • PART 2/3 • FRACTURE RUSH"},
+  };
+  for (const Step& step : steps) {
+    step.change(r);
+    EXPECT_EQ(lines(), step.expected) << step.what;
+  }
+}
+
 TEST(RunSceneInterface, SoundToggleCyclesTheSettingAndCaptions) {
   InterfaceScene s;
   RunScene& r = *s.scene;
