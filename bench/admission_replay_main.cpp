@@ -2,9 +2,10 @@
 // real clock. Reads an admission log of the headless driver
 // (`velith --headless ... --admission-log FILE`, one JSON line per proof),
 // certifies every plan again with the stateful certifier and its own 8000 µs
-// budget, and prints how many certified, the median, 99th percentile and
-// worst wall time of a call, and how many answers differ from the logged ones
-// (under the driver's fake clock no budget runs out; here a slow call may):
+// budget, and prints how many certified, how many answers differ from the
+// logged ones (under the driver's fake clock no budget runs out; here a slow
+// call may), and the median, 99th percentile and worst wall time of a call,
+// for all calls and for each answer (the search that certified, or the reason):
 //   build-release/bench/velith_admission_replay FILE [ROUNDS]
 // It judges nothing: the figures depend on the machine.
 #include <algorithm>
@@ -57,26 +58,31 @@ int main(int argc, char** argv) {
 
   const game::CindralRouteCertifier certifier;
   std::vector<double> usec;
-  std::map<std::string, int> answers;
+  std::map<std::string, std::vector<double>> answers;  // wall times by answer: the search that certified, or the reason
   int certified = 0, differ = 0;
   for (const game::EncounterPlan& plan : plans) (void)certifier.certify_stateful(plan);  // warm-up
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < plans.size(); ++i) {
       const auto started = std::chrono::steady_clock::now();
       const game::CertificationResult r = certifier.certify_stateful(plans[i]);
-      usec.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+      const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+      usec.push_back(took);
       certified += r.certified;
       differ += r.certified != logged_certified[i];
-      ++answers[r.certified ? std::string(r.search_kind.value_or("beam")) : r.reason];
+      answers[r.certified ? std::string(r.search_kind.value_or("beam")) : r.reason].push_back(took);
     }
   }
-  std::sort(usec.begin(), usec.end());
-  const auto at = [&](double share) {
-    return usec[std::min(usec.size() - 1, static_cast<std::size_t>(share * static_cast<double>(usec.size())))];
+  const auto print = [](const char* name, std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double share) {
+      return times[std::min(times.size() - 1, static_cast<std::size_t>(share * static_cast<double>(times.size())))];
+    };
+    std::printf("%-30s calls %5zu  median %8.1f us  p99 %8.1f us  worst %8.1f us\n", name, times.size(), at(0.5),
+                at(0.99), times.back());
   };
   std::printf("%zu admission plans, %d rounds: certified %d of %zu calls, %d answers differ from the log\n",
               plans.size(), rounds, certified, usec.size(), differ);
-  std::printf("wall time per call: median %.1f us  p99 %.1f us  worst %.1f us\n", at(0.5), at(0.99), usec.back());
-  for (const auto& [answer, count] : answers) std::printf("  %s %d\n", answer.c_str(), count);
+  print("all", usec);
+  for (auto& [answer, times] : answers) print(answer.c_str(), times);
   return 0;
 }
