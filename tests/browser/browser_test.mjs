@@ -244,10 +244,18 @@ const sha256 = (text) => crypto.createHash("sha256").update(text, "utf8").digest
 
 async function checkSavedProgress(page, url) {
   // A setting changed by its key is saved, copied to IndexedDB and found again after a reload.
-  await page.keyboard.press("KeyM");
-  await page.waitForFunction((file) => FS.analyzePath(file).exists &&
-                                       FS.readFile(file, { encoding: "utf8" }).includes('"feedback_sound_enabled":false'),
-                             kSave, { timeout: timeoutMs }).catch(() => {});
+  // The key's event is fired inside the page, so the check runs in the same task: the copy to
+  // IndexedDB must have begun before the event returned, not wait for the next frame (a page
+  // reloaded in between lost the save).
+  const copyingAtOnce = await page.evaluate((file) => {
+    for (const type of ["keydown", "keyup"]) {
+      window.dispatchEvent(new KeyboardEvent(type, { code: "KeyM", key: "m", bubbles: true }));
+    }
+    const saved = FS.analyzePath(file).exists &&
+                  FS.readFile(file, { encoding: "utf8" }).includes('"feedback_sound_enabled":false');
+    return saved && Module.velithStorage.busy === true;
+  }, kSave);
+  check(copyingAtOnce, "a save made by a key is on its way to IndexedDB before the key's event returns");
   await waitForStorageIdle(page);
   check(((await readSave(page)) || "").includes('"feedback_sound_enabled":false'), "M saves the sound setting");
   if (!check(await reloadAndStart(page), "the page starts again after a reload")) return;

@@ -93,8 +93,14 @@ struct WebApp {
 
   bool running() const { return phase == Phase::Running; }
 
+  // An input event can save (a setting's key, a purchase): its files are
+  // copied to the browser's storage before the event returns, not at the end
+  // of the next frame, so a page closed or reloaded right after the save
+  // still finds it.
   void dispatch(InputEvent event) {
-    if (running()) tree.dispatch_input(event);
+    if (!running()) return;
+    tree.dispatch_input(event);
+    flush_storage();
   }
 
   // A position relative to the canvas (CSS pixels) in view coordinates.
