@@ -140,16 +140,8 @@ void ProceduralSpawner::reset_spawner() {
   health_recovery_cooldown_clusters = 0;
   pending_hazard_gate_x.clear();
   run_distance = 0;
-  recent_encounter_families.clear();
-  consecutive_non_recovery = 0;
-  last_primary_dynamic = false;
-  recovery_required = false;
-  mandatory_route_pending = false;
-  last_route_opening_spawn_index = -1;
+  _reset_selection_memory();
   generation_suspended = false;
-  timing_rotor_introduced = phase_rotor_introduced = lock_on_sweeper_introduced = false;
-  timing_rotor_intro_pending = phase_rotor_intro_pending = lock_on_sweeper_intro_pending = false;
-  timing_rotor_last_spawn_index = phase_rotor_last_spawn_index = lock_on_sweeper_last_spawn_index = -100;
   build_profile = {};
   build_profile_held = false;
   density_multiplier = speed_multiplier = safe_gap_multiplier = negative_artifact_multiplier = 1.0;
@@ -168,6 +160,20 @@ void ProceduralSpawner::reset_spawner() {
   initial_spawn_origin_x = c ? c->position().x : 0.0;
   next_spawn_x = initial_spawn_origin_x + spawn_ahead;
   shard_pickup_radius = 20.0;
+}
+
+// What selection remembers of the clusters before: the recent families, the
+// recovery and route-opening debts, the timed hazards' introductions.
+void ProceduralSpawner::_reset_selection_memory() {
+  recent_encounter_families.clear();
+  consecutive_non_recovery = 0;
+  last_primary_dynamic = false;
+  recovery_required = false;
+  mandatory_route_pending = false;
+  last_route_opening_spawn_index = -1;
+  timing_rotor_introduced = phase_rotor_introduced = lock_on_sweeper_introduced = false;
+  timing_rotor_intro_pending = phase_rotor_intro_pending = lock_on_sweeper_intro_pending = false;
+  timing_rotor_last_spawn_index = phase_rotor_last_spawn_index = lock_on_sweeper_last_spawn_index = -100;
 }
 
 void ProceduralSpawner::set_run_seed(std::int64_t seed) {

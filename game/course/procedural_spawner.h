@@ -353,6 +353,7 @@ class ProceduralSpawner : public plat::Node2D {
   void configure(PlayerController* craft);
   // Frees every child (at the end of the frame) and restores the run state.
   void reset_spawner();
+  void _reset_selection_memory();  // the part of the reset that selection reads
   void set_run_seed(std::int64_t seed);
   void set_run_distance(std::int64_t distance) { run_distance = distance < 0 ? 0 : distance; }
   // Fixes the spawn gap and the look-ahead.

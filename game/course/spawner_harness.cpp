@@ -558,15 +558,7 @@ std::vector<std::string_view> ProceduralSpawner::debug_plan_sequence(std::int64_
   current_pattern = PatternId::safe_shard_line;
   last_pattern.reset();
   post_boss_stabilizer_clusters = 0;
-  recent_encounter_families.clear();
-  consecutive_non_recovery = 0;
-  last_primary_dynamic = false;
-  recovery_required = false;
-  mandatory_route_pending = false;
-  last_route_opening_spawn_index = -1;
-  timing_rotor_introduced = phase_rotor_introduced = lock_on_sweeper_introduced = false;
-  timing_rotor_intro_pending = phase_rotor_intro_pending = lock_on_sweeper_intro_pending = false;
-  timing_rotor_last_spawn_index = phase_rotor_last_spawn_index = lock_on_sweeper_last_spawn_index = -100;
+  _reset_selection_memory();
   // 2. A profile that names the tier alone; the derived speeds, multipliers
   // and gaps keep their values.
   build_profile = {};
