@@ -16,17 +16,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data"
 
-weave() {
-  echo "call _dev_sandbox_toggle_invincible"
-  echo "call start_run"
-  for _ in $(seq 60); do  # 600 steps each
-    printf '%s\n' "key W down" "step 45" "key W up" "key 1 tap" "step 55" "key S down" "step 80" "key S up" "step 40" \
-      "key W down" "step 30" "key W up" "key 1 tap" "step 90" "key S down" "step 35" "key S up" "step 65" \
-      "key W down" "step 60" "key W up" "key 1 tap" "step 30" "key S down" "step 50" "key S up" "step 20"
-  done
-}
+source tests/scenarios/scripts/admission_weave.bash
 
-weave | "$build_dir/velith" --headless --data-dir "$work/data" --feature vuvevuvivod_developer --seed 7 \
+admission_weave | "$build_dir/velith" --headless --data-dir "$work/data" --feature vuvevuvivod_developer --seed 7 \
   --admission-log "$work/admissions.jsonl" > /dev/null 2>&1
 
 python3 - "$work/admissions.jsonl" "$out" <<'PY'

@@ -9,14 +9,12 @@
 // that is not a plan (not JSON, not an object, a key of the wrong type) or a
 // bad command line is an error on standard error (status 2).
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include "game/course/route_certifier.h"
 #include "platform/json.h"
+#include "tools/tool_input.h"
 
 namespace {
 
@@ -51,18 +49,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string text;
-  if (path.empty() || path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) return refuse("cannot read standard input");
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return refuse("cannot open '" + path + "'");
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    if (file.bad() || !buffer) return refuse("cannot read '" + path + "'");
-    text = buffer.str();
-  }
+  std::string text, input_error;
+  if (!tools::read_tool_input(path, text, input_error)) return refuse(input_error);
 
   const plat::JsonParseResult parsed = plat::parse_json_object(text);
   if (!parsed.ok) return refuse("the plan is not a JSON object: " + parsed.error);

@@ -21,17 +21,15 @@
 // request (not JSON, an unknown check, an argument of the wrong type) or a bad
 // command line is an error on standard error (status 2), and nothing runs.
 #include <cstdint>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/course/certification_harness.h"
 #include "game/course/procedural_spawner.h"
 #include "platform/json.h"
+#include "tools/tool_input.h"
 
 namespace {
 
@@ -214,18 +212,8 @@ int main(int argc, char** argv) {
     path = arg;
   }
 
-  std::string text;
-  if (path.empty() || path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) return refuse("cannot read standard input");
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return refuse("cannot open '" + path + "'");
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    if (file.bad() || !buffer) return refuse("cannot read '" + path + "'");
-    text = buffer.str();
-  }
+  std::string text, input_error;
+  if (!tools::read_tool_input(path, text, input_error)) return refuse(input_error);
 
   const plat::JsonParseResult parsed = plat::parse_json(text);
   if (!parsed.ok) return refuse("the input is not JSON: " + parsed.error);

@@ -8,14 +8,10 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 log="$scenario_work/admissions.jsonl"
 
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/admission_weave.bash"
+
 weave() {
-  echo "call _dev_sandbox_toggle_invincible"
-  echo "call start_run"
-  for _ in $(seq 60); do  # 600 steps each
-    printf '%s\n' "key W down" "step 45" "key W up" "key 1 tap" "step 55" "key S down" "step 80" "key S up" "step 40" \
-      "key W down" "step 30" "key W up" "key 1 tap" "step 90" "key S down" "step 35" "key S up" "step 65" \
-      "key W down" "step 60" "key W up" "key 1 tap" "step 30" "key S down" "step 50" "key S up" "step 20"
-  done
+  admission_weave
   echo "print distance current_stage active_encounter_tier_id running upgrade_choice_active failed"
   echo "node ProceduralSpawner spawn_index runtime_admission_counts stationary_warnings_spawned"
 }
