@@ -5,12 +5,22 @@ Two checks, both read from the tree itself:
 
 1. Includes. docs/ARCHITECTURE.md has a table (between the markers
    `<!-- layers:begin -->` and `<!-- layers:end -->`) that says which folders
-   each folder may include. Every `#include "..."` of a project header in
-   platform/, game/, app/ and tools/ must name an existing file in a folder
-   its row allows. `game/` in the table is the hub (the run scene's own
-   headers at the top of game/); `game/**` is any folder under game/.
-   A run scene companion unit (`run_scene_*.cpp`) may include the hub from
-   any folder: that is how its operations reach the scene they belong to.
+   each folder may include, and whether the folder's run scene companions
+   (`run_scene_*.cpp`) may include the hub. `game/` in the table is the hub
+   (the run scene's own headers at the top of game/); `game/**` is any folder
+   under game/.
+
+   What a unit depends on is everything its includes reach, followed from
+   header to header, not only what it names itself: every project header a
+   unit reaches must sit in a folder its row allows. The hub is the one stop:
+   a unit that may include the hub is not charged for what the hub pulls in
+   (the hub's own row, `game/**`, answers for that).
+
+   Project headers are named from the repository root in quotes
+   (`#include "game/interface/feedback.h"`). A relative include
+   (`"../interface/feedback.h"`, or a bare `"feedback.h"` found next to the
+   unit) and an angle-bracket project include (`<game/interface/feedback.h>`)
+   are faults: both would let a unit reach a header the check cannot place.
 
 2. Headings. game/run_scene.h groups its operations under headings that name
    the file defining them (`// -- game/run/run_scene_step.cpp: ...`). Every
@@ -26,8 +36,9 @@ import sys
 
 SOURCE_DIRS = ("platform", "game", "app", "tools")
 SUFFIXES = (".h", ".hpp", ".cpp")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-HUB_HEADER = re.compile(r"^game/run_scene[\w]*\.h$")
+QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+ANGLED = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
+HUB = "game/"
 
 
 def layer_of(path):
@@ -41,6 +52,7 @@ def layer_of(path):
 
 
 def read_table(root):
+    """folder -> (the folders it may include, whether its companions may include the hub)."""
     text = open(os.path.join(root, "docs", "ARCHITECTURE.md"), encoding="utf-8").read()
     m = re.search(r"<!-- layers:begin -->(.*?)<!-- layers:end -->", text, re.S)
     if not m:
@@ -51,12 +63,13 @@ def read_table(root):
         if len(cells) < 2 or not cells[0].startswith("`"):
             continue
         folder = cells[0].strip("`")
-        table[folder] = re.findall(r"`([^`]+)`", cells[1])
+        companions = len(cells) > 2 and cells[2].lower() == "yes"
+        table[folder] = (re.findall(r"`([^`]+)`", cells[1]), companions)
     return table
 
 
 def allowed(table, source_layer, target_layer):
-    for entry in table.get(source_layer, []):
+    for entry in table.get(source_layer, ([], False))[0]:
         if entry == target_layer:
             return True
         if entry == "game/**" and target_layer.startswith("game/"):
@@ -66,37 +79,92 @@ def allowed(table, source_layer, target_layer):
     return False
 
 
-def check_includes(root, table):
-    faults = []
+def is_companion(rel):
+    name = rel.rsplit("/", 1)[-1]
+    return name.startswith("run_scene_") and name.endswith(".cpp")
+
+
+def may_reach(table, rel, target):
+    """Whether the unit `rel` may depend on the project header `target`."""
+    source_layer = layer_of(rel)
+    target_layer = layer_of(target)
+    if allowed(table, source_layer, target_layer):
+        return True
+    return target_layer == HUB and is_companion(rel) and table[source_layer][1]
+
+
+def project_files(root):
     for top in SOURCE_DIRS:
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
-                if not name.endswith(SUFFIXES):
-                    continue
-                full = os.path.join(folder, name)
-                rel = os.path.relpath(full, root).replace(os.sep, "/")
-                source_layer = layer_of(rel)
-                if source_layer not in table:
-                    faults.append("%s: its folder %s has no row in the layer table" % (rel, source_layer))
-                    continue
-                companion = name.startswith("run_scene_") and name.endswith(".cpp")
-                for number, line in enumerate(open(full, encoding="utf-8", errors="replace"), 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    target = m.group(1)
-                    if target.split("/")[0] not in SOURCE_DIRS:
-                        continue  # a library's header, found on the include path
-                    where = "%s:%d" % (rel, number)
-                    if not os.path.isfile(os.path.join(root, target)):
-                        faults.append("%s: includes %s, which does not exist" % (where, target))
-                        continue
-                    if companion and HUB_HEADER.match(target):
-                        continue
-                    target_layer = layer_of(target)
-                    if not allowed(table, source_layer, target_layer):
-                        faults.append("%s: %s may not include %s (%s); see the layer table in docs/ARCHITECTURE.md"
-                                      % (where, source_layer, target, target_layer))
+                if name.endswith(SUFFIXES):
+                    full = os.path.join(folder, name)
+                    yield os.path.relpath(full, root).replace(os.sep, "/")
+
+
+def scan_includes(root, rel, faults):
+    """The project headers `rel` names, as (line, path); malformed ones become faults."""
+    found = []
+    here = os.path.dirname(os.path.join(root, rel))
+    for number, line in enumerate(open(os.path.join(root, rel), encoding="utf-8", errors="replace"), 1):
+        where = "%s:%d" % (rel, number)
+        m = ANGLED.match(line)
+        if m:
+            if m.group(1).split("/")[0] in SOURCE_DIRS:
+                faults.append("%s: includes <%s> in angle brackets; a project header is included in quotes "
+                              "from the repository root" % (where, m.group(1)))
+            continue
+        m = QUOTED.match(line)
+        if not m:
+            continue
+        target = m.group(1)
+        steps = target.split("/")
+        if "." in steps or ".." in steps or target.startswith("/"):
+            faults.append("%s: includes \"%s\" by a relative path; name it from the repository root" % (where, target))
+            continue
+        if steps[0] not in SOURCE_DIRS:
+            if os.path.isfile(os.path.join(here, target)):
+                faults.append("%s: includes \"%s\" from its own folder; name it from the repository root"
+                              % (where, target))
+            continue  # a library's header, found on the include path
+        if not os.path.isfile(os.path.join(root, target)):
+            faults.append("%s: includes %s, which does not exist" % (where, target))
+            continue
+        found.append((number, target))
+    return found
+
+
+def check_includes(root, table):
+    faults = []
+    files = list(project_files(root))
+    graph = {rel: scan_includes(root, rel, faults) for rel in files}
+    for rel in files:
+        source_layer = layer_of(rel)
+        if source_layer not in table:
+            faults.append("%s: its folder %s has no row in the layer table" % (rel, source_layer))
+            continue
+        # Walk what the unit reaches, remembering the first chain to each header.
+        chain = {}
+        todo = []
+        for number, target in graph[rel]:
+            if target not in chain:
+                chain[target] = (number, [target])
+                todo.append(target)
+        while todo:
+            header = todo.pop(0)
+            number, path = chain[header]
+            if not may_reach(table, rel, header):
+                where = "%s:%d" % (rel, number)
+                through = "" if len(path) == 1 else " (through %s)" % " -> ".join(path)
+                faults.append("%s: %s may not include %s (%s)%s; see the layer table in docs/ARCHITECTURE.md"
+                              % (where, source_layer, header, layer_of(header), through))
+                continue  # one fault per forbidden header; what lies past it is that header's business
+            if layer_of(header) == HUB:
+                continue  # what the hub pulls in is the hub's business
+            for _, nxt in graph.get(header, []):
+                if nxt not in chain:
+                    chain[nxt] = (number, path + [nxt])
+                    todo.append(nxt)
     return faults
 
 
