@@ -15,7 +15,8 @@
 // Prints, per stage, for all plausible plans and for the captured ones, how
 // many certified, the answers that were not, and each call's median, 99th
 // percentile and worst time in microseconds; for the captured plans also how
-// many answers differ from the run's (on a slow machine a spent wall budget).
+// many answers differ from the run's (on a slow machine a spent wall budget);
+// and how long a call over 100,000 envelopes runs past its 8000 µs budget.
 // It judges nothing: the figures depend on the machine.
 #include <algorithm>
 #include <chrono>
@@ -136,5 +137,35 @@ int main(int argc, char** argv) {
   std::printf("%zu admission plans of ten minutes of play (%s), %d answers other than the run's:\n",
               captured.plans.size(), captured_path.c_str(), differ);
   all_captured.print("captured");
+
+  // A plan far heavier than any of play: a 120-frame window over 100,000
+  // envelopes below the band, against the 8000 µs budget. The call should end
+  // soon after the budget runs out, answering "time_budget_exceeded".
+  if (!still_clock && !no_wall_budget) {
+    game::EncounterPlan heavy;
+    heavy.arena_min_y = 225.0;
+    heavy.arena_max_y = 500.0;
+    heavy.end_x = 440.0;
+    heavy.forward_speed = 220.0;
+    heavy.vertical_speed = 325.0;
+    heavy.vertical_acceleration = 2400.0;
+    heavy.vertical_deceleration = 5200.0;
+    heavy.entry_states = {{300.0f, 0.0f}};
+    heavy.max_wall_usec = 8000;
+    for (int i = 0; i < 100000; ++i) {
+      game::CertificationSpec h;
+      h.origin = {static_cast<float>(i % 440), -4000.0f - static_cast<float>(i % 97)};
+      h.half_extents = {220.0f, 10.0f};
+      heavy.hazards.push_back(h);
+    }
+    Tally tally;
+    for (int round = 0; round < rounds; ++round) {
+      const double started = now_usec(cpu_time);
+      const game::CertificationResult r = certifier.certify_stateful(heavy);
+      tally.add(now_usec(cpu_time) - started, r);
+    }
+    std::printf("120 frames over 100,000 envelopes, budget 8000 us:\n");
+    tally.print("heavy");
+  }
   return 0;
 }

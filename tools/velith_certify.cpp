@@ -35,7 +35,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << "\n";
+      std::cout << kUsage << "\n"
+                << "The grid model holds at most " << game::CindralRouteCertifier::MAX_GRID_ROWS
+                << " rows (the arena's height over \"y_step\", and the bottom when it falls off that grid);"
+                   " a plan that needs more is refused as \"invalid_plan\".\n";
       return kExitOk;
     }
     if (arg == "--stateful") {

@@ -95,6 +95,15 @@ CertificationResult grid_failure(const char* reason, std::optional<double> step_
   return r;
 }
 
+// The rows `_grid_values` would make, counted before any is: every y_step
+// from the top down to the bottom, and the bottom itself when it falls off
+// that grid.
+double grid_row_count(double minimum_y, double maximum_y, double y_step) {
+  const double n = std::floor((maximum_y - minimum_y) / y_step);
+  if (!(n >= 0.0)) return 1.0;
+  return n + 1.0 + (minimum_y + n * y_step < maximum_y - kLastRowTolerance ? 1.0 : 0.0);
+}
+
 }  // namespace
 
 plat::Vec2 CindralRouteCertifier::hazard_center_at(const CertificationSpec& hazard, double time_seconds) {
@@ -163,7 +172,7 @@ CertificationResult CindralRouteCertifier::certify(const EncounterPlan& plan) co
   // before any row or step is counted; so is a grid too tall to hold.
   if (!grid_plan_finite(plan) || plan.arena_max_y < plan.arena_min_y || end_x <= start_x ||
       plan.forward_speed <= 0.0 || plan.vertical_speed <= 0.0 ||
-      std::floor((plan.arena_max_y - plan.arena_min_y) / y_step) + 2.0 > static_cast<double>(MAX_GRID_ROWS))
+      grid_row_count(plan.arena_min_y, plan.arena_max_y, y_step) > static_cast<double>(MAX_GRID_ROWS))
     return grid_failure(certification_reason::invalid_plan, dt, 0);
 
   // Each shape's kind and motion, read once.

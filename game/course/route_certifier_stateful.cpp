@@ -61,7 +61,11 @@ constexpr double kLookaheads[] = {0.0, 0.2, 0.4};          // s, tried in this o
 constexpr int kBeamControls[] = {0, -1, 1};                // tried in this order
 constexpr int kColumnPreferences[] = {0, -1, 1};           // nearest, topmost, bottommost
 constexpr std::size_t kMaxFrameBoxes = 1u << 20;          // boxes in the per-frame table (16 bytes each)
-constexpr std::int64_t kChecksPerClockRead = 256;          // checks between two reads of the wall clock
+// Work is counted in box tests: a check's keyboard step and bookkeeping cost
+// about as much as kWorkPerCheck of them.
+constexpr std::int64_t kWorkPerCheck = 8;                  // work units of one check's step and bookkeeping
+constexpr std::int64_t kWorkPerClockRead = 4096;           // work units between two reads of the wall clock
+constexpr std::int64_t kMostBatchWork = 32768;             // work units of beam states stepped side by side
 constexpr std::size_t kBeamBatchStates = 32;               // beam states whose actions are stepped side by side
 
 using Motion = PlayerController::MotionState;
@@ -114,7 +118,8 @@ struct Window {
   std::int64_t wall_budget;   // µs
   std::int64_t check_budget;  // transition checks
   std::int64_t checks = 0;    // transition checks made so far
-  std::int64_t next_clock_read = kChecksPerClockRead;  // checks at which a budget test reads the clock again
+  std::int64_t work = 0;      // work units done so far: per check, kWorkPerCheck and the boxes its frame scans
+  std::int64_t next_clock_read = kWorkPerClockRead;  // work at which a budget test reads the clock again
   // The craft's motion limits, read once.
   double speed_limit, acceleration, deceleration, minimum_y, maximum_y;
 
@@ -127,6 +132,8 @@ struct Window {
   std::vector<Frame> frames;     // steps + 1 rows, the last one only closing the ranges
   std::vector<Box> frame_boxes;  // each frame's boxes, frame after frame
   bool by_frame = true;          // false: too many for the table, every frame scans every box
+  // The work of frames [0, f): prefix sums of one check's work in each frame.
+  std::vector<std::int64_t> work_before;
 
   Window(const EncounterPlan& p, const std::vector<Box>& b, std::int64_t n, std::int64_t solver_started,
          std::int64_t time_budget_usec)
@@ -144,46 +151,76 @@ struct Window {
         deceleration(p.vertical_deceleration),
         minimum_y(p.arena_min_y),
         maximum_y(p.arena_max_y) {
-    // Boxes by left edge; a sweep keeps those whose span the frames have
-    // reached and not yet passed.
-    std::vector<const Box*> by_left;
-    by_left.reserve(boxes.size());
-    for (const Box& box : boxes) by_left.push_back(&box);
-    std::stable_sort(by_left.begin(), by_left.end(), [](const Box* l, const Box* r) { return l->min.x < r->min.x; });
-    std::vector<const Box*> live;
-    std::size_t next = 0;
     frames.reserve(static_cast<std::size_t>(n) + 1);
     for (std::int64_t f = 0; f < n; ++f) {
       const double t0 = frame_start(f);
       const double t1 = frame_start(f + 1);
-      const auto x0 = static_cast<float>(x_at(t0));
-      const auto x1 = static_cast<float>(x_at(t1));
-      frames.push_back({t0, t1 - t0, x0, x1, static_cast<std::uint32_t>(frame_boxes.size())});
-      while (next < by_left.size() && !(by_left[next]->min.x > x1)) live.push_back(by_left[next++]);
-      live.erase(std::remove_if(live.begin(), live.end(), [x0](const Box* box) { return box->max.x < x0; }),
-                 live.end());
-      if (by_frame && frame_boxes.size() + live.size() > kMaxFrameBoxes) {
-        by_frame = false;
-        frame_boxes = {};
-      }
-      if (by_frame)
+      frames.push_back({t0, t1 - t0, static_cast<float>(x_at(t0)), static_cast<float>(x_at(t1)), 0});
+    }
+    // The frames' x only grow, so the frames a box's span meets run from the
+    // first whose end reaches its left edge to the last whose start has not
+    // passed its right edge: the table's size is counted before it is built,
+    // and a table too big is never begun.
+    const auto first_frame = frames.begin();
+    const auto last_frame = frames.end();
+    std::size_t pairs = 0;
+    for (const Box& box : boxes) {
+      const auto from = std::partition_point(first_frame, last_frame, [&](const Frame& fr) { return fr.x1 < box.min.x; });
+      const auto to = std::partition_point(first_frame, last_frame, [&](const Frame& fr) { return !(fr.x0 > box.max.x); });
+      if (to > from) pairs += static_cast<std::size_t>(to - from);
+    }
+    by_frame = pairs <= kMaxFrameBoxes;
+    if (by_frame) {
+      // Boxes by left edge; a sweep keeps those whose span the frames have
+      // reached and not yet passed.
+      std::vector<const Box*> by_left;
+      by_left.reserve(boxes.size());
+      for (const Box& box : boxes) by_left.push_back(&box);
+      std::stable_sort(by_left.begin(), by_left.end(), [](const Box* l, const Box* r) { return l->min.x < r->min.x; });
+      frame_boxes.reserve(pairs);
+      std::vector<const Box*> live;
+      std::size_t next = 0;
+      for (Frame& fr : frames) {
+        fr.first = static_cast<std::uint32_t>(frame_boxes.size());
+        while (next < by_left.size() && !(by_left[next]->min.x > fr.x1)) live.push_back(by_left[next++]);
+        const float x0 = fr.x0;
+        live.erase(std::remove_if(live.begin(), live.end(), [x0](const Box* box) { return box->max.x < x0; }),
+                   live.end());
         for (const Box* box : live) frame_boxes.push_back(*box);
+      }
     }
     frames.push_back({duration, 0.0, 0.0f, 0.0f, static_cast<std::uint32_t>(frame_boxes.size())});
+    work_before.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int64_t f = 0; f < n; ++f) {
+      const std::int64_t scanned = by_frame ? static_cast<std::int64_t>(frames[static_cast<std::size_t>(f) + 1].first -
+                                                                        frames[static_cast<std::size_t>(f)].first)
+                                            : static_cast<std::int64_t>(boxes.size());
+      work_before[static_cast<std::size_t>(f) + 1] = work_before[static_cast<std::size_t>(f)] + kWorkPerCheck + scanned;
+    }
   }
 
   // A test of the wall budget, where the searches make one (before each
-  // frame of a steered attempt, each fixed target, each beam state). The
+  // frame of a steered attempt or a beam action, and each fixed target). The
   // clock costs as much to read as a few frames do to simulate, and far more
-  // in a browser, so a test reads it only once kChecksPerClockRead checks
-  // have been counted since the last read (the call's start is the first):
-  // a test in between passes, the budget being at most that many frames'
-  // work from spent. On a clock that moves only when read, the budget trips
-  // at the first test that reads it after it has moved past the budget.
+  // in a browser, so a test reads it only once kWorkPerClockRead units of
+  // work have been done since the last read (the call's start is the first).
+  // A check's work is kWorkPerCheck for its step and the boxes its frame
+  // scans, so what runs between two reads is bounded by time, not by checks:
+  // at most kWorkPerClockRead units and one frame's, or in the beam those
+  // and one batch of states stepped side by side (kMostBatchWork units), a
+  // few tens of microseconds, however many boxes the plan holds; with none,
+  // a read every 512 checks. On a clock that moves only when read, the
+  // budget trips at the first test that reads it after it has moved past
+  // the budget.
   bool over_time() {
-    if (checks < next_clock_read) return false;
-    next_clock_read = checks + kChecksPerClockRead;
+    if (work < next_clock_read) return false;
+    next_clock_read = work + kWorkPerClockRead;
     return over_time_now();
+  }
+  // One check's work in frame f, and that of frames [first, first + count).
+  std::int64_t frame_work(std::int64_t f) const { return frames_work(f, 1); }
+  std::int64_t frames_work(std::int64_t first, std::int64_t count) const {
+    return work_before[static_cast<std::size_t>(first + count)] - work_before[static_cast<std::size_t>(first)];
   }
   // A test that always reads the clock (the piecewise search's last one).
   bool over_time_now() const { return plat::ticks_usec() - started > wall_budget; }
@@ -298,6 +335,7 @@ Attempt steered_attempt(Window& w, Motion state, double reaction_seconds, Target
     const int control = t0 < reaction_seconds ? 0 : w.steer(target, state);
     bool clear = false;
     const Motion next = w.frame(state, f, control, clear);
+    w.work += w.frame_work(f);
     if (!clear) {
       a.end = AttemptEnd::blocked;
       return a;
@@ -525,43 +563,76 @@ CertificationResult try_beam(Window& w, const std::vector<plat::Vec2>& states) {
     next.nodes.reserve(width);
     keys.clear();
     const std::vector<Node>& current = layers.back().nodes;
-    // The three held actions of a batch of states are stepped before any of
-    // them is counted (`hold_action`); then the batch's states are taken in
-    // their order, with the wall budget's test, the count and the buckets
-    // exactly as one state after the other would meet them: a count over the
-    // budget fails with one check over it, and what a later state of the
-    // batch stepped in vain is never counted.
+    // A state's three held actions, in their order, each frame after a test
+    // of the wall budget and one check counted; then the buckets. A batch of
+    // states whose actions are cheap enough is stepped side by side before
+    // any of them is counted (`hold_action`); then its states are taken in
+    // their order, with the tests, the count and the buckets exactly as one
+    // state after the other would meet them: a test that would have read the
+    // clock reads it then, a count over the budget fails with one check over
+    // it, and what a later state of the batch stepped in vain is never
+    // counted. A state whose actions alone outweigh a batch is stepped one
+    // action and one frame after another, each frame after its test.
     static_assert(kBeamControls[0] == 0 && kBeamControls[1] == -1 && kBeamControls[2] == 1);
     constexpr std::size_t kControls = std::size(kBeamControls);
-    Motion ends[kControls][kBeamBatchStates];
-    std::int64_t tried[kControls][kBeamBatchStates];
-    for (std::size_t first = 0; first < current.size(); first += kBeamBatchStates) {
-      const std::size_t count = std::min(kBeamBatchStates, current.size() - first);
-      for (std::size_t c = 0; c < kControls; ++c)
-        for (std::size_t b = 0; b < count; ++b) ends[c][b] = current[first + b].state;
-      hold_action<0>(w, covered, frames, count, ends[0], tried[0]);
-      hold_action<-1>(w, covered, frames, count, ends[1], tried[1]);
-      hold_action<1>(w, covered, frames, count, ends[2], tried[2]);
-      for (std::size_t b = 0; b < count; ++b) {
-        if (w.over_time()) return CindralRouteCertifier::_stateful_failure(reason::time_budget_exceeded, w.checks);
-        const std::int64_t made = std::abs(tried[0][b]) + std::abs(tried[1][b]) + std::abs(tried[2][b]);
-        if (w.checks + made > w.check_budget) {
-          w.checks = w.check_budget + 1;
-          return CindralRouteCertifier::_stateful_failure(reason::search_budget_exceeded, w.checks);
-        }
-        w.checks += made;
-        for (std::size_t c = 0; c < kControls; ++c) {
-          if (tried[c][b] < 0) continue;
-          const Motion s = ends[c][b];
-          const double key_y = round_half_away(static_cast<double>(s.y) / kBucketHeight);
-          const double key_v = round_half_away(static_cast<double>(s.vertical_velocity) / kBucketVelocity);
-          if (keys.contains(key_y, key_v)) continue;
-          if (next.nodes.size() >= width) {
-            pruned = true;
-            continue;
+    const auto offer = [&](Motion s, std::size_t parent, int control) {
+      const double key_y = round_half_away(static_cast<double>(s.y) / kBucketHeight);
+      const double key_v = round_half_away(static_cast<double>(s.vertical_velocity) / kBucketVelocity);
+      if (keys.contains(key_y, key_v)) return;
+      if (next.nodes.size() >= width) {
+        pruned = true;
+        return;
+      }
+      keys.insert(key_y, key_v);
+      next.nodes.push_back({s, static_cast<std::int32_t>(parent), control});
+    };
+    const std::int64_t state_work = static_cast<std::int64_t>(kControls) * w.frames_work(covered, frames);  // at most
+    if (state_work > kMostBatchWork) {
+      for (std::size_t i = 0; i < current.size(); ++i) {
+        for (int control : kBeamControls) {
+          Motion s = current[i].state;
+          bool clear = true;
+          for (std::int64_t k = 0; k < frames && clear; ++k) {
+            if (w.over_time()) return CindralRouteCertifier::_stateful_failure(reason::time_budget_exceeded, w.checks);
+            if (w.count_check()) return CindralRouteCertifier::_stateful_failure(reason::search_budget_exceeded, w.checks);
+            s = w.frame(s, covered + k, control, clear);
+            w.work += w.frame_work(covered + k);
           }
-          keys.insert(key_y, key_v);
-          next.nodes.push_back({s, static_cast<std::int32_t>(first + b), kBeamControls[c]});
+          if (clear) offer(s, i, control);
+        }
+      }
+    } else {
+      const std::size_t batch =
+          std::min(kBeamBatchStates, static_cast<std::size_t>(kMostBatchWork / std::max<std::int64_t>(1, state_work)));
+      Motion ends[kControls][kBeamBatchStates];
+      std::int64_t tried[kControls][kBeamBatchStates];
+      for (std::size_t first = 0; first < current.size(); first += batch) {
+        const std::size_t count = std::min(batch, current.size() - first);
+        for (std::size_t c = 0; c < kControls; ++c)
+          for (std::size_t b = 0; b < count; ++b) ends[c][b] = current[first + b].state;
+        hold_action<0>(w, covered, frames, count, ends[0], tried[0]);
+        hold_action<-1>(w, covered, frames, count, ends[1], tried[1]);
+        hold_action<1>(w, covered, frames, count, ends[2], tried[2]);
+        for (std::size_t b = 0; b < count; ++b) {
+          std::int64_t made = 0, work = 0;
+          for (std::size_t c = 0; c < kControls; ++c) {
+            made += std::abs(tried[c][b]);
+            work += w.frames_work(covered, std::abs(tried[c][b]));
+          }
+          if (w.work + work < w.next_clock_read && w.checks + made <= w.check_budget) {
+            w.checks += made;  // no test among them reads the clock, none is over the count
+            w.work += work;
+          } else {
+            for (std::size_t c = 0; c < kControls; ++c)
+              for (std::int64_t k = 0; k < std::abs(tried[c][b]); ++k) {
+                if (w.over_time()) return CindralRouteCertifier::_stateful_failure(reason::time_budget_exceeded, w.checks);
+                if (w.count_check())
+                  return CindralRouteCertifier::_stateful_failure(reason::search_budget_exceeded, w.checks);
+                w.work += w.frame_work(covered + k);
+              }
+          }
+          for (std::size_t c = 0; c < kControls; ++c)
+            if (tried[c][b] >= 0) offer(ends[c][b], first + b, kBeamControls[c]);
         }
       }
     }

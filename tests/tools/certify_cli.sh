@@ -86,5 +86,6 @@ expect_rc 2
 run --help
 expect_rc 0
 case "$out" in usage:*) ;; *) fail "--help prints the usage" ;; esac
+case "$out" in *"at most 100000 rows"*) ;; *) fail "--help names the grid model's row cap" ;; esac
 
 pass

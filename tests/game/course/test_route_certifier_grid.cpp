@@ -205,16 +205,35 @@ TEST(GridCertifier, NonFiniteNumbersItReadsMakeAnInvalidPlan) {
   }
 }
 
-// Rows live in memory: an arena of a billion rows is refused, not allocated.
+// Rows live in memory: an arena of a billion rows is refused, not allocated,
+// and the cap refuses only an arena that needs more rows than it holds,
+// counted as the grid makes them (the bottom gets its own row when it falls
+// off the grid).
 TEST(GridCertifier, AGridTooTallToHoldIsAnInvalidPlan) {
   EncounterPlan plan = one_second();
   plan.arena_min_y = -1e9;
   plan.arena_max_y = 1e9;
   EXPECT_EQ(certify(plan).reason, "invalid_plan");
-  plan.arena_min_y = 0.0;
-  plan.arena_max_y = 2.0 * (CindralRouteCertifier::MAX_GRID_ROWS - 2);  // the cap's own rows
-  plan.entry_y_values = {0.0};
-  EXPECT_EQ(certify(plan).reason, "certified");
+  constexpr double kCap = CindralRouteCertifier::MAX_GRID_ROWS;
+  const struct {
+    double bottom;  // the arena runs from 0 to here, rows 2 apart
+    double rows;
+    const char* reason;
+  } cases[] = {
+      {2.0 * (kCap - 1), kCap, "certified"},            // the bottom on the grid: exactly the cap
+      {2.0 * (kCap - 2) + 1.0, kCap, "certified"},      // the bottom off the grid, its own row the last
+      {2.0 * kCap, kCap + 1, "invalid_plan"},           // one row over, on the grid
+      {2.0 * (kCap - 1) + 1.0, kCap + 1, "invalid_plan"},  // one row over, the bottom off it
+  };
+  for (const auto& c : cases) {
+    plan.arena_min_y = 0.0;
+    plan.arena_max_y = c.bottom;
+    plan.entry_y_values = {0.0};
+    if (c.rows <= kCap) {
+      EXPECT_EQ(static_cast<double>(CindralRouteCertifier::_grid_values(0.0, c.bottom, 2.0).size()), c.rows);
+    }
+    EXPECT_EQ(certify(plan).reason, c.reason) << c.bottom;
+  }
 }
 
 TEST(GridCertifier, RowsRunFromTheTopAndEndOnTheBottom) {

@@ -7,11 +7,14 @@
 // search kind. The plain searches below scan every box for every frame, step
 // one frame after another and keep the beam's buckets in a std::set. Their
 // wall budget follows the certifier's rule for reading the clock: a budget
-// test reads it only once 256 checks have been counted since the last read
-// (the call's start being the first), and the piecewise search's last test
-// always does. On a still clock only the transition budget ends a search
-// early; on a clock that moves on by a step at every read, the wall budget
-// ends it at the same test in both.
+// test (before every frame of an attempt or a beam action, and every fixed
+// target) reads it only once 4096 units of work have been done since the
+// last read (the call's start being the first), a check's work being 8 and
+// the boxes its frame scans: those whose x span meets the frame's, or every
+// box once more than 2^20 frame-and-box pairs would meet; the piecewise
+// search's last test always reads it. On a still clock only the transition
+// budget ends a search early; on a clock that moves on by a step at every
+// read, the wall budget ends it at the same test in both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,7 +89,9 @@ struct Plain {
   std::int64_t checks = 0;
   std::int64_t started = plat::ticks_usec();
   std::int64_t wall_budget = 0;
-  std::int64_t next_read = 256;
+  std::int64_t work = 0;
+  std::int64_t next_read = 4096;
+  std::vector<std::int64_t> frame_work;  // one check's work in each frame
 
   explicit Plain(const EncounterPlan& p) : plan(p), boxes(CindralRouteCertifier::_padded_boxes(p)) {
     wall_budget = std::max<std::int64_t>(1000, p.max_wall_usec);
@@ -97,12 +102,22 @@ struct Plain {
       const plat::Vec2 at(static_cast<float>(p.start_x), e.value.x);
       if (clear(at, at, boxes)) states.push_back(e.value);
     }
+    std::int64_t pairs = 0;
+    for (std::int64_t f = 0; f < steps; ++f) {
+      const float x0 = x_at(t_at(f));
+      const float x1 = x_at(t_at(f + 1));
+      std::int64_t met = 0;
+      for (const Box& box : boxes) met += box.max.x < x0 || box.min.x > x1 ? 0 : 1;
+      frame_work.push_back(met);
+      pairs += met;
+    }
+    for (std::int64_t& w : frame_work) w = 8 + (pairs > (1 << 20) ? static_cast<std::int64_t>(boxes.size()) : w);
   }
 
   bool over_time_now() const { return plat::ticks_usec() - started > wall_budget; }
   bool over_time() {
-    if (checks < next_read) return false;
-    next_read = checks + 256;
+    if (work < next_read) return false;
+    next_read = work + 4096;
     return over_time_now();
   }
 
@@ -110,7 +125,7 @@ struct Plain {
   float x_at(double t) const { return static_cast<float>(plan.start_x + plan.forward_speed * t); }
 
   // One frame; false when its segment touches a box.
-  bool frame(Motion& state, std::int64_t f, int control) const {
+  bool frame(Motion& state, std::int64_t f, int control) {
     const double t0 = t_at(f);
     const double t1 = t_at(f + 1);
     const Motion next = PlayerController::keyboard_step(state, t1 - t0, control, plan.vertical_speed,
@@ -118,6 +133,7 @@ struct Plain {
                                                         plan.arena_min_y, plan.arena_max_y);
     const bool ok = clear({x_at(t0), state.y}, {x_at(t1), next.y}, boxes);
     state = next;
+    work += frame_work[static_cast<std::size_t>(f)];
     return ok;
   }
 
@@ -244,11 +260,11 @@ struct Plain {
       std::vector<Node> next;
       std::set<std::pair<double, double>> keys;
       for (std::size_t i = 0; i < layers.back().size(); ++i) {
-        if (over_time()) return failure("time_budget_exceeded");
         for (int control : {0, -1, 1}) {
           Motion s = layers.back()[i].s;
           bool ok = true;
           for (std::int64_t k = 0; k < n && ok; ++k) {
+            if (over_time()) return failure("time_budget_exceeded");
             if (++checks > budget) return failure("search_budget_exceeded");
             ok = frame(s, covered + k, control);
           }
@@ -425,6 +441,42 @@ TEST(StatefulSearchesAgainstPlainRules, EveryAnswerComesOutTheSame) {
                           "search_budget_exceeded", "time_budget_exceeded", "no_witness_in_bounded_search",
                           "no_piecewise_witness", "unreachable_entry"})
     EXPECT_GE(seen[end], 3) << end;
+}
+
+// Frames that each scan so many boxes that a beam state's actions outweigh a
+// batch (here two thousand far below the band, which no path touches) step
+// the beam one frame after another, each after its budget test; the answers
+// stay those of the plain rules, on a still clock and on a stepping one.
+TEST(StatefulSearchesAgainstPlainRules, CrowdedFramesComeOutTheSame) {
+  plat::Rng rng(5501);
+  const CindralRouteCertifier certifier;
+  std::map<std::string, int> seen;
+  for (int n = 0; n < 40; ++n) {
+    EncounterPlan plan = random_plan(rng);
+    plan.route_targets.reset();
+    plan.target_y_values = {plan.arena_min_y - 500.0};  // steering fails at once
+    plan.max_transition_checks = std::min<std::int64_t>(plan.max_transition_checks, 20000);
+    for (int i = 0; i < 2000; ++i) {
+      CertificationSpec far;
+      far.origin = {static_cast<float>(*plan.end_x), static_cast<float>(plan.arena_min_y - 3000.0 - i)};
+      far.half_extents = {static_cast<float>(*plan.end_x - plan.start_x + 50.0), 0.2f};
+      plan.hazards.push_back(far);
+    }
+    const std::int64_t step = n % 2 == 1 ? rng.randi_range(50, 400) : 0;
+    if (step != 0) plan.max_wall_usec = rng.randi_range(0, 300000);
+    const auto run = [&](auto&& certify) {
+      SteppingClock clock(step);
+      plat::ClockLease lease(clock);
+      return certify();
+    };
+    const CertificationResult fast = run([&] { return certifier.certify_stateful(plan); });
+    const CertificationResult plain = run([&] { return Plain(plan).certify(); });
+    ASSERT_EQ(fast, plain) << "plan " << n << " (clock step " << step << ")"
+                           << "\n  fast:  " << describe(fast) << "\n  plain: " << describe(plain);
+    ++seen[fast.certified ? fast.search_kind.value_or("beam") : fast.reason];
+  }
+  for (const char* end : {"no_witness_in_bounded_search", "time_budget_exceeded", "search_budget_exceeded"})
+    EXPECT_GE(seen[end], 2) << end;
 }
 
 // The beam does not step again a craft at rest holding no key, inside the

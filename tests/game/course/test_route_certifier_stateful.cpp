@@ -582,18 +582,18 @@ TEST_F(StatefulCertifier, TheSearchesShareOneCountOfTransitionChecks) {
 
 // The wall budget is measured from the call's start and tested before every
 // frame of a steered attempt; a "max_wall_usec" below 1000 counts as 1000.
-// A test reads the clock only once 256 checks have been counted since the
-// last read, so a clock that jumps past the budget ends the call at the
-// first test after 256, 512, ... checks that reads it; the piecewise
-// search's test after its last frame always reads it.
+// A test reads the clock only once 4096 units of work have been done since
+// the last read, a check's work being 8 and the boxes its frame scans: with
+// no boxes, a clock that jumps past the budget ends the call at the first
+// test after 512, 1024, ... checks that reads it; the piecewise search's
+// test after its last frame always reads it.
 TEST(StatefulCertifierClock, TheWallBudgetEndsTheCallAtOnce) {
   EncounterPlan plan = two_seconds();
   plan.end_x = 220.0 * 25.0;  // 1500 frames
   plan.max_wall_usec = 0;
   for (const auto& [step, checks] : std::vector<std::pair<std::int64_t, std::int64_t>>{
-           {1001, 256},  // the first read after the start is over
-           {600, 512},   // 600 µs gone at 256 checks, 1200 at 512
-           {300, 1024},  // 300 more at every read: 1200 at 1024
+           {1001, 512},  // the first read after the start is over
+           {600, 1024},  // 600 µs gone at 512 checks, 1200 at 1024
        }) {
     SteppingClock clock(step);
     plat::ClockLease lease(clock);
@@ -603,9 +603,9 @@ TEST(StatefulCertifierClock, TheWallBudgetEndsTheCallAtOnce) {
     EXPECT_TRUE(r.witness.empty());
   }
   {
-    SteppingClock clock(1000);  // five reads after the start: 5000 µs, not over
+    SteppingClock clock(1000);  // two reads after the start: 2000 µs, not over
     plat::ClockLease lease(clock);
-    plan.max_wall_usec = 5000;
+    plan.max_wall_usec = 2000;
     const CertificationResult r = CindralRouteCertifier().certify_stateful(plan);
     EXPECT_TRUE(r.certified) << r.reason;
     EXPECT_EQ(r.transition_checks, 1500);
@@ -626,6 +626,50 @@ TEST(StatefulCertifierClock, TheWallBudgetEndsTheCallAtOnce) {
       EXPECT_EQ(r.transition_checks, 200);
     }
   }
+}
+
+// What runs between two reads of the clock is bounded by work, not by
+// checks: a check whose frame scans more boxes than a read's worth of work
+// is followed by a read, so the call stops within one frame of the moment
+// the budget runs out, however many envelopes the plan holds. Here 100,000
+// envelopes below the band (far too many to tabulate by frame, so each frame
+// scans them all) over a window of 120 frames, on a clock that moves 1000 µs
+// at every read against a budget of 8000: every frame after the first is
+// preceded by a read, the ninth is over, and the call ends after nine checks,
+// where a read every 256 checks let all 120 frames through and certified.
+// The more boxes a frame scans, the fewer checks between two reads.
+TEST(StatefulCertifierClock, TheWallBudgetBoundsTheWorkNotTheChecks) {
+  EncounterPlan plan = two_seconds();
+  plan.end_x = 220.0 * 2.0;  // 120 frames
+  plan.max_wall_usec = 8000;
+  for (int i = 0; i < 100000; ++i)
+    plan.hazards.push_back(envelope(static_cast<float>(i % 440), -4000.0f - static_cast<float>(i % 97), 220, 10));
+  {
+    SteppingClock clock(1000);
+    plat::ClockLease lease(clock);
+    const CertificationResult r = CindralRouteCertifier().certify_stateful(plan);
+    EXPECT_EQ(r.reason, "time_budget_exceeded");
+    EXPECT_EQ(r.transition_checks, 9);
+  }
+  {
+    plat::FakeClock still;  // the same plan with time to spare certifies
+    plat::ClockLease lease(still);
+    const CertificationResult r = CindralRouteCertifier().certify_stateful(plan);
+    EXPECT_TRUE(r.certified) << r.reason;
+  }
+  // A thousand boxes in reach of every frame: 1008 units a check, a read
+  // every 5 checks, so the budget of 5000 µs, which the 1500 frames
+  // outlasted at 256 checks a read (five reads, not over), is spent at the
+  // sixth, after 30.
+  EncounterPlan crowded = two_seconds();
+  crowded.end_x = 220.0 * 25.0;
+  crowded.max_wall_usec = 5000;
+  for (int i = 0; i < 1000; ++i) crowded.hazards.push_back(envelope(2750, -4000.0f - 30.0f * i, 2800, 10));
+  SteppingClock clock(1000);
+  plat::ClockLease lease(clock);
+  const CertificationResult r = CindralRouteCertifier().certify_stateful(crowded);
+  EXPECT_EQ(r.reason, "time_budget_exceeded");
+  EXPECT_EQ(r.transition_checks, 30);
 }
 
 // Boxes far from the craft's path change nothing, however many there are:
