@@ -4,6 +4,7 @@
 // multipliers and the extras' chances.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,24 @@ TEST_F(Selection, DeclinedSweeperRetryEndsButABlockedRoadKeepsIt) {
   for (const auto& child : spawner->children())
     if (ProceduralSpawner::kind_of(child.get()) == CourseKind::sweeper) child->queue_free();
   app.step(1);
+  const std::size_t first = spawner->child_count();
   spawner->update_spawner();
   EXPECT_GE(spawner->next_spawn_x, craft->position().x + spawner->spawn_ahead);
+  // Nothing is laid in view (1280 units wide) in the step the sweeper goes,
+  // where the sweeper's own spacing left the anchor, nor once the craft
+  // moves on and the course resumes.
+  const auto none_in_view = [&](std::size_t from) {
+    for (const std::string& e : entities_from(from)) {
+      char kind[32] = {};
+      double x = 0.0, y = 0.0;
+      ASSERT_EQ(std::sscanf(e.c_str(), "%31s %lf %lf", kind, &x, &y), 3) << e;
+      EXPECT_GE(x - craft->position().x, 1280.0) << "laid in view: " << e;
+    }
+  };
+  none_in_view(first);
+  craft->set_position({300, 360});
+  const std::size_t resumed = spawner->child_count();
+  spawner->update_spawner();
+  ASSERT_GT(spawner->child_count(), resumed) << "the course goes on";
+  none_in_view(resumed);
 }
