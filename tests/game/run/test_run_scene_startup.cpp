@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/flags.h"
 #include "platform/ui/ui.h"
+#include "tests/game/scene_test.h"
 
 using namespace plat;
 using game::RunScene;
@@ -37,6 +38,7 @@ struct StartedScene {
       if (t == op) return true;
     return false;
   }
+  game::testing::DataFolder data;  // each scene its own saves: before the app, which it loads from
   HeadlessApp app;
   RunScene* scene = nullptr;
 };
