@@ -18,9 +18,10 @@ Two checks, both read from the tree itself:
 
    Project headers are named from the repository root in quotes
    (`#include "game/interface/feedback.h"`). A relative include
-   (`"../interface/feedback.h"`, or a bare `"feedback.h"` found next to the
-   unit) and an angle-bracket project include (`<game/interface/feedback.h>`)
-   are faults: both would let a unit reach a header the check cannot place.
+   (`"../interface/feedback.h"`, or one the compiler finds from the unit's own
+   folder, `"feedback.h"` or `"interface/feedback.h"`) and an angle-bracket
+   project include (`<game/interface/feedback.h>`) are faults: each would let
+   a unit reach a header the check cannot place.
 
 2. Headings. game/run_scene.h groups its operations under headings that name
    the file defining them (`// -- game/run/run_scene_step.cpp: ...`). Every
@@ -124,7 +125,7 @@ def scan_includes(root, rel, faults):
             continue
         if steps[0] not in SOURCE_DIRS:
             if os.path.isfile(os.path.join(here, target)):
-                faults.append("%s: includes \"%s\" from its own folder; name it from the repository root"
+                faults.append("%s: includes \"%s\" relative to its own folder; name it from the repository root"
                               % (where, target))
             continue  # a library's header, found on the include path
         if not os.path.isfile(os.path.join(root, target)):

@@ -2,8 +2,8 @@
 # The layer check must fail on the faults it exists for: a course unit that
 # includes the interface, a record unit that includes the scene, a missing
 # header, a run scene operation filed under the wrong heading, and the ways
-# round the table: a relative include, a same-folder include, an angle-bracket
-# include, a companion in a folder whose companions may not include the hub,
+# round the table: a relative include, includes found from the unit's own
+# folder, an angle-bracket include, a companion in a folder whose companions may not include the hub,
 # and a header that is allowed where it sits but pulls in one the including
 # unit's row forbids. Each runs on a copy of the tree with one fault planted.
 set -euo pipefail
@@ -58,7 +58,11 @@ expect_fault "a relative include" 'includes "../interface/feedback.h" by a relat
 
 fresh_copy
 sed -i '0,/#include "game/s//#include "feedback.h"\n#include "game/' "$work/tree/game/interface/velith_chamber.cpp"
-expect_fault "an include found next to the unit" 'includes "feedback.h" from its own folder'
+expect_fault "an include found next to the unit" 'includes "feedback.h" relative to its own folder'
+
+fresh_copy
+sed -i '1i #include "interface/feedback.h"' "$work/tree/game/run_scene.cpp"
+expect_fault "an include found below the unit's folder" 'includes "interface/feedback.h" relative to its own folder'
 
 fresh_copy
 sed -i '0,/#include "platform/s//#include <game\/interface\/feedback.h>\n#include "platform/' "$work/tree/game/course/shard.cpp"
