@@ -3,9 +3,9 @@
 # includes the interface, a record unit that includes the scene, a missing
 # header, a run scene operation filed under the wrong heading, and the ways
 # round the table: a relative include, includes found from the unit's own
-# folder, an angle-bracket include, a companion in a folder whose companions may not include the hub,
-# and a header that is allowed where it sits but pulls in one the including
-# unit's row forbids. Each runs on a copy of the tree with one fault planted.
+# folder, an angle-bracket include, a companion in a folder whose companions
+# may not include the hub, and a header that is allowed where it sits but
+# pulls in one the including unit's row forbids. Each runs on a copy of the tree with one fault planted.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
