@@ -344,7 +344,7 @@ TEST_F(Admission, TheDriverDeliversAReplacedClusterAsARecoveryLane) {
 
 TEST_F(Admission, ASpentWallClockBudgetRefusesTheCluster) {
   // Every reading moves the clock on by 9 ms; the certifier reads it again
-  // once 256 frames have been tried, and finds its 8 ms spent.
+  // once its frames have done 4096 units of work, and finds its 8 ms spent.
   SteppingClock slow(9000);
   plat::ClockLease lease(slow);
   const std::size_t first = spawner->child_count();
