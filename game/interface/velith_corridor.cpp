@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/craft/player_controller.h"
 #include "game/run_scene.h"
@@ -15,11 +16,14 @@ namespace {
 using plat::Rect2;
 using plat::Vec2;
 
-// Seams and pairs are compared as about equal: the sections' x are sums of
-// floats, so a section's start and the previous section's right edge
-// rarely agree to the last bit.
+// Seams and pairs are compared within a few float steps: the walls are float
+// rectangles whose x are sums, so a section's start and the previous
+// section's right edge rarely agree to the last bit. A relative tolerance any
+// looser would let real gaps through far along a run (at x = 1,000,000 one
+// of 0.00001 is ten units).
 bool about_equal(double a, double b) {
-  return a == b || std::fabs(a - b) < std::max(0.00001, 0.00001 * std::max(std::fabs(a), std::fabs(b)));
+  const double magnitude = std::max(std::fabs(a), std::fabs(b));
+  return a == b || std::fabs(a - b) <= std::max(0.01, 4.0 * std::numeric_limits<float>::epsilon() * magnitude);
 }
 
 bool finite_rect(const Rect2& r) {
