@@ -21,8 +21,8 @@ constexpr float RING_WIDTH = 3.0f;
 constexpr int RING_SEGMENTS = 64;
 constexpr int NOTICE_FONT_SIZE = 17;
 
-const char* const KEYBOARD_PORTAL_KEYS = "  \u00b7  A/D steer  \u00b7  W burst  \u00b7  S slow  \u00b7  F shoot";
-const char* const TOUCH_PORTAL_TEXT = "PORTAL  \u00b7  Drag left / right to steer  \u00b7  Tap SHOOT / BURST / PULSE";
+const char* const KEYBOARD_PORTAL_KEYS = "  ·  A/D steer  ·  W burst  ·  S slow  ·  F shoot";
+const char* const TOUCH_PORTAL_TEXT = "PORTAL  ·  Drag left / right to steer  ·  Tap SHOOT / BURST / PULSE";
 
 void show_item(plat::Node* node, bool visible) {
   if (auto* item = node ? node->as_canvas_item() : nullptr) item->set_visible(visible);
@@ -92,18 +92,18 @@ std::string VelithPortalStage::notice_text(NoticeText which, bool touch_controls
     case NoticeText::Steady:
       return touch_controls ? TOUCH_PORTAL_TEXT : std::string("PORTAL") + KEYBOARD_PORTAL_KEYS;
     case NoticeText::SwitchOff:
-      return touch_controls ? "RETURN PORTAL  \u00b7  Drag vertically to move  \u00b7  Action buttons stay the same"
-                            : "RETURN PORTAL  \u00b7  W/S steer  \u00b7  D burst  \u00b7  A slow  \u00b7  F shoot";
+      return touch_controls ? "RETURN PORTAL  ·  Drag vertically to move  ·  Action buttons stay the same"
+                            : "RETURN PORTAL  ·  W/S steer  ·  D burst  ·  A slow  ·  F shoot";
   }
   return {};
 }
 
 std::string VelithPortalStage::help_text() const {
+  // clang-format off
   if (touch_controls())
-    return "Portal controls: drag left/right to steer. Tap BURST to accelerate, PULSE to slow, and SHOOT to fire. "
-           "Lift your finger at the portal. Side-view controls return afterward.\n\n";
-  return "Portal controls: A/D or Left/Right steer; W/Up/Shift bursts; S/Down slows; F shoots. Drag horizontally on "
-         "phones. Release held movement at the portal. Side-view controls return afterward.\n\n";
+    return std::string("Portal controls: drag left/right to steer. Tap BURST to accelerate, PULSE to slow, and SHOOT to fire. Lift your finger at the portal. Side-view controls return afterward.") + "\n\n";
+  return std::string("Portal controls: A/D or Left/Right steer; W/Up/Shift bursts; S/Down slows; F shoots. Drag horizontally on phones. Release held movement at the portal. Side-view controls return afterward.") + "\n\n";
+  // clang-format on
 }
 
 bool VelithPortalStage::touch_controls() const {

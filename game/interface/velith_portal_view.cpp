@@ -72,7 +72,7 @@ bool pending_free(const plat::Node* node) {
 }
 
 // One clip pass against x = line, keeping the side `keep_greater` names.
-void clip_against(const std::vector<Vec2>& in, float line, bool keep_greater, std::vector<Vec2>& out) {
+void _clip_polygon(const std::vector<Vec2>& in, float line, bool keep_greater, std::vector<Vec2>& out) {
   out.clear();
   if (in.empty()) return;
   const auto inside = [&](const Vec2& p) { return keep_greater ? p.x >= line : p.x <= line; };
@@ -125,22 +125,31 @@ Vec2 VelithPortalView::project(const Projection& p, Vec2 world, double elevation
 }
 
 void VelithPortalView::_sync_projection() {
-  const Vec2 size = plat::display().view_size;
-  double origin = _projection.origin_x;
-  double lo = _projection.arena_min;
-  double hi = _projection.arena_max;
+  _size = plat::display().view_size;
   if (const RunScene* run = _run.get()) {
-    if (const plat::Node2D* craft = run->player.get()) origin = craft->global_position().x;
-    lo = run->current_arena_min_y;
-    hi = run->current_arena_max_y;
+    if (const plat::Node2D* craft = run->player.get()) _origin_x = craft->global_position().x;
+    _arena = {run->current_arena_min_y, run->current_arena_max_y};
   }
-  _projection = Projection::make(size, origin, lo, hi);
+  const Projection p = Projection::make(_size, _origin_x, _arena.min, _arena.max);
+  _center_y = p.center_y;
+  _lateral_scale = p.lateral_scale;
+}
+
+VelithPortalView::Projection VelithPortalView::projection() const {
+  Projection p;
+  p.size = _size;
+  p.origin_x = _origin_x;
+  p.center_y = _center_y;
+  p.arena_min = _arena.min;
+  p.arena_max = _arena.max;
+  p.lateral_scale = _lateral_scale;
+  return p;
 }
 
 double VelithPortalView::screen_x_to_world_y(double screen_x) {
   _sync_projection();
-  const double y = _projection.center_y + (screen_x - _projection.size.x / 2.0) / _projection.lateral_scale;
-  return std::clamp(y, _projection.arena_min, _projection.arena_max);
+  const double y = _center_y + (screen_x - _size.x / 2.0) / _lateral_scale;
+  return std::clamp(y, _arena.min, _arena.max);
 }
 
 // == Painter's order =========================================================================
@@ -167,6 +176,7 @@ void VelithPortalView::configure(RunScene* run_scene) {
   if (run_scene && _run.get() == run_scene) return;
   _drop_watches();
   _run = run_scene;
+  _font = &plat::Font::get(DEFAULT_FONT_SIZE);
   if (run_scene) _watch_branch(run_scene);
   _sync_projection();
   set_process(_active);
@@ -265,7 +275,7 @@ void VelithPortalView::_collect_records() {
     _sources[kept++] = s;
     plat::CanvasItem* item = node->as_canvas_item();
     if (!item || pending_free(node) || !item->is_visible_in_tree()) continue;
-    const double depth = static_cast<double>(item->global_transform().origin.x) - _projection.origin_x;
+    const double depth = static_cast<double>(item->global_transform().origin.x) - _origin_x;
     if (depth < lo || depth > hi) continue;
     _records.push_back({item, s.kind, depth, _records.size(), item->effective_z()});
   }
@@ -292,18 +302,18 @@ double VelithPortalView::_source_elevation(const plat::Node* node) const {
 
 void VelithPortalView::_project_polygon(const std::vector<Vec2>& world, double elevation, std::vector<Vec2>& out) const {
   std::vector<Vec2> near_clipped;
-  clip_against(world, static_cast<float>(_projection.origin_x + NEAR_DEPTH), true, near_clipped);
-  clip_against(near_clipped, static_cast<float>(_projection.origin_x + FAR_DEPTH), false, out);
+  _clip_polygon(world, static_cast<float>(_origin_x + NEAR_DEPTH), true, near_clipped);
+  _clip_polygon(near_clipped, static_cast<float>(_origin_x + FAR_DEPTH), false, out);
   if (out.size() < 3) {
     out.clear();
     return;
   }
-  for (Vec2& p : out) p = project(_projection, p, elevation);
+  for (Vec2& p : out) p = project(projection(), p, elevation);
 }
 
 void VelithPortalView::_draw_world_line(Mesh& mesh, Vec2 a, Vec2 b, Color color, double width, double elevation) {
-  const float near_x = static_cast<float>(_projection.origin_x + NEAR_DEPTH);
-  const float far_x = static_cast<float>(_projection.origin_x + FAR_DEPTH);
+  const float near_x = static_cast<float>(_origin_x + NEAR_DEPTH);
+  const float far_x = static_cast<float>(_origin_x + FAR_DEPTH);
   if ((a.x < near_x && b.x < near_x) || (a.x > far_x && b.x > far_x)) return;
   if (a.x != b.x) {
     const auto onto = [&](Vec2& end, const Vec2& other, float line) {
@@ -315,10 +325,10 @@ void VelithPortalView::_draw_world_line(Mesh& mesh, Vec2 a, Vec2 b, Color color,
     if (a.x > far_x) onto(a, b, far_x);
     if (b.x > far_x) onto(b, a, far_x);
   }
-  const double depth = (static_cast<double>(a.x) + b.x) / 2.0 - _projection.origin_x;
-  const double thickness = std::clamp(width * _projection.lateral_scale * FOCAL_DEPTH / (FOCAL_DEPTH + depth), 0.65,
-                                      16.0 * _projection.size.y / 720.0);
-  const Vec2 pts[2] = {project(_projection, a, elevation), project(_projection, b, elevation)};
+  const double depth = (static_cast<double>(a.x) + b.x) / 2.0 - _origin_x;
+  const double thickness = std::clamp(width * _lateral_scale * FOCAL_DEPTH / (FOCAL_DEPTH + depth), 0.65,
+                                      16.0 * _size.y / 720.0);
+  const Vec2 pts[2] = {project(projection(), a, elevation), project(projection(), b, elevation)};
   plat::add_polyline(mesh, pts, static_cast<float>(thickness), color, false, true);
   ++_stats.line_segments;
 }
@@ -430,11 +440,11 @@ void VelithPortalView::_draw_label_source(Mesh& mesh, const DrawRecord& record) 
     base = label->theme_color("font_color");
     local_centre = label->size() * 0.5f;
   }
-  if (text.empty()) return;
+  if (text.empty() || !_font) return;
   const Vec2 centre = record.node->global_transform().xform(local_centre);
-  const double depth = static_cast<double>(centre.x) - _projection.origin_x;
+  const double depth = static_cast<double>(centre.x) - _origin_x;
   if (depth < NEAR_DEPTH || depth > FAR_DEPTH) return;
-  const Vec2 anchor = project(_projection, centre, LABEL_ELEVATION);
+  const Vec2 anchor = project(projection(), centre, LABEL_ELEVATION);
   const int font_size = std::clamp(static_cast<int>(size * FOCAL_DEPTH / (FOCAL_DEPTH + depth)), 13, 18);
   const plat::Font& font = plat::Font::get(font_size, bold);
   const Color color = _source_color(record.node, base);
@@ -447,8 +457,8 @@ void VelithPortalView::_draw_label_source(Mesh& mesh, const DrawRecord& record) 
 }
 
 void VelithPortalView::_draw_environment(Mesh& mesh) {
-  const float W = _projection.size.x;
-  const float H = _projection.size.y;
+  const float W = _size.x;
+  const float H = _size.y;
   const float hz = static_cast<float>(horizon_y(H));
   // 1-3. Backdrop, sky bands, ground.
   plat::add_rect(mesh, {{0, 0}, {W, H}}, INK);
@@ -460,10 +470,10 @@ void VelithPortalView::_draw_environment(Mesh& mesh) {
   }
   plat::add_rect(mesh, {{0, hz}, {W, H - hz}}, {0.019f, 0.035f, 0.049f, 1.0f});
   // 4. The lane floor.
-  const float near_x = static_cast<float>(_projection.origin_x + NEAR_DEPTH);
-  const float far_x = static_cast<float>(_projection.origin_x + FAR_DEPTH);
-  const float lo = static_cast<float>(_projection.arena_min);
-  const float hi = static_cast<float>(_projection.arena_max);
+  const float near_x = static_cast<float>(_origin_x + NEAR_DEPTH);
+  const float far_x = static_cast<float>(_origin_x + FAR_DEPTH);
+  const float lo = static_cast<float>(_arena.min);
+  const float hi = static_cast<float>(_arena.max);
   _world_scratch = {{near_x, lo}, {far_x, lo}, {far_x, hi}, {near_x, hi}};
   _project_polygon(_world_scratch, 0.0, _foot_scratch);
   if (_foot_scratch.size() >= 3) plat::add_polygon(mesh, _foot_scratch, {0.027f, 0.055f, 0.071f, 1.0f});
@@ -475,7 +485,7 @@ void VelithPortalView::_draw_environment(Mesh& mesh) {
   }
   // 6. Rungs across the band.
   for (double depth : {0.0, 160.0, 360.0, 620.0, 980.0, 1500.0, 2200.0}) {
-    const float x = static_cast<float>(_projection.origin_x + depth);
+    const float x = static_cast<float>(_origin_x + depth);
     _draw_world_line(mesh, {x, lo}, {x, hi}, CYAN.with_alpha(depth == 0.0 ? 0.27f : 0.1f), 0.48, 0.0);
   }
   // 7. Wings on both sides.
@@ -512,8 +522,8 @@ void VelithPortalView::render(Mesh& mesh) {
   }
   _stats.draw_cpu_usec = plat::ticks_usec() - started;
   _stats.visible_records = static_cast<std::int64_t>(_records.size());
-  _stats.viewport = _projection.size;
-  _stats.projection = _projection;
+  _stats.viewport = _size;
+  _stats.projection = projection();
 }
 
 plat::Json VelithPortalView::RenderStats::to_json() const {

@@ -21,6 +21,10 @@
 #include "platform/canvas.h"
 #include "platform/json.h"
 
+namespace plat {
+class Font;
+}
+
 namespace game {
 
 class RunScene;
@@ -39,6 +43,7 @@ class VelithPortalView : public plat::Node2D {
   static constexpr double MIN_ARENA_WIDTH = 120.0;     // narrower arenas scale as if this wide
   static constexpr double ARENA_SCREEN_SHARE = 0.66;   // of the screen width, at the craft's depth
   static constexpr double LABEL_ELEVATION = 16.0;
+  static constexpr int DEFAULT_FONT_SIZE = 16;
   static constexpr plat::Color INK{0.013f, 0.024f, 0.04f, 1.0f};
   static constexpr plat::Color CYAN{0.32f, 0.72f, 0.79f, 1.0f};
   static constexpr plat::Color GOLD{0.77f, 0.61f, 0.36f, 1.0f};
@@ -76,7 +81,7 @@ class VelithPortalView : public plat::Node2D {
   void configure(RunScene* run_scene);
   void set_active(bool active);
   bool is_active() const { return _active; }
-  plat::Vec2 project_world(plat::Vec2 world, double elevation = 0.0) const { return project(_projection, world, elevation); }
+  plat::Vec2 project_world(plat::Vec2 world, double elevation = 0.0) const { return project(projection(), world, elevation); }
   double screen_x_to_world_y(double screen_x);
 
   struct RenderStats {
@@ -95,7 +100,7 @@ class VelithPortalView : public plat::Node2D {
   RenderStats get_render_stats() const { return _stats; }
   const std::vector<DrawRecord>& records() const { return _records; }
   std::size_t registered_count() const { return _sources.size(); }
-  const Projection& projection() const { return _projection; }
+  Projection projection() const;
 
   // One pass of the picture into `mesh`, screen coordinates (what draw records).
   void render(plat::Mesh& mesh);
@@ -140,7 +145,16 @@ class VelithPortalView : public plat::Node2D {
   std::unordered_map<plat::NodeId, Watch> _watched;                 // branches followed
   std::unordered_set<plat::NodeId> _registered;                    // already in _sources
   std::vector<plat::NodeId> _pending;                              // children added, followed at the frame's end
-  Projection _projection;
+  // Projection state, synchronised each frame while active and before every inverse query.
+  plat::Vec2 _size{1280.0f, 720.0f};  // view size, screen units
+  double _origin_x = 120.0;           // the craft's world x: depth 0
+  double _center_y = 360.0;           // middle of the arena: lateral 0
+  struct ArenaBounds {
+    double min = 225.0;
+    double max = 500.0;
+  } _arena;
+  double _lateral_scale = 2.0;        // screen units per lateral world unit at the craft's depth
+  const plat::Font* _font = nullptr;  // the interface's default font; labels need one
   std::vector<DrawRecord> _records;
   RenderStats _stats;
   // Scratch reused every pass.
