@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string_view>
 
@@ -51,10 +52,11 @@ bool named_in(std::string_view name, const auto& list) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-double reference_depth() {
-  const double t = VelithPortalView::CAMERA_PITCH;
-  return VelithPortalView::CAMERA_SETBACK * std::cos(t) + VelithPortalView::CAMERA_HEIGHT * std::sin(t);
-}
+// The pitch's cosine and sine, taken once: every projected point needs them.
+const double kCosPitch = std::cos(VelithPortalView::CAMERA_PITCH);
+const double kSinPitch = std::sin(VelithPortalView::CAMERA_PITCH);
+// The view depth of the craft's floor point.
+const double kReferenceDepth = VelithPortalView::CAMERA_SETBACK * kCosPitch + VelithPortalView::CAMERA_HEIGHT * kSinPitch;
 
 double horizon_y(double height) { return height * (0.65 - 0.85 * std::tan(VelithPortalView::CAMERA_PITCH)); }
 
@@ -90,9 +92,70 @@ void _clip_polygon(const std::vector<Vec2>& in, float line, bool keep_greater, s
   }
 }
 
-void add_quad(Mesh& mesh, Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
-  const Vec2 pts[4] = {a, b, c, d};
-  plat::add_polygon(mesh, pts, color);
+// A projected face of a box or a triangle is convex (or seen edge-on): a
+// fan, without the general polygon fill's triangulation.
+void add_fan(Mesh& mesh, std::initializer_list<Vec2> points, Color color) {
+  const std::uint32_t first = mesh.begin(plat::kWhiteTexture);
+  for (const Vec2& p : points) mesh.add_vertex(p, color);
+  const auto n = static_cast<std::uint32_t>(points.size());
+  for (std::uint32_t i = 1; i + 1 < n; ++i) mesh.add_triangle(first, first + i, first + i + 1);
+}
+void add_quad(Mesh& mesh, Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) { add_fan(mesh, {a, b, c, d}, color); }
+
+// Most outlines are convex (every turn the same way) and project convex: a
+// fan. Others go through the platform's general fill.
+void add_outline(Mesh& mesh, const std::vector<Vec2>& points, Color color) {
+  const std::size_t n = points.size();
+  int turns = 0;
+  bool convex = true;
+  for (std::size_t i = 0; i < n && convex; ++i) {
+    const Vec2 a = points[i], b = points[(i + 1) % n], c = points[(i + 2) % n];
+    const float cross = (b - a).cross(c - b);
+    if (!std::isfinite(cross)) convex = false;
+    else if (cross > 0.0f) convex = turns >= 0, turns = 1;
+    else if (cross < 0.0f) convex = turns <= 0, turns = -1;
+  }
+  if (!convex || turns == 0) {
+    plat::add_polygon(mesh, points, color);
+    return;
+  }
+  const std::uint32_t first = mesh.begin(plat::kWhiteTexture);
+  for (const Vec2& p : points) mesh.add_vertex(p, color);
+  for (std::uint32_t i = 1; i + 1 < n; ++i) mesh.add_triangle(first, first + i, first + i + 1);
+}
+
+// The walks up below use the cheap kind tests, not casts: they run for every
+// listed source every frame.
+bool visible_in_tree(const plat::CanvasItem* item) {
+  for (plat::Node* n = const_cast<plat::CanvasItem*>(item); n; n = n->parent()) {
+    if (const plat::CanvasLayer* layer = n->as_canvas_layer()) return layer->is_visible();
+    if (const plat::CanvasItem* ci = n->as_canvas_item(); ci && !ci->is_visible()) return false;
+  }
+  return true;
+}
+
+// The item's own tint times that of every canvas item above it, up to its canvas.
+Color tint_of(const plat::CanvasItem* item) {
+  Color c = item->self_modulate() * item->modulate();
+  for (plat::Node* n = item->parent(); n; n = n->parent()) {
+    if (n->as_canvas_layer()) break;
+    if (const plat::CanvasItem* ci = n->as_canvas_item()) c = ci->modulate() * c;
+  }
+  return c;
+}
+
+// The z index the side view draws the item at.
+int effective_z_of(const plat::CanvasItem* item) {
+  int z = item->z_index();
+  if (!item->z_as_relative()) return z;
+  for (plat::Node* n = item->parent(); n; n = n->parent()) {
+    if (n->as_canvas_layer()) break;
+    if (const plat::CanvasItem* ci = n->as_canvas_item()) {
+      z += ci->z_index();
+      if (!ci->z_as_relative()) break;
+    }
+  }
+  return z;
 }
 
 }  // namespace
@@ -114,12 +177,11 @@ VelithPortalView::Projection VelithPortalView::Projection::make(Vec2 size, doubl
 }
 
 Vec2 VelithPortalView::project(const Projection& p, Vec2 world, double elevation) {
-  const double theta = CAMERA_PITCH;
   const double f = CAMERA_SETBACK + (static_cast<double>(world.x) - p.origin_x);
   const double h = CAMERA_HEIGHT - elevation;
-  const double d = std::max(1.0, f * std::cos(theta) + h * std::sin(theta));
-  const double v = h * std::cos(theta) - f * std::sin(theta);
-  const double sx = p.size.x / 2.0 + (static_cast<double>(world.y) - p.center_y) * p.lateral_scale * reference_depth() / d;
+  const double d = std::max(1.0, f * kCosPitch + h * kSinPitch);
+  const double v = h * kCosPitch - f * kSinPitch;
+  const double sx = p.size.x / 2.0 + (static_cast<double>(world.y) - p.center_y) * p.lateral_scale * kReferenceDepth / d;
   const double sy = 0.65 * p.size.y + 0.85 * p.size.y * v / d;
   return {static_cast<float>(sx), static_cast<float>(sy)};
 }
@@ -250,7 +312,9 @@ void VelithPortalView::_watch_branch(plat::Node* node) {
   else if (node->as_collision_shape()) kind = kShape;
   else if (dynamic_cast<plat::Label2D*>(node)) kind = kLabel2D;
   else if (label) kind = kLabel;
-  if (kind != 0 && _registered.insert(id).second) _sources.push_back({id, kind});
+  if (kind != 0 && _registered.insert(id).second)
+    _sources.push_back({id, kind, kind == kPolygon && named_in(node->name(), SOLID_NAMES),
+                        static_cast<float>(_source_elevation(node))});
   for (const auto& child : node->children()) _watch_branch(child.get());
 }
 
@@ -274,17 +338,17 @@ void VelithPortalView::_collect_records() {
     if (!node) continue;  // freed: dropped below
     _sources[kept++] = s;
     plat::CanvasItem* item = node->as_canvas_item();
-    if (!item || pending_free(node) || !item->is_visible_in_tree()) continue;
+    if (!item || pending_free(node) || !visible_in_tree(item)) continue;
     const double depth = static_cast<double>(item->global_transform().origin.x) - _origin_x;
     if (depth < lo || depth > hi) continue;
-    _records.push_back({item, s.kind, depth, _records.size(), item->effective_z()});
+    _records.push_back({item, s.kind, depth, _records.size(), effective_z_of(item), s.solid, s.elevation});
   }
   _sources.resize(kept);
   painter_sort(_records);
 }
 
 Color VelithPortalView::_source_color(const plat::CanvasItem* item, Color base) const {
-  return base * item->self_modulate() * item->inherited_modulate();
+  return base * tint_of(item);
 }
 
 double VelithPortalView::_source_elevation(const plat::Node* node) const {
@@ -301,9 +365,8 @@ double VelithPortalView::_source_elevation(const plat::Node* node) const {
 // == Drawing ======================================================================================
 
 void VelithPortalView::_project_polygon(const std::vector<Vec2>& world, double elevation, std::vector<Vec2>& out) const {
-  std::vector<Vec2> near_clipped;
-  _clip_polygon(world, static_cast<float>(_origin_x + NEAR_DEPTH), true, near_clipped);
-  _clip_polygon(near_clipped, static_cast<float>(_origin_x + FAR_DEPTH), false, out);
+  _clip_polygon(world, static_cast<float>(_origin_x + NEAR_DEPTH), true, _clip_scratch);
+  _clip_polygon(_clip_scratch, static_cast<float>(_origin_x + FAR_DEPTH), false, out);
   if (out.size() < 3) {
     out.clear();
     return;
@@ -342,10 +405,10 @@ void VelithPortalView::_draw_polygon_source(Mesh& mesh, const DrawRecord& record
   const plat::Transform2D xf = poly->global_transform();
   _world_scratch.clear();
   for (const Vec2& p : points) _world_scratch.push_back(xf.xform(p));
-  const double elevation = _source_elevation(poly);
+  const double elevation = record.elevation;
   _project_polygon(_world_scratch, elevation, _top_scratch);
   if (_top_scratch.size() < 3) return;
-  if (named_in(poly->name(), SOLID_NAMES)) {
+  if (record.solid) {
     _project_polygon(_world_scratch, 0.0, _foot_scratch);
     const Color side = color * SIDE_SHADE;
     const std::size_t n = std::min(_foot_scratch.size(), _top_scratch.size());
@@ -353,16 +416,15 @@ void VelithPortalView::_draw_polygon_source(Mesh& mesh, const DrawRecord& record
       const std::size_t j = (i + 1) % n;
       add_quad(mesh, _foot_scratch[i], _foot_scratch[j], _top_scratch[j], _top_scratch[i], side);
     }
-    plat::add_polygon(mesh, _top_scratch, color);
+    add_outline(mesh, _top_scratch, color);
     Vec2 centroid;
     for (const Vec2& p : _top_scratch) centroid += p;
     centroid = centroid / static_cast<float>(_top_scratch.size());
     const Color bright{std::min(1.0f, color.r * HIGHLIGHT), std::min(1.0f, color.g * HIGHLIGHT),
                        std::min(1.0f, color.b * HIGHLIGHT), color.a};
-    const Vec2 tri[3] = {_top_scratch[0], _top_scratch[1], centroid};
-    plat::add_polygon(mesh, tri, bright);
+    add_fan(mesh, {_top_scratch[0], _top_scratch[1], centroid}, bright);
   } else {
-    plat::add_polygon(mesh, _top_scratch, color);
+    add_outline(mesh, _top_scratch, color);
   }
   ++_stats.polygons;
 }
@@ -374,7 +436,7 @@ void VelithPortalView::_draw_line_source(Mesh& mesh, const DrawRecord& record) {
   const plat::Transform2D xf = line->global_transform();
   const double scale = std::max(xf.x.length(), xf.y.length());
   const double width = line->width() * scale;
-  const double elevation = _source_elevation(line);
+  const double elevation = record.elevation;
   const Color plain = _source_color(line, line->default_color());
   const std::vector<Color>& gradient = line->gradient();
   const std::size_t last = points.size() - 1;
@@ -412,7 +474,7 @@ void VelithPortalView::_draw_collision_footprint(Mesh& mesh, const DrawRecord& r
   }
   _project_polygon(_world_scratch, 0.0, _foot_scratch);
   if (_foot_scratch.size() < 3) return;
-  plat::add_polygon(mesh, _foot_scratch, FOOTPRINT_FILL);
+  add_outline(mesh, _foot_scratch, FOOTPRINT_FILL);
   plat::add_polyline(mesh, _foot_scratch, 1.0f, FOOTPRINT_EDGE, true, true);
   ++_stats.footprints;
 }
@@ -476,7 +538,7 @@ void VelithPortalView::_draw_environment(Mesh& mesh) {
   const float hi = static_cast<float>(_arena.max);
   _world_scratch = {{near_x, lo}, {far_x, lo}, {far_x, hi}, {near_x, hi}};
   _project_polygon(_world_scratch, 0.0, _foot_scratch);
-  if (_foot_scratch.size() >= 3) plat::add_polygon(mesh, _foot_scratch, {0.027f, 0.055f, 0.071f, 1.0f});
+  if (_foot_scratch.size() >= 3) add_outline(mesh, _foot_scratch, {0.027f, 0.055f, 0.071f, 1.0f});
   // 5. Lane lines: the band's edges, then its quarters.
   for (float y : {lo, hi}) _draw_world_line(mesh, {near_x, y}, {far_x, y}, CYAN.with_alpha(0.34f), 0.85, 0.0);
   for (float share : {0.25f, 0.5f, 0.75f}) {

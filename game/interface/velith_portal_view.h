@@ -71,6 +71,8 @@ class VelithPortalView : public plat::Node2D {
     double depth = 0.0;     // node origin x minus the craft's x
     std::size_t order = 0;  // position among this pass's records, in registration order
     int z = 0;              // z index
+    bool solid = false;     // a polygon drawn as a raised solid
+    float elevation = 0.0f; // world units above the floor
   };
   // Farthest first; depths about equal keep the side view's stacking: z, then
   // registration order. Exact depths give the sort a strict weak order; runs
@@ -114,9 +116,14 @@ class VelithPortalView : public plat::Node2D {
   void on_exit_tree() override;
 
  private:
+  // What drawing needs of a source that does not change while it lives: its
+  // kind, whether its name makes it a solid, its elevation (groups are set
+  // when an entity is made, before the view follows it).
   struct Source {
     plat::NodeId id = 0;
     std::uint8_t kind = 0;
+    bool solid = false;
+    float elevation = 0.0f;
   };
 
   void _drop_watches();
@@ -158,7 +165,8 @@ class VelithPortalView : public plat::Node2D {
   std::vector<DrawRecord> _records;
   RenderStats _stats;
   // Scratch reused every pass.
-  std::vector<plat::Vec2> _world_scratch, _clip_scratch, _top_scratch, _foot_scratch;
+  std::vector<plat::Vec2> _world_scratch, _top_scratch, _foot_scratch;
+  mutable std::vector<plat::Vec2> _clip_scratch;
 };
 
 }  // namespace game
