@@ -215,3 +215,20 @@ TEST_F(PortalViewInRun, InverseOfTheProjectionAtTheCraft) {
   }
   EXPECT_DOUBLE_EQ(view->screen_x_to_world_y(-5000.0), p.arena_min) << "clamped to the band";
 }
+
+TEST_F(PortalViewInRun, LabelsBeyondTheFarClipStayListedButUndrawn) {
+  view->set_active(true);
+  auto* near_label = scene->make_child<plat::Label2D>("NearLabel", "GATE");
+  near_label->set_position({craft_x() + 500.0f, 360.0f});
+  auto* far_label = scene->make_child<plat::Label2D>("FarLabel", "FAR GATE");
+  far_label->set_position({craft_x() + 2300.0f, 360.0f});
+  auto* empty_label = scene->make_child<plat::Label2D>("EmptyLabel", "");
+  empty_label->set_position({craft_x() + 600.0f, 360.0f});
+  app.step(1);
+  EXPECT_TRUE(listed(far_label)) << "its origin lies inside the widened window";
+  EXPECT_TRUE(listed(near_label));
+  EXPECT_EQ(view->get_render_stats().labels, 1) << "only the near label with text is drawn";
+  const plat::Json stats = view->get_render_stats().to_json();
+  EXPECT_EQ(stats["viewport"]["width"], 1280.0);
+  EXPECT_EQ(stats["projection"]["near"], -170.0);
+}
