@@ -6,7 +6,7 @@
 // Prints the median, 99th percentile and worst time in microseconds of the
 // view's own pass and of the frame's whole draw list over a busy boss wave
 // (goal: under 2000 µs), and of a straight, a bent and a fallen-back corridor
-// admission (budget: 30,000 µs). It judges nothing: the figures depend on
+// admission (budget: 30,000 µs), after a few calls to warm up. It judges nothing: the figures depend on
 // the machine.
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kDefaultRounds = 300;
+constexpr int kWarmUpCalls = 10;
 
 void report(const char* what, std::vector<double> usec) {
   std::sort(usec.begin(), usec.end());
@@ -33,6 +34,7 @@ void report(const char* what, std::vector<double> usec) {
 
 std::vector<double> time_calls(int rounds, const std::function<void()>& call) {
   plat::SystemClock clock;  // the real clock, whatever the headless app leases
+  for (int i = 0; i < kWarmUpCalls; ++i) call();  // buffers grown, caches filled
   std::vector<double> usec;
   usec.reserve(static_cast<std::size_t>(rounds));
   for (int i = 0; i < rounds; ++i) {
