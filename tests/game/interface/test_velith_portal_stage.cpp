@@ -219,13 +219,13 @@ TEST_F(PortalRun, BossStageEndedAnotherWaySwitchesOffSilentlyNextFrame) {
 TEST_F(PortalRun, RunEndInsideTheCorridorLeavesNoWalls) {
   begin_boss_stage();
   ASSERT_TRUE(stage->corridor_active());
-  plat::Node* corridor = stage->corridor.get();
+  const plat::NodeId corridor = stage->corridor.get()->id();
   scene->_end_run("Failed");
   EXPECT_FALSE(stage->active);
   EXPECT_FALSE(craft()->corridor_collision_enabled);
   app.step(1);
   EXPECT_EQ(scene->find_child("PortalCorridor"), nullptr);
-  EXPECT_FALSE(plat::node_alive(corridor->id()));
+  EXPECT_FALSE(plat::node_alive(corridor));
 }
 
 TEST_F(PortalRun, PauseFreezesTheNoticeAndTheRun) {
