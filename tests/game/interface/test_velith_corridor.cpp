@@ -281,6 +281,9 @@ TEST_F(CorridorInRun, CraftSlidesAlongAWallWithoutDamage) {
   EXPECT_GT(craft()->position().x, wall_x - 17.0f);
   EXPECT_TRUE(craft()->corridor_contact);
   EXPECT_EQ(scene->player_health, health) << "touching a wall costs nothing";
+  scene->_try_burst_step();
+  EXPECT_EQ(scene->run_dash_uses, 1);
+  EXPECT_LT(craft()->position().x, wall_x - 16.0f) << "a burst into a wall ends at the wall";
 
   // Steering down slides along the face into the gap, and on through it.
   app.tree().dispatch_input(plat::InputEvent::key_event(plat::Key::S, true));
