@@ -111,9 +111,13 @@ void add_outline(Mesh& mesh, const std::vector<Vec2>& points, Color color) {
   for (std::size_t i = 0; i < n && convex; ++i) {
     const Vec2 a = points[i], b = points[(i + 1) % n], c = points[(i + 2) % n];
     const float cross = (b - a).cross(c - b);
-    if (!std::isfinite(cross)) convex = false;
-    else if (cross > 0.0f) convex = turns >= 0, turns = 1;
-    else if (cross < 0.0f) convex = turns <= 0, turns = -1;
+    if (!std::isfinite(cross)) {
+      convex = false;
+    } else if (cross != 0.0f) {
+      const int turn = cross > 0.0f ? 1 : -1;
+      convex = turns == 0 || turns == turn;
+      turns = turn;
+    }
   }
   if (!convex || turns == 0) {
     plat::add_polygon(mesh, points, color);
