@@ -249,6 +249,7 @@ class Line2D : public Node2D {
   void set_default_color(Color c) { color_ = c; queue_redraw(); }
   // One colour per point (a gradient along the line); empty = default colour.
   void set_gradient(std::vector<Color> colors) { gradient_ = std::move(colors); queue_redraw(); }
+  const std::vector<Color>& gradient() const { return gradient_; }
   void set_closed(bool c) { closed_ = c; queue_redraw(); }
   bool closed() const { return closed_; }
   void set_antialiased(bool a) { antialiased_ = a; queue_redraw(); }
@@ -280,6 +281,8 @@ class Label2D : public Node2D {
   Color color() const { return color_; }
   void set_color(Color c) { color_ = c; queue_redraw(); }
   void set_centered(bool c) { centered_ = c; queue_redraw(); }
+  bool centered() const { return centered_; }
+  bool bold() const { return bold_; }
   void set_bold(bool b) { bold_ = b; queue_redraw(); }
   void set_outline(Color c, float size) { outline_color_ = c; outline_size_ = size; queue_redraw(); }
 

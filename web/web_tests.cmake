@@ -78,3 +78,12 @@ target_link_options(velith_certifier_bench PRIVATE -sENVIRONMENT=web)
 configure_file(${CMAKE_SOURCE_DIR}/web/certifier_bench.html ${CMAKE_BINARY_DIR}/certifier_bench.html COPYONLY)
 enable_testing()
 add_test(NAME wasm_certifier_timing COMMAND node $<TARGET_FILE:velith_certifier_timing> 10)
+
+# The portal view's frame and the corridor's admission, timed as on the
+# desktop (bench/portal_timing_main.cpp): figures for the log, never judged.
+add_executable(velith_portal_timing ${CMAKE_SOURCE_DIR}/bench/portal_timing_main.cpp
+  ${CMAKE_SOURCE_DIR}/bench/portal_scene.cpp)
+target_link_libraries(velith_portal_timing PRIVATE velith_driver)
+set_target_properties(velith_portal_timing PROPERTIES SUFFIX ".js")
+target_link_options(velith_portal_timing PRIVATE -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=node)

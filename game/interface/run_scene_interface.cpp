@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/interface/feedback.h"
+#include "game/interface/velith_portal_stage.h"
 #include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
@@ -486,7 +487,13 @@ void RunScene::_update_main_menu_leaderboard_ui() {
 void RunScene::_configure_controls_panel(bool paused_mode) {
   _ensure_pause_settings_buttons();
   if (controls_title_label) controls_title_label->set_text(paused_mode ? "Paused / Help" : "Tutorial / Controls");
-  if (controls_text_label) controls_text_label->set_text(paused_mode ? pause_help_text(*this) : menu_help_text(*this));
+  if (controls_text_label) {
+    // Inside the portal its controls paragraph comes first.
+    std::string text = paused_mode ? pause_help_text(*this) : menu_help_text(*this);
+    if (const auto* stage = dynamic_cast<const VelithPortalStage*>(portal_stage.get()); stage && stage->active)
+      text = stage->help_text() + text;
+    controls_text_label->set_text(text);
+  }
   if (Button* close = close_controls_button.get()) {
     close->clear_shortcuts();
     if (paused_mode) {

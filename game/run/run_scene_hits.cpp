@@ -131,8 +131,8 @@ std::string RunScene::_failure_tip() const {
 
 void RunScene::_end_run(const std::string& end_reason) {
   if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) {
-    stage->corridor_standing = false;
-    stage->active = false;
+    stage->clear_corridor();
+    stage->set_active(false, false);
   }
   _release_run_pause();
   paused = false;

@@ -5,6 +5,7 @@
 // and auto-repeats never act.
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/interface/velith_portal_stage.h"
 #include "platform/ui/ui.h"
 
 namespace game {
@@ -49,7 +50,11 @@ void RunScene::unhandled_input(plat::InputEvent& event) {
   }
   // 3. Developer keys (developer builds only).
   if (_handle_dev_sandbox_input(event)) return;
-  // 4. The portal stage takes nothing until its mode exists.
+  // 4. The portal stage: its release guard and, in the portal view, the remapped keys.
+  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get()); stage && stage->consume_key(event)) {
+    event.handled = true;
+    return;
+  }
   if (!press) {
     // 6-7. Touches were the router's; the left mouse button may steer like one.
     if (!event.is_touch()) _handle_mouse_steering(event);

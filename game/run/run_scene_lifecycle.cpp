@@ -220,7 +220,8 @@ void RunScene::_return_to_menu_after_run() {
   note_operation("_return_to_menu_after_run");
   _stop_feedback_audio();
   if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) {
-    stage->active = false;
+    stage->clear_corridor();
+    stage->set_active(false, false);
     stage->enabled = false;
   }
   _release_run_pause();

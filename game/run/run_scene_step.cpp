@@ -32,6 +32,11 @@ bool RunScene::_artifact_traversal_clock_active() const {
 double RunScene::_keyboard_vertical_axis() const {
   const plat::SceneTree* t = tree();
   if (!t) return 0.0;
+  // The portal holds every direction key back after a switch, and steers sideways while on.
+  if (const auto* stage = dynamic_cast<const VelithPortalStage*>(portal_stage.get())) {
+    if (stage->release_guard) return 0.0;
+    if (stage->active) return stage->movement_axis();
+  }
   double axis = 0.0;
   if (t->is_key_pressed(plat::Key::Up) || t->is_key_pressed(plat::Key::W)) axis -= 1.0;
   if (t->is_key_pressed(plat::Key::Down) || t->is_key_pressed(plat::Key::S)) axis += 1.0;

@@ -80,9 +80,11 @@ bool RunScene::_mobile_movement_touch_available(plat::Vec2 position) const {
          !_mobile_touch_over_interactive_control(position);
 }
 
-double RunScene::_movement_touch_y(plat::Vec2 position, bool /*begin*/) const {
-  // The portal view converts a horizontal drag once it exists; the side view
-  // takes the finger's height on screen.
+double RunScene::_movement_touch_y(plat::Vec2 position, bool begin) const {
+  // In the portal view a horizontal drag becomes a lateral target, anchored
+  // where the drag began; the side view takes the finger's height on screen.
+  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get()); stage && stage->active)
+    return stage->touch_world_y(position, begin);
   return position.y;
 }
 
