@@ -48,6 +48,7 @@ bool RunScene::dev_set_location(std::int64_t stage, std::int64_t part) {
   if (!sandbox_accepts(*this)) return false;
   // 1-2. A live run, with no boss stage.
   if (!live_run(*this)) start_run();
+  _clear_boss_stage_entities();
   boss_stage_active = false;
   boss_stage_pending = false;
   unscored_boss_route_distance = 0;
@@ -114,8 +115,12 @@ bool RunScene::dev_spawn(std::string_view spawn_id) {
   }
   if (!live_run(*this)) start_run();
   if (id == "Boss") {
-    report(*this, "Not built yet: no boss stage");
-    return false;
+    _clear_boss_stage_entities();
+    boss_stage_active = false;
+    boss_stage_pending = false;
+    _start_boss_stage();
+    report(*this, "Boss spawned");
+    return true;
   }
   if (id == "Holvar Gate") {
     _dev_sandbox_force_holvar_gate();

@@ -20,6 +20,13 @@ class VelithPortalStage : public plat::Node {
   // True while the corridor before the boss stands; run time holds still then.
   bool corridor_active() const { return corridor_standing; }
 
+  // The boss stage's calls. Without the portal mode: entering and leaving the
+  // boss change nothing, and no corridor ever stands.
+  void on_boss_enter() {}
+  bool advance_corridor() { return false; }  // true while the corridor took this step
+  void on_boss_exit() {}
+  void clear_corridor() { corridor_standing = false; }
+
   bool enabled = false;
   bool corridor_standing = false;
   bool active = false;
