@@ -11,6 +11,7 @@
 
 #include "game/course/course_entities.h"
 #include "game/course/procedural_spawner.h"
+#include "game/interface/velith_entities.h"
 #include "game/interface/velith_portal_stage.h"
 #include "game/run/boss_entities.h"
 #include "game/run_scene_constants.h"
@@ -330,6 +331,30 @@ TEST_F(BossStageTest, TheFightThrowsItsTimetableAndNoSpawnBelongsToTheSpawner) {
   const auto mover = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.name == "BossMovingHazard"; });
   ASSERT_NE(mover, seen.end());
   EXPECT_GT(mover->fight_seconds, bolt->fight_seconds);
+}
+
+TEST_F(BossStageTest, TheFacetPassFinishesEveryBossBodyAsItArrives) {
+  play_tier("master", 5);
+  start_fight();
+  scene->_spawn_boss_attack_bolt();
+  scene->_spawn_boss_weak_point();
+  scene->_spawn_boss_ammo_pickup();
+  scene->_spawn_boss_static_hazard({craft_x() + 900.0f, 360.0f});
+  scene->_spawn_boss_moving_hazard({craft_x() + 900.0f, 252.0f}, "diagonal");
+  scene->_spawn_boss_small_red_shard({craft_x() + 900.0f, 468.0f});
+  int finished = 0;
+  std::vector<plat::Node*> pending(scene->children().size());
+  std::transform(scene->children().begin(), scene->children().end(), pending.begin(), [](const auto& c) { return c.get(); });
+  while (!pending.empty()) {
+    plat::Node* n = pending.back();
+    pending.pop_back();
+    for (const auto& c : n->children()) pending.push_back(c.get());
+    if (n->name().rfind("Boss", 0) == 0 && VelithEntities::is_solid_body_name(n->name())) {
+      EXPECT_TRUE(n->has_tag(VelithEntities::FACET_TAG)) << n->name();
+      ++finished;
+    }
+  }
+  EXPECT_EQ(finished, 6);
 }
 
 TEST_F(BossStageTest, BoltsFlyAtTheCraftAndHurtIt) {
