@@ -130,6 +130,7 @@ void RunScene::_reset_world() {
   _update_feedback_controls_ui();
   _refresh_run_hud();
   _update_upgrade_hud();
+  _update_boss_stage_ui();
   _update_hud("Ready. Press Start Run or Space.");
   _set_runtime_hud_visible(false);
 }
@@ -227,6 +228,7 @@ void RunScene::_return_to_menu_after_run() {
   running = failed = paused = upgrade_choice_active = touch_active = false;
   _clear_projectiles();
   boss_stage_active = false;
+  _update_boss_stage_ui();
   for (plat::Control* c : {static_cast<plat::Control*>(results_panel.get()), static_cast<plat::Control*>(holvar_board_panel.get()),
                            static_cast<plat::Control*>(style_index_panel.get()), static_cast<plat::Control*>(local_stats_panel.get()),
                            static_cast<plat::Control*>(main_menu_leaderboard_panel.get()), static_cast<plat::Control*>(controls_panel.get()),

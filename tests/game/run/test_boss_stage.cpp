@@ -333,6 +333,48 @@ TEST_F(BossStageTest, TheFightThrowsItsTimetableAndNoSpawnBelongsToTheSpawner) {
   EXPECT_GT(mover->fight_seconds, bolt->fight_seconds);
 }
 
+TEST_F(BossStageTest, APauseHoldsTheBossAndASlowPulseStretchesTheFightButNotTheWarning) {
+  play_tier("normal", 5);
+  scene->_start_boss_stage();
+  scene->_toggle_pause();
+  const double warning = scene->boss_stage_warning_timer;
+  app.step(30);
+  EXPECT_EQ(scene->boss_stage_warning_timer, warning);
+  scene->_toggle_pause();
+  scene->slow_pulse_timer = 100.0;
+  app.step(6);
+  EXPECT_NEAR(scene->boss_stage_warning_timer, warning - 6.0 / 60.0, 1e-9) << "the warning runs on real time";
+  while (scene->boss_stage_warning_timer > 0.0) app.step();
+  const double fight = scene->boss_stage_timer;
+  app.step(60);
+  EXPECT_NEAR(fight - scene->boss_stage_timer, 0.52, 1e-9) << "the fight runs on the world's time";
+}
+
+TEST_F(BossStageTest, LeavingARunInABossHidesItsPanelAndTheNextRunStartsWithout) {
+  for (const bool to_menu : {false, true}) {
+    SCOPED_TRACE(to_menu ? "back to the menu" : "restart");
+    scene->start_run();
+    play_tier("normal", 5);
+    start_fight();
+    app.step(200);
+    ASSERT_TRUE(scene->boss_stage_panel->is_visible());
+    ASSERT_GT(boss_nodes(), 0u);
+    scene->_toggle_pause();
+    if (to_menu) {
+      scene->_return_to_menu_after_run();
+      EXPECT_FALSE(scene->boss_stage_panel->is_visible());
+      scene->start_run();
+    } else {
+      scene->restart_run();
+    }
+    app.step();
+    EXPECT_FALSE(scene->boss_stage_panel->is_visible());
+    EXPECT_FALSE(scene->boss_stage_active);
+    EXPECT_EQ(boss_nodes(), 0u);
+    EXPECT_EQ(scene->run_boss_attempts, 0);
+  }
+}
+
 TEST_F(BossStageTest, TheFacetPassFinishesEveryBossBodyAsItArrives) {
   play_tier("master", 5);
   start_fight();
