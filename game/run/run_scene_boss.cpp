@@ -203,7 +203,7 @@ void RunScene::_on_boss_weak_point_destroyed() {
 
 void RunScene::_complete_boss_stage(bool defeated) {
   if (!boss_stage_active) return;
-  note_operation(defeated ? "_complete_boss_stage(defeated)" : "_complete_boss_stage(escaped)");
+  note_operation("_complete_boss_stage");
   // 1. The boss route is left out of the score; the record marker keeps its distance.
   const plat::Node2D* craft = player.get();
   const double craft_x = craft ? static_cast<double>(craft->position().x) : boss_route_start_x;

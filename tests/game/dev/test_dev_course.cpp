@@ -82,6 +82,19 @@ TEST_F(DevCourse, LocationJumpsToTheMiddleOfThePart) {
   EXPECT_EQ(course()->lanes.size(), 5u);
 }
 
+TEST_F(DevCourse, ALocationJumpEndsABossStageWithoutCountingIt) {
+  ASSERT_TRUE(scene->dev_spawn("Boss"));
+  app.step(200);
+  ASSERT_TRUE(scene->boss_stage_panel->is_visible());
+  ASSERT_TRUE(scene->dev_set_location(3));
+  EXPECT_FALSE(scene->boss_stage_active);
+  EXPECT_FALSE(scene->boss_stage_panel->is_visible());
+  EXPECT_EQ(scene->run_boss_escapes + scene->run_boss_wins, 0);
+  app.step();
+  for (const char* group : {"boss_stage_entity", "boss_stage_weak_point", "boss_stage_hazard"})
+    EXPECT_TRUE(scene->tree()->group_members(group).empty()) << group;
+}
+
 TEST_F(DevCourse, SpawnResourcesSpecialNamesAndPatterns) {
   scene->start_run();
   scene->current_ammo = 0;
