@@ -375,6 +375,35 @@ TEST_F(BossStageTest, LeavingARunInABossHidesItsPanelAndTheNextRunStartsWithout)
   }
 }
 
+TEST_F(BossStageTest, ThePanelAndTheStatusLineSpeakTouchOrKeyboard) {
+  struct Row {
+    bool touch;
+    const char* status_start;
+    const char* warning_line;
+    const char* fight_line;
+  };
+  const Row rows[] = {
+      {false, "Boss incoming: dodge the telegraphed attacks; BLUE AMMO refills F shots;",
+       "Red hurts • BLUE AMMO refills F shots", "F shoots teal weak points • Kill = full recovery • Time = escape"},
+      {true, "Boss incoming: dodge the marked attacks; BLUE AMMO refills SHOOT;", "Red hurts • BLUE AMMO refills SHOOT",
+       "SHOOT weak points • Clear heals • Time = escape"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.touch ? "touch" : "keyboard");
+    scene->mobile_preview_forced = r.touch;
+    scene->start_run();
+    play_tier("normal", 5);
+    scene->_start_boss_stage();
+    EXPECT_EQ(status().rfind(r.status_start, 0), 0u) << status();
+    EXPECT_EQ(scene->boss_stage_instruction_label->text(), r.warning_line);
+    while (scene->boss_stage_warning_timer > 0.0) app.step();
+    app.step();
+    EXPECT_EQ(scene->boss_stage_instruction_label->text(), r.fight_line);
+    EXPECT_EQ(scene->boss_stage_title_label->text(), "BOSS STAGE 17s");
+    EXPECT_EQ(scene->boss_stage_health_bar->value(), 3.0);
+  }
+}
+
 TEST_F(BossStageTest, TheFacetPassFinishesEveryBossBodyAsItArrives) {
   play_tier("master", 5);
   start_fight();
