@@ -67,6 +67,8 @@ NextBoss boss_schedule_after(std::string_view tier_id, bool defeated, std::int64
   return {current_stage + interval, run_seconds + boss_retry_cooldown_seconds(defeated)};
 }
 
+double boss_wave_base_x(double craft_x) { return craft_x + WAVE_BASE_AHEAD; }
+
 std::vector<BossSpawnOrder> boss_shard_wave(std::int64_t wave_index, double base_x, std::span<const double> lanes) {
   std::vector<BossSpawnOrder> out;
   if (lanes.empty()) return out;
@@ -90,7 +92,7 @@ BossWaveTurn boss_wave_turn(std::int64_t wave_index, std::span<const int> allowe
   }
   const std::int64_t count = allowed_types.empty() ? 1 : static_cast<std::int64_t>(allowed_types.size());
   turn.wave_type = allowed_types.empty() ? 0 : allowed_types[static_cast<std::size_t>((wave_index / 2) % count)];
-  const double base_x = craft_x + WAVE_BASE_AHEAD;
+  const double base_x = boss_wave_base_x(craft_x);
   const std::size_t n = lanes.size();
   const auto lane_y = [&](std::size_t i) { return static_cast<float>(lanes[i]); };
   switch (turn.wave_type) {

@@ -75,6 +75,9 @@ struct BossWaveTurn {
 BossWaveTurn boss_wave_turn(std::int64_t wave_index, std::span<const int> allowed_types, std::span<const double> lanes,
                             double craft_x);
 
+// Where a wave turn's spawns begin: 860 ahead of the craft.
+double boss_wave_base_x(double craft_x);
+
 // The small red shards a shard wave lays at `base_x`: every lane but the safe one.
 std::vector<BossSpawnOrder> boss_shard_wave(std::int64_t wave_index, double base_x, std::span<const double> lanes);
 

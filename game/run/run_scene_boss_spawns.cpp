@@ -153,12 +153,13 @@ bool RunScene::_spawn_boss_wave() {
     ++boss_wave_index;
     return true;
   }
+  if (turn.wave_type == WAVE_TYPE_SHARDS) _spawn_boss_shard_wave(boss_wave_base_x(craft_x), lanes);
   for (const BossSpawnOrder& order : turn.spawns) {
     switch (order.kind) {
       case BossSpawnKind::red_triangle: _spawn_boss_static_hazard(order.position); break;
       case BossSpawnKind::vertical_mover: _spawn_boss_moving_hazard(order.position, "vertical"); break;
       case BossSpawnKind::diagonal_mover: _spawn_boss_moving_hazard(order.position, "diagonal"); break;
-      case BossSpawnKind::small_red_shard: _spawn_boss_small_red_shard(order.position); break;
+      case BossSpawnKind::small_red_shard: break;  // the shard wave above lays them
     }
   }
   switch (turn.wave_type) {

@@ -192,7 +192,11 @@ TEST_F(BossStageTest, AnEscapeBringsTheBossBackSoonerAndTheExitRecoverySlowsTheW
 TEST_F(BossStageTest, TheRunsEndDuringAFightLeavesNoBossNodeAfterTheFrame) {
   play_tier("master", 5);
   start_fight();
-  while (scene->boss_wave_index < 3 && scene->boss_stage_active) app.step();
+  // The shard wave's turn first (four shards on five lanes), then the fight's own turns.
+  scene->boss_wave_index = 4;
+  ASSERT_TRUE(scene->_spawn_boss_wave());
+  EXPECT_EQ(scene->tree()->group_members("boss_stage_small_red_shard").size(), 4u);
+  while (scene->boss_wave_index < 7 && scene->boss_stage_active) app.step();
   ASSERT_TRUE(scene->boss_stage_active);
   ASSERT_GT(boss_nodes(), 3u);
   scene->stone_skin_hits_remaining = 0;
