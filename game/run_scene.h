@@ -101,6 +101,52 @@ class RunScene : public plat::Node2D {
   // The boss's full health on a starting tier.
   static std::int64_t _boss_max_health_for_difficulty(std::string_view tier_id);
 
+  // -- game/run/run_scene_boss.cpp: the boss stage's schedule, start, fight, end and clean-up
+  // The stage clock's test at every stage change: starts a due boss, or
+  // marks it pending while a bank window or the upgrade offer is open.
+  void _maybe_start_boss_stage();
+  // Starts a pending boss once the run is live with no window or offer open.
+  void _start_pending_boss_stage_if_ready();
+  void _start_boss_stage();
+  // Every live step of a boss stage, after the spawner's: corridor, warning,
+  // then the fight on the boss clock (the step's delta times the world speed).
+  void _update_boss_stage(double delta);
+  // A boss attack or a course hazard not yet 100 behind the craft.
+  bool _boss_route_has_active_danger() const;
+  void _on_boss_weak_point_destroyed();
+  void _complete_boss_stage(bool defeated);
+  void _schedule_next_boss(bool defeated);
+  void _grant_boss_defeat_recovery();
+  void _start_boss_exit_recovery();
+  // Frees the boss body, its weak point and every boss spawn.
+  void _clear_boss_stage_entities();
+  // Frees the boss spawns more than 360 behind the craft.
+  void _cleanup_boss_stage_entities();
+  std::int64_t _boss_first_stage_for_difficulty() const;
+  std::int64_t _boss_stage_interval_for_difficulty() const;
+  std::int64_t _boss_escape_retry_interval_for_difficulty() const;
+  static double _boss_retry_cooldown_seconds(bool defeated);
+
+  // -- game/run/run_scene_boss_spawns.cpp: what a boss stage puts into the world
+  void _create_boss_entity();
+  // One turn of the wave timer: true when a wave or a bolt was thrown.
+  bool _spawn_boss_wave();
+  void _spawn_boss_attack_bolt();
+  plat::Vec2 _boss_attack_target_position() const;
+  // Moves the bolts by the boss clock; stops at once when a bolt ends the run.
+  void _update_boss_attack_bolts(double delta);
+  void _shatter_obstacle_into_boss_shards(plat::Node* obstacle);
+  void _spawn_boss_static_hazard(plat::Vec2 spawn_position);
+  void _spawn_boss_moving_hazard(plat::Vec2 spawn_position, const std::string& motion_mode);
+  void _spawn_boss_shard_wave(double base_x, const std::vector<double>& lanes);
+  void _spawn_boss_small_red_shard(plat::Vec2 spawn_position);
+  void _on_boss_small_red_shard_body_entered(plat::Node* body, plat::Node* shard_area);
+  void _spawn_boss_ammo_pickup();
+  std::string _boss_ammo_pickup_label_text() const;
+  void _spawn_boss_weak_point();
+  // Folds a new boss spawn (its name and position) into boss_spawn_hash.
+  void _record_boss_spawn(const plat::Node2D& spawn);
+
   // -- game/run/run_scene_step.cpp: the fixed-rate run step and the per-frame update
   void physics_process(double delta) override;
   void process(double delta) override;
@@ -150,6 +196,8 @@ class RunScene : public plat::Node2D {
   std::int64_t _mastery_scored_distance() const;
   bool _mastery_clear_pending() const;
   void _update_mastery_bank_opportunity();
+  // The content tier frozen at the boss's start while a boss stage runs, else the current one.
+  std::string _boss_encounter_tier_id() const;
 
   // -- game/run/run_scene_abilities.cpp: burst step, slow pulse and shooting
   void _try_burst_step();

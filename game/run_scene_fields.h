@@ -250,6 +250,8 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Boss stage", Int,  std::int64_t, run_boss_escapes,               0,   Run) \
   X("Boss stage", Int,  std::int64_t, run_boss_bonus_fragments,       0,   Run) \
   X("Boss stage", Int,  std::int64_t, run_boss_xp_bonus,              0,   Run) \
+  X("Boss stage", Int,  std::int64_t, boss_spawn_count,               0,   Run) /* boss bodies and spawns made in the run */ \
+  X("Boss stage", Int,  std::int64_t, boss_spawn_hash, static_cast<std::int64_t>(14695981039346656037ull), Run) /* FNV-1a of their names and positions */ \
   X("Holvar Gate bank window", Bool, bool,         extraction_gate_available,    false, Run) \
   X("Holvar Gate bank window", Int,  std::int64_t, extraction_gate_stage,        0,   Run) \
   X("Holvar Gate bank window", Real, double,       extraction_gate_timer,        0.0, Countdown) /* s left of the open window */ \

@@ -48,9 +48,11 @@ bool RunScene::dev_set_location(std::int64_t stage, std::int64_t part) {
   if (!sandbox_accepts(*this)) return false;
   // 1-2. A live run, with no boss stage.
   if (!live_run(*this)) start_run();
+  _clear_boss_stage_entities();
   boss_stage_active = false;
   boss_stage_pending = false;
   unscored_boss_route_distance = 0;
+  _update_boss_stage_ui();
   // 3-5. The middle of the part, in run time and in scored distance.
   const std::int64_t s = std::clamp<std::int64_t>(stage, 1, DEV_STAGE_MAX);
   const std::int64_t n = _stage_part_count_for(s);
@@ -114,8 +116,12 @@ bool RunScene::dev_spawn(std::string_view spawn_id) {
   }
   if (!live_run(*this)) start_run();
   if (id == "Boss") {
-    report(*this, "Not built yet: no boss stage");
-    return false;
+    _clear_boss_stage_entities();
+    boss_stage_active = false;
+    boss_stage_pending = false;
+    _start_boss_stage();
+    report(*this, "Boss spawned");
+    return true;
   }
   if (id == "Holvar Gate") {
     _dev_sandbox_force_holvar_gate();

@@ -14,10 +14,12 @@
 // Order of the unit: shared helpers, the menu-panel handlers this unit wires,
 // the builders in start-up order, the touch controls.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "game/interface/velith_portal_stage.h"
 #include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
 #include "game/run_scene_wiring.h"
@@ -283,7 +285,27 @@ void RunScene::_update_boss_stage_ui() {
     bar->set_max(max_health);
     bar->set_value(boss_stage_active ? static_cast<double>(boss_health) : max_health);
   }
-  if (boss_stage_panel) boss_stage_panel->set_visible(boss_stage_active && running && !upgrade_choice_active);
+  Panel* panel = boss_stage_panel.get();
+  if (!panel) return;
+  const bool visible = boss_stage_active && running && !upgrade_choice_active;
+  panel->set_visible(visible);
+  if (!visible) return;
+  const bool touch = _mobile_controls_enabled();
+  const auto* portal = dynamic_cast<const VelithPortalStage*>(portal_stage.get());
+  std::string title, instruction;
+  if (portal && portal->corridor_active()) {
+    title = "CORRIDOR APPROACH";
+    instruction = "Steer between the solid walls / Boss waits beyond the exit";
+  } else if (boss_stage_warning_timer > 0.0) {
+    title = plat::format("BOSS INCOMING %.0fs", std::ceil(boss_stage_warning_timer));
+    instruction = touch ? "Red hurts • BLUE AMMO refills SHOOT" : "Red hurts • BLUE AMMO refills F shots";
+  } else {
+    title = plat::format("BOSS STAGE %.0fs", std::ceil(boss_stage_timer));
+    instruction = touch ? "SHOOT weak points • Clear heals • Time = escape"
+                        : "F shoots teal weak points • Kill = full recovery • Time = escape";
+  }
+  if (Label* l = boss_stage_title_label.get()) l->set_text(title);
+  if (Label* l = boss_stage_instruction_label.get()) l->set_text(instruction);
 }
 
 // The layer shows exactly during an active run (paused included); outside one

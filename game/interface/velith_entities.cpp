@@ -7,9 +7,12 @@
 namespace game {
 
 namespace {
-constexpr std::array<std::string_view, 6> kSolidBodies = {
+constexpr std::array<std::string_view, 12> kSolidBodies = {
     "ShardShape", "AmmoBulletCapsuleShape", "GreenHealthPackBody", "HazardShape", "CrackedTargetShape",
     "MovingHazardShape",
+    // The boss stage's bodies.
+    "BossRedTriangleShape", "BossMovingHazardShape", "BossSmallRedShardShape", "BossBlueAmmoCapsule",
+    "BossTealCrackedWeakPointPlate", "BossCannonSlugBody",
 };
 }  // namespace
 

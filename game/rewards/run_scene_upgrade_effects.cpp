@@ -233,6 +233,7 @@ void RunScene::_select_upgrade(std::string_view key) {
   _update_difficulty();
   _refresh_extraction_gate_ui();
   _update_boss_stage_ui();
+  _start_pending_boss_stage_if_ready();
   if (plat::Button* pause = pause_button.get()) {
     pause->show();
     pause->set_text("Pause (P)");

@@ -343,6 +343,7 @@ void RunScene::_continue_without_upgrade() {
   _update_difficulty();
   _refresh_extraction_gate_ui();
   _update_boss_stage_ui();
+  _start_pending_boss_stage_if_ready();
   if (plat::Button* pause = pause_button.get()) {
     pause->show();
     pause->set_text("Pause (P)");

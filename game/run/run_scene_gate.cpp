@@ -58,6 +58,7 @@ void RunScene::_expire_extraction_gate_if_needed() {
   extraction_gate_timer = 0.0;
   _show_feedback("Holvar Gate window closed", VISUAL_HOLVAR_COLOR, 0.4);
   _refresh_extraction_gate_ui();
+  _start_pending_boss_stage_if_ready();
 }
 
 void RunScene::_refresh_extraction_gate_ui() {

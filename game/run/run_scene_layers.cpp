@@ -44,4 +44,8 @@ void RunScene::_update_mastery_bank_opportunity() {
   _show_feedback(VelithTierMastery::bank_offer_message(mastery_starting_tier), VISUAL_HOLVAR_COLOR, 2.8);
 }
 
+std::string RunScene::_boss_encounter_tier_id() const {
+  return boss_stage_active ? boss_encounter_tier_id : active_encounter_tier_id;
+}
+
 }  // namespace game

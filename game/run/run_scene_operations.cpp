@@ -123,6 +123,9 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_on_target_destroyed),
       OP0(_on_target_hit),
       OP0(_on_hazard_gate_passed),
+      OP0(_on_boss_weak_point_destroyed),
+      // The boss stage.
+      OP0(_start_boss_stage),
       {"_on_negative_artifact_collected", Arguments::Text,
        [](RunScene& s, const CallArguments& a) { s._on_negative_artifact_collected(a.texts[0]); }},
   };

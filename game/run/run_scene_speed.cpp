@@ -224,6 +224,7 @@ void RunScene::_update_stage() {
                          stage_colour, 1.4, 0.12, 0.1);
     _activate_extraction_gate(completed);
     _update_hud(plat::format("Holvar Gate reached after Stage %d. PRESS E TO BANK or continue deeper.", completed));
+    _maybe_start_boss_stage();
     if (next == 2)
       _show_tutorial_hint("stage_two", "Stage 2", "Your tier develops new routes. Bank here or push deeper.",
                           TUTORIAL_HINT_LONG_DURATION, false);

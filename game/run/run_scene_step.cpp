@@ -110,6 +110,8 @@ void RunScene::physics_process(double delta) {
                           TUTORIAL_HINT_DEFAULT_DURATION, false);
     if (boss_stage_active || boss_exit_recovery_timer <= 0.0) course->update_spawner();
   }
+  // The boss stage right after the spawner's step; it may end within it.
+  if (boss_stage_active && running) _update_boss_stage(delta);
   // A handler inside the course step may have ended the run: nothing more.
   // One that opened an upgrade offer (which also clears `running`) lets the
   // step finish; the offer check at its end then finds the clock stopped.

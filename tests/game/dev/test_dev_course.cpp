@@ -82,6 +82,19 @@ TEST_F(DevCourse, LocationJumpsToTheMiddleOfThePart) {
   EXPECT_EQ(course()->lanes.size(), 5u);
 }
 
+TEST_F(DevCourse, ALocationJumpEndsABossStageWithoutCountingIt) {
+  ASSERT_TRUE(scene->dev_spawn("Boss"));
+  app.step(200);
+  ASSERT_TRUE(scene->boss_stage_panel->is_visible());
+  ASSERT_TRUE(scene->dev_set_location(3));
+  EXPECT_FALSE(scene->boss_stage_active);
+  EXPECT_FALSE(scene->boss_stage_panel->is_visible());
+  EXPECT_EQ(scene->run_boss_escapes + scene->run_boss_wins, 0);
+  app.step();
+  for (const char* group : {"boss_stage_entity", "boss_stage_weak_point", "boss_stage_hazard"})
+    EXPECT_TRUE(scene->tree()->group_members(group).empty()) << group;
+}
+
 TEST_F(DevCourse, SpawnResourcesSpecialNamesAndPatterns) {
   scene->start_run();
   scene->current_ammo = 0;
@@ -105,9 +118,16 @@ TEST_F(DevCourse, SpawnResourcesSpecialNamesAndPatterns) {
   // A pattern the content tier does not admit, or a name outside the twenty.
   EXPECT_FALSE(scene->dev_spawn("Timing Rotor"));
   EXPECT_FALSE(scene->dev_spawn("Nothing At All"));
-  // The boss stage is not built: refused, and the sandbox says so.
-  EXPECT_FALSE(scene->dev_spawn("Boss"));
-  EXPECT_EQ(scene->dev_sandbox_status.rfind("Not built yet", 0), 0u);
+  // "Boss" starts a boss stage at once, and again over a running one.
+  EXPECT_TRUE(scene->dev_spawn("Boss"));
+  EXPECT_EQ(scene->dev_sandbox_status, "Boss spawned");
+  EXPECT_TRUE(scene->boss_stage_active);
+  EXPECT_EQ(scene->run_boss_attempts, 1);
+  const plat::Node* first_body = scene->boss_node.get();
+  EXPECT_TRUE(scene->dev_spawn("Boss"));
+  EXPECT_EQ(scene->run_boss_attempts, 2);
+  EXPECT_TRUE(first_body->is_queued_for_deletion());
+  EXPECT_NE(scene->boss_node.get(), first_body);
 }
 
 TEST_F(DevCourse, SpawnStartsARunWhenNoneIsLive) {
