@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/run_scene.h"
+#include "game/save/progress_checks.h"
 #include "platform/files.h"
 
 namespace {
@@ -93,7 +94,7 @@ void BM_BuildAndCheckSeasonedRecord(benchmark::State& state) {
   fill_seasoned_player(scene);
   for (auto _ : state) {
     const Json data = scene._progress_save_data();
-    benchmark::DoNotOptimize(game::RunScene::_progress_dictionary_is_semantically_valid(data));
+    benchmark::DoNotOptimize(game::progress_dictionary_is_semantically_valid(data));
     benchmark::DoNotOptimize(plat::dump_json(data, 2));
   }
 }

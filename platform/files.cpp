@@ -3,6 +3,7 @@
 #include "platform/random.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -511,5 +512,53 @@ void report_storage_problem(std::string text) {
 
 std::uint64_t storage_problem_count() { return storage_problems().count; }
 std::string storage_problem_text() { return storage_problems().last; }
+
+// == Folder locks ==================================================================
+
+namespace {
+class FdLock : public FolderLock {
+ public:
+  explicit FdLock(int fd) : fd_(fd) {}
+  ~FdLock() override {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
+  }
+  FdLock(const FdLock&) = delete;
+  FdLock& operator=(const FdLock&) = delete;
+
+ private:
+  int fd_;
+};
+}  // namespace
+
+FolderLockResult FileSystem::lock_folder(const std::string&) { return {std::make_shared<FolderLock>(), false, {}}; }
+
+FolderLockResult RealFileSystem::lock_folder(const std::string& lock_path) {
+#ifdef __EMSCRIPTEN__
+  (void)lock_path;
+  return {std::make_shared<FolderLock>(), false, {}};
+#else
+  FolderLockResult result;
+  const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    result.error = std::string("cannot open the lock file: ") + std::strerror(errno);
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    result.error = "the lock file is not a regular file";
+    return result;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    result.held_elsewhere = err == EWOULDBLOCK;
+    result.error = std::string("cannot lock: ") + std::strerror(err);
+    return result;
+  }
+  result.lock = std::make_shared<FdLock>(fd);
+  return result;
+#endif
+}
 
 }  // namespace plat

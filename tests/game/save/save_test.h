@@ -17,6 +17,7 @@
 
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/save/progress_checks.h"
 #include "game/save/save_files.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -131,6 +132,7 @@ struct SaveStoreTest : ::testing::Test {
     std::set<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(data.dir, ec)) names.insert(entry.path().filename().string());
+    names.erase(std::string(DATA_FOLDER_LOCK_NAME));  // the instance's lock, not progress
     return names;
   }
   std::string marker() const { return exists(P + ".quarantine") ? read(P + ".quarantine") : std::string(); }

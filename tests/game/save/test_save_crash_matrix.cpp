@@ -85,14 +85,14 @@ const std::vector<Scenario>& scenarios() {
        },
        [](RunScene& s) {
          s._load_progress();
-         return s.last_save_recovery_status == "backup_recovered";
+         return s.save_store.status_word() == "backup_recovered";
        },
        {1, false, {}}, {1, false, {}}, false, false},
       {"a start that migrates the legacy file",
        [](SaveStoreTest& t) { t.write(L, R"({"total_holvar_fragments": 5, "player_level": 2, "lifetime_total_runs": 4})"); },
        [](RunScene& s) {
          s._load_progress();
-         return s.last_save_recovery_status == "legacy_migrated";
+         return s.save_store.status_word() == "legacy_migrated";
        },
        {4, true, {}}, {4, true, {}}, false, false},
   };
@@ -102,7 +102,7 @@ const std::vector<Scenario>& scenarios() {
 Found start_again() {
   RunScene scene;
   scene._load_progress();
-  return {scene.lifetime_total_runs, scene.feedback_sound_enabled, scene.last_save_recovery_status};
+  return {scene.lifetime_total_runs, scene.feedback_sound_enabled, std::string(scene.save_store.status_word())};
 }
 
 class CrashMatrix : public SaveStoreTest {

@@ -23,12 +23,12 @@ TEST_F(SaveStoreTest, TheGuardsRefuseBeforeAnyFileIsTouched) {
        "Vuvevuvivod refused to write semantically invalid progress data."},
       {"invalid data, even with recovery overwrite", [](RunScene& s) { s.player_level = 0; }, true, "reset",
        "Vuvevuvivod refused to write semantically invalid progress data."},
-      {"a path awaiting recovery", [](RunScene& s) { s.last_unrecoverable_save_path = P; }, false, "ordinary",
+      {"a path awaiting recovery", [](RunScene& s) { s.save_store.unrecoverable_path = P; }, false, "ordinary",
        "explicit Reset Local Progress confirmation is required"},
       {"a reset clean-up first",
        [](RunScene& s) {
-         s.reset_cleanup_pending = true;
-         s.reset_cleanup_save_path = P;
+         s.save_store.reset_cleanup_pending = true;
+         s.save_store.reset_cleanup_save_path = P;
        },
        false, "ordinary", "confirmed reset cleanup must finish before another ordinary save"},
       {"the developer save guard", [](RunScene& s) { s.dev_sandbox_enabled = true; }, true, "reset",
@@ -48,7 +48,10 @@ TEST_F(SaveStoreTest, TheGuardsRefuseBeforeAnyFileIsTouched) {
     c.arrange(scene);
     scene.player_level = std::min<std::int64_t>(scene.player_level, 40);
     const Json data = scene._progress_save_data();
-    EXPECT_FALSE(scene._write_progress_data(data, P, c.allow_recovery_overwrite, c.transaction_kind));
+    const SaveRequest request{P, c.allow_recovery_overwrite,
+                              std::string_view(c.transaction_kind) == "reset" ? SaveKind::Reset : SaveKind::Ordinary,
+                              scene._dev_sandbox_save_guard_active(), {}};
+    EXPECT_FALSE(scene.save_store.write(data, request).saved());
     EXPECT_TRUE(log.has(c.logged));
     EXPECT_EQ(files(), std::set<std::string>{P});
     EXPECT_EQ(fragments_of(read(P)), 4);
@@ -91,10 +94,10 @@ TEST_F(SaveStoreTest, AnInvalidPrimaryIsQuarantinedByAnOrdinarySaveAndReplacedBy
   EXPECT_FALSE(scene._save_progress());
   EXPECT_EQ(read(P), "{ damaged");
   EXPECT_EQ(marker(), "pending:current primary failed semantic validation before ordinary save");
-  EXPECT_EQ(scene.last_unrecoverable_save_path, P);
-  EXPECT_EQ(scene.last_save_recovery_status, "atomic_rollback_pending");
+  EXPECT_EQ(scene.save_store.unrecoverable_path, P);
+  EXPECT_EQ(scene.save_store.status_word(), "atomic_rollback_pending");
   EXPECT_TRUE(scene._save_progress(P, true));
-  EXPECT_TRUE(RunScene::_read_progress_state(P).valid());
+  EXPECT_TRUE(read_progress_state(P).valid());
   EXPECT_EQ(files(), std::set<std::string>{P});
 }
 
@@ -155,11 +158,11 @@ TEST_F(SaveStoreTest, AStaleSlotThatCannotBeFinalisedNeverPutsTheNewestPrimaryAt
     scene.total_holvar_fragments = 6;
     EXPECT_FALSE(scene._save_progress()) << "that one save is refused";
     EXPECT_FALSE(exists(P + ".quarantine")) << "and nothing is quarantined";
-    EXPECT_TRUE(scene.last_unrecoverable_save_path.empty());
+    EXPECT_TRUE(scene.save_store.unrecoverable_path.empty());
     EXPECT_EQ(fragments_of(read(P)), 5);
     plat::install_file_system(nullptr);
     const auto next_start = loaded_scene();
-    EXPECT_EQ(next_start->last_save_recovery_status, "primary_loaded");
+    EXPECT_EQ(next_start->save_store.status_word(), "primary_loaded");
     EXPECT_EQ(next_start->total_holvar_fragments, 5) << "the newest save is what the next start loads";
     next_start->total_holvar_fragments = 6;
     EXPECT_TRUE(next_start->_save_progress()) << "once the slot can go, saves work again";
@@ -174,7 +177,7 @@ TEST_F(SaveStoreTest, AMarkerThatCannotBeRemovedAfterTheCommitIsRewrittenAsCommi
   scene.total_holvar_fragments = 2;
   EXPECT_TRUE(scene._save_progress());
   EXPECT_EQ(marker(), "committed");
-  EXPECT_TRUE(scene.last_unrecoverable_save_path.empty());
+  EXPECT_TRUE(scene.save_store.unrecoverable_path.empty());
   EXPECT_EQ(fragments_of(read(P)), 2);
   scene.total_holvar_fragments = 3;
   EXPECT_TRUE(scene._save_progress()) << "a committed marker does not quarantine";
@@ -191,15 +194,15 @@ TEST_F(SaveStoreTest, AMarkerThatCanNeitherGoNorBeRewrittenLeavesTheSaveDoneAndT
   scene.total_holvar_fragments = 2;
   LogCapture log;
   EXPECT_TRUE(scene._save_progress());
-  EXPECT_EQ(scene.last_save_recovery_status, "verified_primary_cleanup_pending");
-  EXPECT_EQ(scene.last_unrecoverable_save_path, P);
+  EXPECT_EQ(scene.save_store.status_word(), "verified_primary_cleanup_pending");
+  EXPECT_EQ(scene.save_store.unrecoverable_path, P);
   EXPECT_TRUE(log.has("transaction-marker cleanup is pending"));
   EXPECT_TRUE(log.has("could not annotate pending cleanup"));
   EXPECT_EQ(fragments_of(read(P)), 2);
   EXPECT_FALSE(scene._save_progress()) << "later saves wait for the next start";
   plat::install_file_system(nullptr);
   const auto next_start = loaded_scene();
-  EXPECT_EQ(next_start->last_save_recovery_status, "primary_loaded");
+  EXPECT_EQ(next_start->save_store.status_word(), "primary_loaded");
   EXPECT_EQ(next_start->total_holvar_fragments, 2);
 }
 
@@ -217,7 +220,7 @@ TEST_F(SaveStoreTest, TheAfterMarkerFaultStopsTheSaveWithItsStagedFileAndMarker)
   EXPECT_NE(m.find("|rollback=" + P + ".rollback"), std::string::npos);
   EXPECT_FALSE(scene._save_progress()) << "quarantined until the next start";
   const auto next_start = loaded_scene();
-  EXPECT_EQ(next_start->last_save_recovery_status, "primary_loaded");
+  EXPECT_EQ(next_start->save_store.status_word(), "primary_loaded");
   EXPECT_EQ(next_start->total_holvar_fragments, 1);
   EXPECT_EQ(files(), std::set<std::string>{P}) << "the next start cancels the promotion that never began";
 }
@@ -232,10 +235,10 @@ TEST_F(SaveStoreTest, TheAfterVerifiedPrimaryFaultSavesAndLeavesTheCleanUpForThe
   EXPECT_EQ(fragments_of(read(P)), 2);
   EXPECT_EQ(fragments_of(read(P + ".rollback")), 1);
   EXPECT_NE(marker().find("|detail=verified primary saved; cleanup pending"), std::string::npos) << marker();
-  EXPECT_EQ(scene.last_save_recovery_status, "verified_primary_cleanup_pending");
+  EXPECT_EQ(scene.save_store.status_word(), "verified_primary_cleanup_pending");
   EXPECT_FALSE(scene._save_progress());
   auto next_start = loaded_scene();
-  EXPECT_EQ(next_start->last_save_recovery_status, "primary_loaded");
+  EXPECT_EQ(next_start->save_store.status_word(), "primary_loaded");
   EXPECT_EQ(next_start->total_holvar_fragments, 2);
   EXPECT_FALSE(exists(P + ".quarantine"));
   EXPECT_TRUE(next_start->_save_progress());
@@ -244,10 +247,10 @@ TEST_F(SaveStoreTest, TheAfterVerifiedPrimaryFaultSavesAndLeavesTheCleanUpForThe
 
 TEST_F(SaveStoreTest, AQuarantineDetailStaysOneMarkerField) {
   RunScene scene;
-  scene._quarantine_progress_path(P, "disk said: no|space\nleft");
+  scene.save_store.quarantine(P, "disk said: no|space\nleft");
   EXPECT_EQ(marker(), "pending:disk said: no/space left");
   write(P + ".quarantine", "pending:primary promotion|sha256=abc|rollback=" + P + ".rollback");
-  scene._quarantine_progress_path(P, "a|b");
+  scene.save_store.quarantine(P, "a|b");
   EXPECT_EQ(marker(), "pending:primary promotion|sha256=abc|rollback=" + P + ".rollback|detail=a/b");
   EXPECT_EQ(_transaction_field(marker(), "sha256"), "abc");
   EXPECT_EQ(_transaction_rollback_path(P), P + ".rollback");
@@ -275,7 +278,7 @@ TEST_F(SaveStoreTest, AFailedPromotionPutsThePreviousPrimaryBack) {
     EXPECT_FALSE(scene._save_progress());
     EXPECT_EQ(fragments_of(read(P)), 1);
     EXPECT_FALSE(exists(P + ".quarantine"));
-    EXPECT_TRUE(scene.last_unrecoverable_save_path.empty());
+    EXPECT_TRUE(scene.save_store.unrecoverable_path.empty());
     plat::install_file_system(nullptr);
   }
 }
@@ -295,7 +298,7 @@ TEST_F(SaveStoreTest, AnUnsavedPrimaryThatCannotBeRemovedIsNeverCommittedByTheNe
   EXPECT_NE(marker().find("|restored_sha256=" + plat::sha256_hex(save_text(1))), std::string::npos) << marker();
   plat::install_file_system(nullptr);
   const auto next_start = loaded_scene();
-  EXPECT_EQ(next_start->last_save_recovery_status, "rollback_recovered");
+  EXPECT_EQ(next_start->save_store.status_word(), "rollback_recovered");
   EXPECT_EQ(next_start->total_holvar_fragments, 1) << "the previous primary, not the unsaved change";
   EXPECT_EQ(fragments_of(read(P)), 1);
 }
@@ -310,7 +313,7 @@ TEST_F(SaveStoreTest, AFirstSaveWhoseUnreadablePrimaryStaysIsNeverCommittedEithe
   EXPECT_NE(marker().find("|restored_sha256=none"), std::string::npos) << marker();
   plat::install_file_system(nullptr);
   const auto next_start = loaded_scene();
-  EXPECT_NE(next_start->last_save_recovery_status, "primary_loaded");
+  EXPECT_NE(next_start->save_store.status_word(), "primary_loaded");
   EXPECT_EQ(next_start->total_holvar_fragments, 0);
 }
 
@@ -364,7 +367,7 @@ TEST_F(SaveStoreTest, APlantedLinkAtTheStagedNameIsNeverWrittenThrough) {
   EXPECT_TRUE(scene._save_progress());
   EXPECT_EQ(read("outside.txt"), "precious");
   EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(data.path(P))));
-  EXPECT_TRUE(RunScene::_read_progress_state(P).valid());
+  EXPECT_TRUE(read_progress_state(P).valid());
 }
 
 TEST_F(SaveStoreTest, TheFirstSaveMakesTheDataFolder) {
