@@ -197,7 +197,16 @@ bool SaveStore::remove_unverified_primary_or_quarantine(const std::string& save_
 
 bool SaveStore::finalize_stale_rollbacks(const std::string& save_path) {
   const std::array<std::string, 2> slots = _save_rollback_paths(save_path);
-  if (!save_file_may_exist(slots[0]) && !save_file_may_exist(slots[1])) return true;
+  // A slot that cannot be examined now is not known to be stale: this one
+  // save is refused and nothing is touched (quarantining for it would refuse
+  // every later save).
+  bool any = false;
+  for (const std::string& slot : slots) {
+    const plat::PathState state = fs().probe(save_file_location(slot));
+    if (state == plat::PathState::Unknown) return false;
+    any = any || state == plat::PathState::Present;
+  }
+  if (!any) return true;
   const ProgressReadState primary = read_progress_state(save_path);
   if (!primary.valid()) {
     quarantine(save_path, DETAIL_STALE_WITHOUT_PRIMARY);

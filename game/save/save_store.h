@@ -213,6 +213,7 @@ class SaveStore {
   ProgressReadState primary_state(const std::string& save_path) const;
   // save_store_load.cpp
   bool recover_verified_first_save_temp(const std::string& save_path, const std::string& marker_text, bool guarded);
+  bool recover_interrupted_reset_primary(const std::string& save_path, const std::string& marker_text);
   void remove_leftover_staging(const std::string& save_path);
   // save_store_reset.cpp
   bool resume_reset_cleanup(const LoadRequest& request);

@@ -124,6 +124,26 @@ bool SaveStore::recover_verified_first_save_temp(const std::string& save_path, c
   return true;
 }
 
+bool SaveStore::recover_interrupted_reset_primary(const std::string& save_path, const std::string& marker_text) {
+  if (!marker_is_promotion(marker_text)) return false;
+  // The staged rewrite whose digest the marker names, else the reset record in the marker's slot.
+  std::string source;
+  const std::string digest = _transaction_field(marker_text, MARKER_FIELD_SHA256);
+  const std::string temp = save_companion_path(save_path, SAVE_TEMP_SUFFIX);
+  if (const ProgressReadState staged = read_progress_state(temp);
+      staged.valid() && !digest.empty() && plat::sha256_hex(staged.text) == digest)
+    source = temp;
+  const std::string slot = transaction_rollback_path_in(save_path, marker_text);
+  if (source.empty() && !slot.empty()) {
+    const ProgressReadState kept = read_progress_state(slot);
+    if (kept.valid() && plat::json_bool(kept.data, "reset_cleanup_pending", false)) source = slot;
+  }
+  if (source.empty()) return false;
+  if (!_remove_progress_file_if_present(save_path) || !rename_save_file(source, save_path)) return false;
+  if (!read_progress_state(save_path).valid()) return false;
+  return _clear_or_commit_save_transaction(save_path);
+}
+
 // == Loading ====================================================================================
 
 LoadOutcome SaveStore::load(const LoadRequest& request) {
@@ -166,9 +186,17 @@ LoadOutcome SaveStore::load(const LoadRequest& request) {
     staged_recovered = true;
   }
 
-  // 3. A reset's clean-up is owed but its primary is gone or damaged: nothing
-  // is applied, except the four settings a reset keeps, taken from the newest
-  // valid copy, so a retried reset does not lose them.
+  // 3. A reset's clean-up is owed but its primary is gone or damaged. A
+  // clean-up stopped inside its own rewrite left the reset's record in the
+  // marker's slot or staged: that record is the reset's outcome (it holds
+  // nothing of the erased progress), so it becomes the primary again and the
+  // clean-up goes on below. Otherwise nothing is applied, except the four
+  // settings a reset keeps, taken from the newest valid copy, so a retried
+  // reset does not lose them.
+  if (durable_cleanup && !primary.valid() && !guarded && recover_interrupted_reset_primary(save_path, marker)) {
+    primary = read_progress_state(save_path);
+    marker = _read_save_transaction_marker(save_path);
+  }
   if (durable_cleanup && !primary.valid()) {
     reset_cleanup_pending = true;
     reset_cleanup_save_path = save_path;

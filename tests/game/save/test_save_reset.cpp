@@ -170,10 +170,14 @@ TEST_F(ResetTest, AQuarantineMarkerThatStaysAfterTheCommitIsReportedAsItIsOnDisk
 // Mended: a clean-up interrupted while its record was being rewritten left a
 // start that applied nothing, and a retried reset then wrote the default
 // feedback settings over the player's.
-TEST_F(ResetTest, ARetryAfterAnInterruptedCleanUpKeepsTheFeedbackSettings) {
+// Mended: a clean-up stopped inside its own rewrite (the reset record moved
+// to its slot, the new text staged, no primary) left every later start at
+// "reset_cleanup_primary_invalid" with saves refused until the player reset
+// again. The reset record is the reset's outcome: the next start puts it back
+// and finishes the clean-up, and saves work again.
+TEST_F(ResetTest, ACleanUpStoppedInsideItsRewriteIsFinishedByTheNextStart) {
   write_player_save();
   scene->_load_progress();
-  // The clean-up's rewrite stops after its rotation: no primary, the reset record in a slot.
   FileFaults& f = faults();
   f.fail_nth(FileOp::Rename, P + ".tmp", 2);  // the reset's own promotion works; the clean-up's does not
   f.fail_always(FileOp::Rename, P + ".rollback");  // nor can the slot be put back
@@ -184,15 +188,16 @@ TEST_F(ResetTest, ARetryAfterAnInterruptedCleanUpKeepsTheFeedbackSettings) {
   scene->save_store.release_data_folder();  // the program ended
   RunScene next_start;
   next_start._load_progress();
-  ASSERT_EQ(next_start.save_store.status_word(), "reset_cleanup_primary_invalid");
+  EXPECT_EQ(next_start.save_store.status_word(), "reset_complete");
   EXPECT_EQ(next_start.total_holvar_fragments, 0);
-  EXPECT_FALSE(next_start.feedback_sound_enabled) << "the settings come from the newest valid copy";
+  EXPECT_FALSE(next_start.feedback_sound_enabled) << "the reset kept the settings";
   EXPECT_EQ(next_start.feedback_flash_mode, FeedbackFlashMode::Off);
-  EXPECT_TRUE(next_start._reset_progress());
+  EXPECT_EQ(folder(), std::set<std::string>{P});
+  EXPECT_TRUE(next_start._save_progress()) << "saves work again";
   const Json saved = read_progress_state(P).data;
   EXPECT_EQ(saved["feedback_sound_enabled"], false);
-  EXPECT_EQ(saved["feedback_flash_mode"], "off");
   EXPECT_EQ(saved["feedback_shake_enabled"], true);
+  EXPECT_EQ(saved["reset_cleanup_pending"], false);
 }
 
 TEST_F(ResetTest, TheConfirmationRunsTheResetWithItsPendingPaths) {
