@@ -106,7 +106,8 @@ ReadResult RealFileSystem::read_file(const std::string& path) {
     if (err == 0) err = errno;
     if (err == ENOENT || err == ENOTDIR) return read_failure(ReadStatus::Missing, errno_text("cannot open", path, err));
     if (err == ELOOP)
-      return read_failure(ReadStatus::CannotOpen, "cannot open " + path + ": it is a symbolic link, not a file");
+      return read_failure(ReadStatus::NotAFile, "cannot open " + path + ": it is a symbolic link, not a file");
+    if (err == ENXIO) return read_failure(ReadStatus::NotAFile, "cannot open " + path + ": it is a socket, not a file");
     return read_failure(ReadStatus::CannotOpen, errno_text("cannot open", path, err));
   }
   after_step(FileStep::Open, path);
@@ -118,12 +119,12 @@ ReadResult RealFileSystem::read_file(const std::string& path) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return read_failure(ReadStatus::ReadError, "cannot read " + path + ": it " + kind_of(st.st_mode));
+    return read_failure(ReadStatus::NotAFile, "cannot read " + path + ": it " + kind_of(st.st_mode));
   }
   const std::string too_large = "cannot read " + path + ": larger than " + std::to_string(kMaxReadBytes) + " bytes";
   if (st.st_size > static_cast<off_t>(kMaxReadBytes)) {
     ::close(fd);
-    return read_failure(ReadStatus::ReadError, too_large);
+    return read_failure(ReadStatus::TooLarge, too_large);
   }
   std::string data;
   if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
@@ -142,7 +143,7 @@ ReadResult RealFileSystem::read_file(const std::string& path) {
     // A file that grows while it is read (or never ends) stops at the cap.
     if (data.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
       ::close(fd);
-      return read_failure(ReadStatus::ReadError, too_large);
+      return read_failure(ReadStatus::TooLarge, too_large);
     }
     data.append(buf, static_cast<std::size_t>(n));
   }

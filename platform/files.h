@@ -44,8 +44,10 @@ enum class PathState {
 enum class ReadStatus {
   Ok,
   Missing,     // nothing at the path
-  CannotOpen,  // something is there but could not be opened: no permission, a symbolic link
-  ReadError,   // opened but not read whole: not a regular file (folder, FIFO, device), over the size cap, I/O error
+  CannotOpen,  // a file is there but could not be opened now: no permission, an I/O error
+  ReadError,   // opened but not read whole: an I/O error
+  NotAFile,    // something other than a regular file: a folder, a symbolic link, a FIFO, a socket, a device
+  TooLarge,    // a regular file over kMaxReadBytes (or one that grows past it while read)
 };
 
 struct ReadResult {

@@ -278,6 +278,13 @@ ProgressReadState read_progress_state(const std::string& load_path, bool allow_l
   }
   plat::ReadResult read = fs.read_file(location);
   if (read.status == plat::ReadStatus::Missing) return state;
+  // Something that is not a save file (a folder, a link, a FIFO) or a file
+  // past the cap is damage; a file that cannot be opened or read just now is
+  // only unreadable, and may read again later.
+  if (read.status == plat::ReadStatus::NotAFile || read.status == plat::ReadStatus::TooLarge) {
+    state.status = ProgressFileStatus::Malformed;
+    return state;
+  }
   if (!read.ok()) {
     state.status = ProgressFileStatus::Unreadable;
     return state;

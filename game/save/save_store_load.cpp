@@ -25,6 +25,7 @@
 
 #include "game/save/progress_checks.h"
 #include "game/save/save_files.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sha256.h"
 #include "platform/strings.h"
@@ -48,6 +49,8 @@ constexpr std::string_view NOTICE_MIGRATED = "Legacy Cindral local progress was 
 constexpr std::string_view NOTICE_MIGRATION_FAILED = "Legacy Cindral progress loaded for this session, but migration to the current save failed. Ordinary saves remain paused.";
 constexpr std::string_view NOTICE_QUARANTINE_PENDING = " The durable quarantine marker could not be cleared, so ordinary saves remain paused.";
 
+constexpr std::string_view NOTICE_PRIMARY_UNREADABLE_COPY = "The main save could not be read just now, so this session plays the newest protected copy in memory; no file was changed. Progress made now is not saved: check the save folder's permissions and restart Velith Yvark.";
+constexpr std::string_view NOTICE_PRIMARY_UNREADABLE_DEFAULTS = "The main save could not be read just now and no protected copy was found, so this session plays with safe defaults in memory; no file was changed. Progress made now is not saved: check the save folder's permissions and restart Velith Yvark.";
 constexpr std::string_view NOTICE_FOLDER_LOCKED_LOAD = "Another Velith Yvark is already using this save folder. This one plays with your progress for this session only and saves nothing; close the other one and restart to save again.";
 
 constexpr std::string_view LOG_BAD_PATHS = "Vuvevuvivod refused to load from '%s' and '%s': %s.";
@@ -68,6 +71,10 @@ std::string_view source_word(Source source) {
     case Source::Legacy: return "legacy";
     default: return "";
   }
+}
+
+bool fs_probe_missing(const std::string& path) {
+  return plat::files().probe(save_file_location(path)) == plat::PathState::Missing;
 }
 
 bool damaged(ProgressFileStatus status) {
@@ -144,6 +151,24 @@ bool SaveStore::recover_interrupted_reset_primary(const std::string& save_path, 
   return _clear_or_commit_save_transaction(save_path);
 }
 
+void SaveStore::remove_leftover_staging(const std::string& save_path) {
+  // Only a start that ended healthy, with no marker standing: then nothing
+  // staged or rotated is still part of a transaction.
+  using S = SaveRecoveryStatus;
+  const bool healthy = status == S::NoSave || status == S::PrimaryLoaded || status == S::TempRecovered ||
+                       status == S::RollbackRecovered || status == S::BackupRecovered || status == S::LegacyMigrated ||
+                       status == S::ResetComplete;
+  if (!healthy || !unrecoverable_path.empty() || reset_cleanup_pending) return;
+  if (fs_probe_missing(_save_quarantine_path(save_path)) == false) return;
+  for (const std::string& staged :
+       {save_companion_path(save_path, SAVE_TEMP_SUFFIX),
+        save_companion_path(_save_quarantine_path(save_path), SAVE_MARKER_STAGING_SUFFIX),
+        save_companion_path(_save_reset_cleanup_marker_path(save_path), SAVE_MARKER_STAGING_SUFFIX)})
+    (void)_remove_progress_file_if_present(staged);
+  // Slots of a save that crashed after its commit: the backup or nothing.
+  if (status != S::NoSave && read_progress_state(save_path).valid()) (void)finalize_stale_rollbacks(save_path);
+}
+
 // == Loading ====================================================================================
 
 LoadOutcome SaveStore::load(const LoadRequest& request) {
@@ -152,7 +177,8 @@ LoadOutcome SaveStore::load(const LoadRequest& request) {
   // 1. Start clean and read what stands. A folder another instance holds is
   // read only: nothing is settled, restored or erased.
   const bool was_locked_out = locked_by_other_;
-  const auto done = [this, was_locked_out](bool applied) {
+  const auto done = [this, was_locked_out, &request](bool applied) {
+    if (!was_locked_out && !request.developer_guard) remove_leftover_staging(request.save_path);
     if (was_locked_out) {
       status = SaveRecoveryStatus::DataFolderLocked;
       notice = std::string(NOTICE_FOLDER_LOCKED_LOAD);
@@ -176,6 +202,29 @@ LoadOutcome SaveStore::load(const LoadRequest& request) {
   ProgressReadState primary = read_progress_state(save_path);
   std::string marker = _read_save_transaction_marker(save_path);
   const bool durable_cleanup = _reset_cleanup_marker_pending(save_path);
+
+  // 1b. A primary that is there but cannot be read just now (an I/O error, a
+  // file the player may not read) is not known to be damaged: replacing it
+  // with an older copy could lose the newest progress. Nothing on disk is
+  // touched; the session plays the newest valid copy in memory and saves
+  // nothing until a start reads the primary again.
+  if (primary.status == ProgressFileStatus::Unreadable) {
+    unrecoverable_path = save_path;
+    status = SaveRecoveryStatus::PrimaryUnreadableCopyLoaded;
+    std::vector<std::string> copies;
+    for (const std::string& slot : _save_rollback_paths(save_path)) copies.push_back(slot);
+    copies.push_back(save_companion_path(save_path, SAVE_BACKUP_SUFFIX));
+    move_to_front(copies, transaction_rollback_path_in(save_path, marker));
+    for (const std::string& copy : copies) {
+      ProgressReadState state = read_progress_state(copy);
+      if (!state.valid()) continue;
+      notice = std::string(NOTICE_PRIMARY_UNREADABLE_COPY);
+      adopted_ = request.adopt ? request.adopt(state.data) : state.data;
+      return done(true);
+    }
+    notice = std::string(NOTICE_PRIMARY_UNREADABLE_DEFAULTS);
+    return done(false);
+  }
 
   // 2. A first save that stopped after staging and its marker.
   bool staged_recovered = false;

@@ -216,15 +216,17 @@ TEST_F(SaveStoreTest, EachFileIsReadAsMissingUnreadableMalformedOrValid) {
   }
   remove(P);
   EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Missing);
+  // Something that is not a save file is damage (recovered from a copy); only
+  // a file that cannot be read now is "unreadable" (and never replaced).
   std::filesystem::create_directory(data.path(P));
-  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Unreadable) << "a folder";
+  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Malformed) << "a folder";
   std::filesystem::remove(data.path(P));
   ASSERT_EQ(mkfifo(data.path(P).c_str(), 0644), 0);
-  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Unreadable) << "a FIFO, read without waiting";
+  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Malformed) << "a FIFO, read without waiting";
   remove(P);
   write("elsewhere.json", good);
   ASSERT_EQ(symlink(data.path("elsewhere.json").c_str(), data.path(P).c_str()), 0);
-  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Unreadable) << "a link is not the save";
+  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Malformed) << "a link is not the save";
   EXPECT_EQ(read_progress_state("../" + P).status, ProgressFileStatus::Unreadable) << "outside the folder";
 }
 

@@ -128,6 +128,14 @@ class CrashMatrix : public SaveStoreTest {
   void check_restart(const Scenario& s, const std::string& where, std::optional<bool> answered) {
     plat::install_file_system(nullptr);
     const Found first = start_again();
+    // The start that recovers leaves only the save and its backup (the
+    // untouched legacy file aside), or a marker that still pauses saves.
+    if (first.status != "reset_cleanup_pending") {
+      for (const std::string& f : files()) {
+        EXPECT_TRUE(f == P || f == P + ".bak" || f == L)
+            << where << ": " << f << " stays after the start, which found " << first;
+      }
+    }
     const bool is_old = first == s.old_state;
     const bool is_new = first == s.new_state;
     EXPECT_TRUE(is_old || is_new) << where << ": a third state " << first;
@@ -151,9 +159,6 @@ class CrashMatrix : public SaveStoreTest {
       if (saved.saved()) ++saves_after_recovery;
     }
     EXPECT_EQ(start_again().runs, 77) << where << ": the save after the recovery was not found";
-    // The start that recovers leaves only the save, its backup and the lock.
-    for (const std::string& f : files())
-      EXPECT_TRUE(f == P || f == P + ".bak" || f == L) << where << ": " << f << " stays after the recovery";
     ++statuses[first.status];
   }
   int saves_after_recovery = 0;

@@ -64,7 +64,7 @@ TEST_F(LoadOutcomes, EachRowOfTheRecoveryTable) {
          t.write(P + ".quarantine", promotion_marker(save_text(5), P + ".rollback"));
          FileFaults& f = t.faults();
          f.fail_always(FileOp::Remove, P + ".quarantine");
-         f.fail_always(FileOp::Write, P + ".quarantine");
+         f.fail_always(FileOp::Write, P + ".quarantine.new");
        },
        "verified_primary_cleanup_pending", "Local progress was saved and verified, but transaction cleanup is pending.",
        5, true},
@@ -140,7 +140,7 @@ TEST_F(LoadOutcomes, EachRowOfTheRecoveryTable) {
          t.write(P + ".quarantine", "pending:an earlier failure");
          FileFaults& f = t.faults();
          f.fail_always(FileOp::Remove, P + ".quarantine");
-         f.fail_always(FileOp::Write, P + ".quarantine");
+         f.fail_always(FileOp::Write, P + ".quarantine.new");
        },
        "rollback_recovered_quarantine_pending",
        "Local progress was recovered from the protected rollback because the main save was missing or unreadable. "
@@ -152,9 +152,9 @@ TEST_F(LoadOutcomes, EachRowOfTheRecoveryTable) {
          t.write(P + ".quarantine", "pending:an earlier failure");
          FileFaults& f = t.faults();
          f.fail_always(FileOp::Remove, P + ".quarantine");
-         f.fail_nth(FileOp::Write, P + ".quarantine", 2);  // "committed" after the migration's own commit
-         f.fail_nth(FileOp::Write, P + ".quarantine", 3);
-         f.fail_nth(FileOp::Write, P + ".quarantine", 4);
+         f.fail_nth(FileOp::Write, P + ".quarantine.new", 2);  // "committed" after the migration's own commit
+         f.fail_nth(FileOp::Write, P + ".quarantine.new", 3);
+         f.fail_nth(FileOp::Write, P + ".quarantine.new", 4);
        },
        "legacy_migrated_quarantine_pending", "Legacy Cindral local progress was migrated to the current Velith Yvark save. The durable",
        13, true},
@@ -172,7 +172,8 @@ TEST_F(SaveStoreTest, TheAmbiguousCaseTouchesNoFileAndIdenticalSlotsAreRestored)
   const auto scene = loaded_scene();
   EXPECT_EQ(scene->save_store.status_word(), "rollback_recovered");
   EXPECT_EQ(fragments_of(read(P)), 1);
-  EXPECT_TRUE(exists(P + ".rollback.1")) << "a slot it did not restore from stays";
+  EXPECT_FALSE(exists(P + ".rollback.1"));
+  EXPECT_EQ(fragments_of(read(P + ".bak")), 1) << "a slot it did not restore from stays, as the backup";
 }
 
 TEST_F(SaveStoreTest, MigrationWritesTheCurrentFormatAndKeepsTheLegacyFileAndItsKeys) {

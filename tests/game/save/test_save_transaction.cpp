@@ -188,8 +188,8 @@ TEST_F(SaveStoreTest, AMarkerThatCanNeitherGoNorBeRewrittenLeavesTheSaveDoneAndT
   write(P, save_text(1));
   FileFaults& f = faults();
   f.fail_always(FileOp::Remove, P + ".quarantine");
-  f.fail_nth(FileOp::Write, P + ".quarantine", 2);  // the promotion marker is written; "committed" is not
-  f.fail_nth(FileOp::Write, P + ".quarantine", 3);  // nor the note of the pending clean-up
+  f.fail_nth(FileOp::Write, P + ".quarantine.new", 2);  // the promotion marker is written; "committed" is not
+  f.fail_nth(FileOp::Write, P + ".quarantine.new", 3);  // nor the note of the pending clean-up
   RunScene scene;
   scene.total_holvar_fragments = 2;
   LogCapture log;
