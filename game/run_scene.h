@@ -362,8 +362,10 @@ class RunScene : public plat::Node2D {
   // record last loaded that this version does not set, fitted to the limits.
   // Callers may change it (a proposed record) without touching memory.
   ProgressData _progress_save_data() const;
-  // Takes a record that passed the strict check into the live fields.
+  // Takes a record that passed the strict check into the live fields (the
+  // load moves it in; a caller that keeps its copy applies it).
   void _apply_loaded_progress(const plat::Json& data);
+  void _adopt_loaded_progress(ProgressData&& data);
   // The four feedback settings of a record (a reset keeps them).
   void _apply_loaded_feedback_settings(const plat::Json& data);
   // What a reset writes: every row at its reset value, the settings and unknown keys kept.

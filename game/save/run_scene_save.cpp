@@ -12,6 +12,8 @@
 // sets the 56 keys over them. Before any load that record is empty, so a
 // first save writes exactly the 56 keys.
 #include <algorithm>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "game/run_scene.h"
@@ -40,9 +42,24 @@ constexpr std::string_view FIRST_RUN_ACTION = "Start a run and reach Stage 2.";
 
 constexpr std::string_view LOG_SAVE_NOT_DONE = "Vuvevuvivod save not done (%s): %s";
 
-bool is_saved_key(std::string_view key) {
-  const std::span<const SavedKey> rows = saved_keys();
-  return std::any_of(rows.begin(), rows.end(), [key](const SavedKey& row) { return row.key == key; });
+// The row of a saved key, or -1 for a key this version does not set.
+int saved_key_row(std::string_view key) {
+  static const std::map<std::string_view, int, std::less<>> rows = [] {
+    std::map<std::string_view, int, std::less<>> out;
+    const std::span<const SavedKey> table = saved_keys();
+    for (std::size_t i = 0; i < table.size(); ++i) out.emplace(table[i].key, static_cast<int>(i));
+    return out;
+  }();
+  const auto it = rows.find(key);
+  return it == rows.end() ? -1 : it->second;
+}
+
+// Appends a key known to be new: the record's object keeps its order in a
+// vector, and operator[] would look through every key before it (a record
+// of many unknown keys would be built in quadratic time).
+void append_new_key(Json& object, std::string key, Json value) {
+  auto& entries = static_cast<std::vector<std::pair<const std::string, Json>>&>(object.get_ref<Json::object_t&>());
+  entries.emplace_back(std::move(key), std::move(value));
 }
 
 }  // namespace
@@ -50,16 +67,25 @@ bool is_saved_key(std::string_view key) {
 // == The record ==========================================================================
 
 ProgressData RunScene::_progress_save_data() const {
-  // The loaded record's keys in their order; the table's keys are set below,
-  // so only the others are copied (a loaded history is not copied only to be
-  // replaced).
+  // The loaded record's keys in their order, the table's own set from the
+  // live fields where they stood; then the table's keys it lacked. Built in
+  // time linear in the record's keys; only the unknown keys' values are copied.
+  const std::span<const SavedKey> rows = saved_keys();
+  std::vector<bool> written(rows.size(), false);
   Json data = Json::object();
   if (loaded_progress_fields.is_object()) {
-    for (auto it = loaded_progress_fields.begin(); it != loaded_progress_fields.end(); ++it)
-      data[it.key()] = is_saved_key(it.key()) ? Json() : *it;
+    for (auto it = loaded_progress_fields.begin(); it != loaded_progress_fields.end(); ++it) {
+      const int row = saved_key_row(it.key());
+      if (row < 0) {
+        append_new_key(data, it.key(), *it);
+      } else if (!written[static_cast<std::size_t>(row)]) {
+        append_new_key(data, it.key(), rows[static_cast<std::size_t>(row)].save(*this));
+        written[static_cast<std::size_t>(row)] = true;
+      }
+    }
   }
-  // operator[] replaces a present key in place and appends a new one.
-  for (const SavedKey& row : saved_keys()) data[std::string(row.key)] = row.save(*this);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!written[i]) append_new_key(data, std::string(rows[i].key), rows[i].save(*this));
   fit_progress_collections_to_limits(data);
   return data;
 }
@@ -73,9 +99,17 @@ ProgressData RunScene::_reset_progress_data() const {
 
 void RunScene::_apply_loaded_progress(const Json& data) {
   if (!data.is_object() || data.empty()) return;
+  for (const SavedKey& row : saved_keys()) row.load(*this, data);
   // The whole record, unknown keys included, for every later save.
   loaded_progress_fields = data;
+  _update_feedback_controls_ui();
+}
+
+void RunScene::_adopt_loaded_progress(ProgressData&& data) {
+  if (!data.is_object() || data.empty()) return;
   for (const SavedKey& row : saved_keys()) row.load(*this, data);
+  // Kept as it was read, not copied: its unknown keys go back into every save.
+  loaded_progress_fields = std::move(data);
   _update_feedback_controls_ui();
 }
 
@@ -102,8 +136,8 @@ LoadRequest load_request(RunScene& s, const std::string& save_path, const std::s
   request.save_path = save_path;
   request.legacy_path = legacy_path;
   request.developer_guard = s._dev_sandbox_save_guard_active();
-  request.adopt = [&s](const ProgressData& record) {
-    s._apply_loaded_progress(record);
+  request.adopt = [&s](ProgressData&& record) {
+    s._adopt_loaded_progress(std::move(record));
     return s._progress_save_data();
   };
   request.adopt_settings = [&s](const ProgressData& record) { s._apply_loaded_feedback_settings(record); };

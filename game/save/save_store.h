@@ -133,7 +133,8 @@ struct SaveOutcome {
 
 // Takes a loaded record into the game and answers the record the game would
 // save now (its current form: a legacy record migrated, limits applied).
-using AdoptRecord = std::function<ProgressData(const ProgressData&)>;
+// The record is handed over (moved), so a large record is never copied.
+using AdoptRecord = std::function<ProgressData(ProgressData&&)>;
 // Takes only the four feedback settings of a record (a reset keeps them).
 using AdoptSettings = std::function<void(const ProgressData&)>;
 

@@ -219,7 +219,7 @@ LoadOutcome SaveStore::load(const LoadRequest& request) {
       ProgressReadState state = read_progress_state(copy);
       if (!state.valid()) continue;
       notice = std::string(NOTICE_PRIMARY_UNREADABLE_COPY);
-      adopted_ = request.adopt ? request.adopt(state.data) : state.data;
+      adopted_ = request.adopt ? request.adopt(std::move(state.data)) : std::move(state.data);
       return done(true);
     }
     notice = std::string(NOTICE_PRIMARY_UNREADABLE_DEFAULTS);
@@ -370,7 +370,7 @@ LoadOutcome SaveStore::load(const LoadRequest& request) {
 
   // 10. Apply: the game takes the record and answers its current form.
   reset_cleanup_pending = plat::json_bool(record, "reset_cleanup_pending", false);
-  adopted_ = request.adopt ? request.adopt(record) : record;
+  adopted_ = request.adopt ? request.adopt(std::move(record)) : std::move(record);
 
   // 11. Write a copy back as the primary (restoration) or migrate the legacy record.
   if (source != Source::Primary) {

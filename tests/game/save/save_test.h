@@ -177,7 +177,7 @@ struct SaveStoreTest : ::testing::Test {
     LoadRequest request() {
       LoadRequest r;
       // As the game does: the record's current form (a legacy record migrated).
-      r.adopt = [this](const plat::Json& d) {
+      r.adopt = [this](plat::Json&& d) {
         record = SaveStoreTest::record();
         for (auto it = d.begin(); it != d.end(); ++it) record[it.key()] = *it;
         record["save_migration_id"] = std::string(SAVE_MIGRATION_ID);

@@ -126,5 +126,26 @@ TEST(SavedKeys, AValueOfTheWrongKindUnderAnyRowMakesTheRecordInvalid) {
   }
 }
 
+// Unknown keys, many of them, before and between the table's: every one comes
+// back in its place, once, and the table's keys keep theirs.
+TEST(SavedKeys, ManyUnknownKeysSurviveASaveInTheirOrder) {
+  constexpr int UNKNOWN = 5000;
+  Json loaded = Json::object();
+  for (int i = 0; i < UNKNOWN / 2; ++i) loaded["older_" + std::to_string(i)] = Json::array({i});
+  const Json fresh = SaveStoreTest::record();
+  for (auto it = fresh.begin(); it != fresh.end(); ++it) loaded[it.key()] = *it;
+  for (int i = 0; i < UNKNOWN / 2; ++i) loaded["newer_" + std::to_string(i)] = i;
+  RunScene scene;
+  scene._apply_loaded_progress(loaded);
+  scene.lifetime_total_runs = 9;
+  const Json saved = scene._progress_save_data();
+  ASSERT_EQ(saved.size(), loaded.size());
+  auto in = loaded.begin();
+  for (auto out = saved.begin(); out != saved.end(); ++out, ++in) ASSERT_EQ(out.key(), in.key());
+  EXPECT_EQ(saved["older_7"], Json::array({7}));
+  EXPECT_EQ(saved["newer_2499"], 2499);
+  EXPECT_EQ(saved["lifetime_total_runs"], 9);
+}
+
 }  // namespace
 }  // namespace game::testing
