@@ -197,8 +197,11 @@ struct SaveStoreTest : ::testing::Test {
       return data;
     }
     SaveOutcome save(const plat::Json& data, bool allow_recovery_overwrite = false) {
-      return store.write(data, SaveRequest{P, allow_recovery_overwrite, SaveKind::Ordinary, false, {}});
+      const SaveOutcome outcome = store.write(data, SaveRequest{P, allow_recovery_overwrite, SaveKind::Ordinary, false, fault});
+      if (outcome.fault_fired) fault.clear();
+      return outcome;
     }
+    std::string fault;  // a fault point for the next save, cleared when it fires
     ResetOutcome reset() { return store.reset(SaveStoreTest::reset_record_of(record), request()); }
     std::string status() const { return std::string(store.status_word()); }
   };
