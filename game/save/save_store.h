@@ -226,9 +226,4 @@ class SaveStore {
   bool locked_by_other_ = false;
 };
 
-// Whether `points` fires for this request's fault point.
-inline bool save_fault_requested(const SaveRequest& request, std::string_view point) {
-  return request.fault_point == point;
-}
-
 }  // namespace game
