@@ -167,5 +167,66 @@ TEST_F(SaveStoreTest, TheLockGoesWithTheInstance) {
   EXPECT_TRUE(next->save(runs_record(1)).saved());
 }
 
+// The reset on the store alone: its outcome and files for a clean run, the
+// developer guard, and a clean-up that cannot erase a source (resumed, and
+// finished, by the next start, after which saves work again).
+TEST_F(SaveStoreTest, TheResetOnTheStoreAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(SaveStoreTest&)> faults;  // installed after the start's load
+    bool developer_guard;
+    bool committed, complete;
+    const char* status;
+  };
+  const std::vector<Case> cases = {
+      {"a clean reset", [](SaveStoreTest&) {}, false, true, true, "reset_complete"},
+      {"the developer guard", [](SaveStoreTest&) {}, true, false, false, "primary_loaded"},
+      {"a legacy slot that cannot be erased",
+       [](SaveStoreTest& t) { t.faults().fail_always(FileOp::Remove, L + ".rollback"); }, false, true, false,
+       "reset_cleanup_pending"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::install_file_system(nullptr);
+    for (const std::string& f : files()) remove(f);
+    Json player = runs_record(12);
+    player["feedback_sound_enabled"] = false;
+    player["from_a_later_version"] = 7;
+    write(P, text_of(player));
+    write(P + ".bak", text_of(runs_record(11)));
+    write(L, R"({"total_holvar_fragments": 5, "player_level": 2})");
+    write(L + ".rollback", "an old legacy slot");
+    const std::string before = read(P);
+    {
+      const auto s = started();
+      c.faults(*this);
+      LoadRequest request = s->request();
+      request.developer_guard = c.developer_guard;
+      const ResetOutcome outcome = s->store.reset(reset_record_of(s->record), request);
+      EXPECT_EQ(outcome.committed, c.committed);
+      EXPECT_EQ(outcome.complete, c.complete);
+      EXPECT_EQ(s->status(), c.status);
+      if (!c.committed) {
+        EXPECT_EQ(read(P), before) << "nothing changed";
+        continue;
+      }
+      EXPECT_EQ(runs_of(s->record), 0) << "the reset record is what the game holds";
+      EXPECT_EQ(s->record["feedback_sound_enabled"], false) << "the settings are kept";
+      EXPECT_EQ(s->record["from_a_later_version"], 7) << "and unknown keys";
+      if (c.complete) {
+        EXPECT_EQ(files(), std::set<std::string>{P});
+        EXPECT_TRUE(s->save(s->current()).saved()) << "saves work again";
+        continue;
+      }
+      EXPECT_FALSE(s->save(s->current()).saved()) << "ordinary saves wait for the clean-up";
+    }
+    plat::install_file_system(nullptr);
+    const auto next = started();
+    EXPECT_EQ(next->status(), "reset_complete");
+    EXPECT_EQ(files(), std::set<std::string>{P});
+    EXPECT_TRUE(next->save(next->current()).saved()) << "saves work again";
+  }
+}
+
 }  // namespace
 }  // namespace game::testing
