@@ -181,7 +181,12 @@ bool RunScene::_save_progress(const std::string& save_path, bool allow_recovery_
   return true;
 }
 
-void RunScene::_request_progress_save() { progress_save_requested = true; }
+void RunScene::_request_progress_save() {
+  progress_save_requested = true;
+  // A paused scene runs no step whose end would write it (a setting changed
+  // in the pause panel): it is written now.
+  if (is_inside_tree() && !can_process()) _flush_requested_progress_save();
+}
 
 void RunScene::_flush_requested_progress_save() {
   if (!progress_save_requested) return;

@@ -53,6 +53,17 @@ TEST_F(CallerTest, SavesAskedForWithinOneStepAreOneTransactionAndALiveStepMakesN
   EXPECT_EQ(saves(), 0) << "two seconds of play ask for no save";
 }
 
+TEST_F(CallerTest, ASettingChangedWhileTheGameIsPausedIsSavedAtOnce) {
+  app.step();
+  scene->start_run();
+  hold_the_course();
+  app.step();
+  scene->_toggle_pause();
+  ASSERT_TRUE(app.tree().is_paused());
+  scene->_toggle_shake_feedback();
+  EXPECT_EQ(saved()["feedback_shake_enabled"], true) << "no step of a paused game would write it";
+}
+
 // Mended: a setting whose save failed (a full disk, a read-only folder) said
 // nothing and was lost at the next start. The failure is shown once.
 TEST_F(CallerTest, ASettingWhoseSaveFailsSaysSoOnce) {
