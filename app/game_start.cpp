@@ -119,6 +119,8 @@ int run_script_driver(const DriverOptions& options, std::istream& script, std::o
   }
   RunSceneTarget target(*scene);
   const int status = run_script(app, target, script, out, err);
+  // A save the last step asked for, written while the script's data folder still stands.
+  scene->_flush_requested_progress_save();
   if (auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get())) course->admission_observer = nullptr;
   if (admission_log.is_open() && !admission_log.flush()) {
     err << "cannot write the admission log " << options.admission_log << "\n";

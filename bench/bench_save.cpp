@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/run_scene.h"
+#include "game/save/progress_checks.h"
 #include "platform/files.h"
 
 namespace {
@@ -93,10 +95,24 @@ void BM_BuildAndCheckSeasonedRecord(benchmark::State& state) {
   fill_seasoned_player(scene);
   for (auto _ : state) {
     const Json data = scene._progress_save_data();
-    benchmark::DoNotOptimize(game::RunScene::_progress_dictionary_is_semantically_valid(data));
+    benchmark::DoNotOptimize(game::progress_dictionary_is_semantically_valid(data));
     benchmark::DoNotOptimize(plat::dump_json(data, 2));
   }
 }
 BENCHMARK(BM_BuildAndCheckSeasonedRecord)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Building the record to save over a loaded record of many keys this version
+// does not set: linear in their count (the figure per key stays flat).
+void BM_SaveRecordWithUnknownKeys(benchmark::State& state) {
+  game::RunScene scene;
+  Json loaded = scene._progress_save_data();
+  // Appended straight to the object's vector: operator[] would search every key first.
+  auto& entries = static_cast<std::vector<std::pair<const std::string, Json>>&>(loaded.get_ref<Json::object_t&>());
+  for (std::int64_t i = 0; i < state.range(0); ++i) entries.emplace_back("newer_" + std::to_string(i), i);
+  scene._apply_loaded_progress(loaded);
+  for (auto _ : state) benchmark::DoNotOptimize(scene._progress_save_data());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveRecordWithUnknownKeys)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);

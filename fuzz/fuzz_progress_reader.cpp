@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "game/run_scene.h"
+#include "game/save/progress_checks.h"
 #include "game/save/save_files.h"
 #include "platform/json.h"
 
@@ -31,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const plat::JsonParseResult parsed = plat::parse_json_object(text);
   if (!parsed.ok) return 0;
   for (bool legacy : {false, true}) {
-    if (!game::RunScene::_progress_dictionary_is_semantically_valid(parsed.value, legacy)) continue;
+    if (!game::progress_dictionary_is_semantically_valid(parsed.value, legacy)) continue;
     game::RunScene scene;
     scene._apply_loaded_progress(parsed.value);
     const plat::Json next = scene._progress_save_data();
-    if (!game::RunScene::_progress_dictionary_is_semantically_valid(next, false)) __builtin_trap();
+    if (!game::progress_dictionary_is_semantically_valid(next, false)) __builtin_trap();
     const plat::JsonParseResult reread = plat::parse_json_object(plat::dump_json(next, 2));
-    if (!reread.ok || !game::RunScene::_progress_dictionary_is_semantically_valid(reread.value, false))
+    if (!reread.ok || !game::progress_dictionary_is_semantically_valid(reread.value, false))
       __builtin_trap();
   }
   return 0;

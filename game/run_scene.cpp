@@ -113,6 +113,10 @@ std::string_view field_life_name(FieldLife life) {
 
 RunScene::RunScene() : plat::Node2D("RunScene") {}
 
+RunScene::~RunScene() {
+  if (progress_save_requested) (void)_write_progress_data(_progress_save_data());
+}
+
 void RunScene::reset_run_fields() {
 #define VELITH_RESET_FIELD(section, kind, type, name, start, life)                          \
   if constexpr (FieldLife::life == FieldLife::Run || FieldLife::life == FieldLife::Countdown) { \
@@ -126,7 +130,7 @@ std::optional<plat::Json> RunScene::field_json(std::string_view name) const {
   const std::vector<FieldEntry>& readers = field_readers();
   const auto it = std::lower_bound(readers.begin(), readers.end(), name,
                                    [](const FieldEntry& e, std::string_view n) { return e.name < n; });
-  if (it == readers.end() || it->name != name) return std::nullopt;
+  if (it == readers.end() || it->name != name) return save_store.field_json(name);
   return it->read(*this);
 }
 

@@ -23,6 +23,7 @@
 #include "game/course/build_profile.h"
 #include "game/rewards/upgrade_registry.h"
 #include "game/save/progress_keys.h"
+#include "game/save/save_store.h"
 #include "game/run_scene_fields.h"
 #include "platform/canvas.h"
 #include "platform/input.h"
@@ -47,6 +48,8 @@ std::int64_t next_run_seed(std::int64_t clock_usec, std::int64_t session_runs, s
 class RunScene : public plat::Node2D {
  public:
   RunScene();
+  // A save still owed (a setting changed in the program's last step) is written here.
+  ~RunScene() override;
   const char* type_name() const override { return "RunScene"; }
 
   // Puts every Run and Countdown field back at its start value. Program fields
@@ -399,55 +402,40 @@ class RunScene : public plat::Node2D {
   // Ten entries a tier and 80 in all, best first.
   void _trim_arcade_leaderboard();
 
-  // -- game/save/run_scene_save.cpp: the progress record, loading and saving it, the notices
-  // The record to save: a deep copy of `loaded_progress_fields` with the 56
-  // keys set from the live fields, fitted to the collection limits. Callers
-  // may change it (a proposed record) without touching memory.
+  // -- game/save/run_scene_save.cpp: the scene's side of the save store (`save_store`).
+  // The record is built from the table of saved keys (game/save/saved_keys.h)
+  // and applied back by it; the named operations build a request, hand it to
+  // the store and show its outcome. Only they reach the store.
+  // The record to save: the 56 keys from the live fields over the keys of the
+  // record last loaded that this version does not set, fitted to the limits.
+  // Callers may change it (a proposed record) without touching memory.
   ProgressData _progress_save_data() const;
-  // Takes a record that passed the strict check into the live fields.
+  // Takes a record that passed the strict check into the live fields (the
+  // load moves it in; a caller that keeps its copy applies it).
   void _apply_loaded_progress(const plat::Json& data);
+  void _adopt_loaded_progress(ProgressData&& data);
   // The four feedback settings of a record (a reset keeps them).
   void _apply_loaded_feedback_settings(const plat::Json& data);
+  // What a reset writes: every row at its reset value, the settings and unknown keys kept.
+  ProgressData _reset_progress_data() const;
   void _load_progress();
-  // Saves the whole record; true when it is the verified primary on disk.
+  void _load_progress_from_paths(const std::string& save_path, const std::string& legacy_path);
+  // Saves the whole record now; true when it is the verified primary on disk.
   bool _save_progress(const std::string& save_path = std::string(SAVE_PATH), bool allow_recovery_overwrite = false);
+  // Saves a proposed record now (a purchase), true when it is on disk.
+  bool _write_progress_data(const plat::Json& data, const std::string& save_path = std::string(SAVE_PATH),
+                            bool allow_recovery_overwrite = false);
+  bool _reset_progress(const std::string& save_path = std::string(SAVE_PATH),
+                       const std::string& legacy_path = std::string(LEGACY_SAVE_PATH));
+  // A save that no caller waits for (a setting, a seen hint): every request
+  // of one step becomes one save at the step's end, whose failure is shown once.
+  void _request_progress_save();
+  void _flush_requested_progress_save();
   void _show_save_recovery_notice();
   // Tells the player once when the storage behind the data folder lost a save (web).
   void _check_storage_health();
   // "" when the path is a file name inside the data folder, else why not.
   static std::string _save_path_refusal(std::string_view path);
-
-  // -- game/save/run_scene_progress_checks.cpp: reading and validation of progress files
-  static ProgressReadState _read_progress_state(const std::string& load_path, bool allow_legacy_schema = false);
-  static bool _progress_dictionary_is_semantically_valid(const plat::Json& data, bool allow_legacy_schema = false);
-  static bool _progress_record_buckets_are_valid(const plat::Json& value);
-  static bool _progress_arcade_leaderboard_is_valid(const plat::Json& value);
-  static bool _progress_run_history_is_valid(const plat::Json& value);
-  static bool _progress_boolean_map_is_valid(const plat::Json& value,
-                                             std::size_t maximum_entries = PROGRESS_BOOLEAN_MAP_MAX_ENTRIES);
-  static plat::Json _loaded_dictionary_copy(const plat::Json& value);
-  // Trims a record's lists and maps to the limits the check holds them to.
-  static void _fit_progress_collections_to_limits(plat::Json& data);
-
-  // -- game/save/run_scene_save_transaction.cpp: the transactional save
-  bool _write_progress_data(const plat::Json& data, const std::string& save_path = std::string(SAVE_PATH),
-                            bool allow_recovery_overwrite = false, std::string_view transaction_kind = "ordinary");
-  void _quarantine_progress_path(const std::string& save_path, std::string_view detail);
-  void _mark_verified_primary_cleanup_pending(const std::string& save_path);
-  bool _finalize_stale_save_rollbacks(const std::string& save_path);
-  bool _restore_primary_from_rollback(const std::string& save_path, const std::string& rollback_path);
-  bool _remove_unverified_primary_or_quarantine(const std::string& save_path, std::string_view detail);
-
-  // -- game/save/run_scene_save_load.cpp: loading, fallbacks and recovery
-  void _load_progress_from_paths(const std::string& save_path, const std::string& legacy_path);
-  bool _recover_verified_first_save_temp(const std::string& save_path, const std::string& marker_text);
-  static bool _rollback_paths_are_divergent_and_unbound(const std::vector<std::string>& paths);
-
-  // -- game/save/run_scene_save_reset.cpp: the reset of local progress
-  bool _reset_progress(const std::string& save_path = std::string(SAVE_PATH),
-                       const std::string& legacy_path = std::string(LEGACY_SAVE_PATH));
-  ProgressData _reset_progress_data() const;
-  bool _resume_pending_reset_cleanup(const std::string& save_path, const std::string& legacy_path);
 
   // -- game/interface/run_scene_stage_look.cpp: palettes, lane guides, camera and the endless background
   struct StageVisualData {
@@ -649,14 +637,22 @@ class RunScene : public plat::Node2D {
   };
   HudMemos hud_memos;
 
-  // The text of the primary this program last wrote and verified, by save
-  // path (game/save/run_scene_save_transaction.cpp): a primary whose bytes
-  // are exactly these is valid without being parsed again.
-  struct VerifiedPrimary {
-    std::string save_path;
-    std::string text;
+  // ==== The save store =======================================================
+  // It owns the save's health (`last_save_recovery_status` and the other save
+  // health fields, which field_json answers by name), the reset clean-up's
+  // state, the verified primary and the data folder's lock. game/save/run_scene_save.cpp.
+  SaveStore save_store;
+  bool progress_save_requested = false;  // a save is owed at the end of this step
+  SaveOutcome last_save_outcome;         // of the last save the scene asked for
+
+  // Each field's start value, from the field table (the reset of saved
+  // progress writes them).
+  struct FieldStart {
+#define VELITH_FIELD_START(section, kind, type, name, start, life) \
+  static type name() { return start; }
+    VELITH_RUN_SCENE_FIELDS(VELITH_FIELD_START)
+#undef VELITH_FIELD_START
   };
-  VerifiedPrimary verified_primary;
 
  protected:
   // -- game/run/run_scene_startup.cpp: focus loss and the application-paused

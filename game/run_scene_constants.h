@@ -24,6 +24,7 @@
 #include "game/meta/difficulty_tiers.h"
 #include "game/meta/holvar_board_nodes.h"
 #include "game/meta/starter_kits.h"
+#include "game/save/save_limits.h"
 #include "platform/math.h"
 
 namespace game {
@@ -130,7 +131,6 @@ inline constexpr double BOSS_EXIT_SPAWN_RESET_AHEAD = 1120.0;  // distance ahead
 // == [SHARED] Shared by several subsystems ======================================
 inline constexpr double TUTORIAL_HINT_DEFAULT_DURATION = 6.5;  // s a tutorial hint stays
 inline constexpr double TUTORIAL_HINT_LONG_DURATION = 8.5;     // s a long tutorial hint stays
-inline constexpr int LOCAL_STATS_SCHEMA_VERSION = 2;           // version of run history entries and Burden counters
 inline constexpr int STAGE_PART_BASE_COUNT = 3;                // start value of current_stage_part_count
 // DEFAULT_STARTER_KIT_ID (game/starter_kits.h) and DEFAULT_DIFFICULTY_TIER_ID
 // (game/difficulty_tiers.h): the start values of the kit and tier fields.
@@ -175,9 +175,6 @@ static_assert(PLAYER_VERSION_LABEL.ends_with(GAME_VERSION), "the player label na
 // == [RECORDS] Rewards, records and leaderboard =================================
 inline constexpr double STEERING_UPGRADE_SCALE_CAP = 1.3;       // largest steering factor from upgrades
 inline constexpr int ARCADE_LEADERBOARD_LIMIT = 10;             // default length of a filtered list
-inline constexpr int ARCADE_LEADERBOARD_LIMIT_PER_DIFFICULTY = 10; // entries kept per tier
-inline constexpr int ARCADE_LEADERBOARD_MAX_STORED = 80;        // entries kept in all
-inline constexpr int ARCADE_NAME_MAX_LENGTH = 8;                // characters of an arcade name
 inline constexpr std::string_view DEFAULT_ARCADE_NAME = "YOU";
 inline constexpr int SHARDS_PER_POTENTIAL_FRAGMENT = 18;        // Run Sparks per potential fragment
 inline constexpr int STAGE_PARTS_PER_POTENTIAL_FRAGMENT = 6;    // cleared stage parts per potential fragment
@@ -189,31 +186,19 @@ inline constexpr int FAILED_SALVAGE_DISTANCE_FLOOR = 2800;      // scored distan
 inline constexpr int FAILED_MAX_SALVAGE_FRAGMENTS = 2;          // hard cap of the failure salvage
 inline constexpr double BASE_SHARD_PICKUP_RADIUS = 20.0;        // Run Spark pickup radius before bonuses
 inline constexpr double MAGNET_JAM_RADIUS_MULTIPLIER = 0.45;    // pickup radius factor under Magnet Jam
-inline constexpr int RUN_HISTORY_LIMIT = 100;                   // run history entries kept
 inline constexpr int LOCAL_STATS_RECENT_WINDOW = 5;             // runs per trend window and recent-runs list
 inline constexpr std::string_view LOCAL_CHALLENGE_SEED = "LOCAL-HOLVAR-001";
 inline constexpr std::string_view LOCAL_CHALLENGE_TEXT = "Reach Stage 2";
 
 // == [META] Player levels =======================================================
-inline constexpr int PLAYER_LEVEL_MAX = 40;
 inline constexpr int PLAYER_LEVEL_BASE_XP = 180;  // XP of the first level step
 inline constexpr int PLAYER_LEVEL_XP_STEP = 115;  // XP added per further level
 // EMBER_NODE_COST ... STORM_BARGAIN_NODE_COST, HOLVAR_CATEGORIES and their
 // branches: game/holvar_board_nodes.h.
 
 // == [SAVE] Save store ==========================================================
-inline constexpr std::string_view SAVE_PATH = "vuvevuvivod_save.json";   // in the per-user data folder
-inline constexpr std::string_view LEGACY_SAVE_PATH = "cindral_save.json"; // in the same folder; read and erased only
-inline constexpr std::string_view SAVE_MIGRATION_ID = "cindral-to-velithyvark-v1";
-inline constexpr int RUN_HISTORY_ARTIFACT_SELECTION_LIMIT = 4096;        // artifact lines a saved entry may hold
-inline constexpr int PROGRESS_BOOLEAN_MAP_MAX_ENTRIES = 256;             // entries of a saved id -> bool map
-inline constexpr int PROGRESS_BOOLEAN_MAP_KEY_MAX_CHARS = 128;
-inline constexpr int PROGRESS_RECORD_BUCKET_MAX_ENTRIES = 64;            // buckets of a saved records map
-inline constexpr int PROGRESS_RECORD_BUCKET_KEY_MAX_CHARS = 64;
-// Whole numbers read from the save are held to 0..2^53: every such count is
-// exact in a double, and the game's own additions can never overflow.
-inline constexpr double PROGRESS_WHOLE_NUMBER_MAX = 9007199254740992.0;
-inline constexpr std::string_view SAVE_TRANSACTION_FAULT_TAG = "zq_t02_save_transaction_fault";  // set by tests only
+// SAVE_PATH, LEGACY_SAVE_PATH, the record's limits (leaderboard, history, maps,
+// player level) and the fault tag: game/save/save_limits.h.
 
 // == [PRESENTATION] Feedback, hints and HUD =====================================
 inline constexpr int FEEDBACK_TONE_MIX_RATE = 22050;                   // samples a second

@@ -428,12 +428,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Style choices", NodeMap, NodeMap,     style_choice_labels,   NodeMap(), Program) /* category -> its label */ \
   X("Style choices", Text,    std::string, style_choice_notice,   "", Program) /* the last equip message */ \
   X("Style choices", Text,    std::string, style_ui_fingerprint,  "", Program) \
-  X("Save health", Text,   std::string, last_save_recovery_status,    "no_save", Program) \
-  X("Save health", Text,   std::string, last_save_recovery_notice,    "",    Program) \
-  X("Save health", Text,   std::string, last_unrecoverable_save_path, "",    Program) \
-  X("Save health", Bool,   bool,        reset_cleanup_pending,        false, Program) \
-  X("Save health", Text,   std::string, reset_cleanup_save_path,      "",    Program) \
-  X("Save health", Text,   std::string, reset_cleanup_legacy_path,    "",    Program) \
+  /* The save's health (last_save_recovery_status, ...) is the save store's own: RunScene::save_store. */ \
   X("Save health", Record, plat::Json,  loaded_progress_fields,       plat::Json::object(), Program) /* the record last applied by loading */ \
   X("Save health", Int,    std::int64_t, storage_problems_seen,       0,     Program) /* storage problems already shown (web) */ \
   X("Feedback", Bool,   bool,         feedback_sound_enabled,     true,      Program) /* setting, saved */ \

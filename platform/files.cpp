@@ -3,6 +3,7 @@
 #include "platform/random.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,7 +106,8 @@ ReadResult RealFileSystem::read_file(const std::string& path) {
     if (err == 0) err = errno;
     if (err == ENOENT || err == ENOTDIR) return read_failure(ReadStatus::Missing, errno_text("cannot open", path, err));
     if (err == ELOOP)
-      return read_failure(ReadStatus::CannotOpen, "cannot open " + path + ": it is a symbolic link, not a file");
+      return read_failure(ReadStatus::NotAFile, "cannot open " + path + ": it is a symbolic link, not a file");
+    if (err == ENXIO) return read_failure(ReadStatus::NotAFile, "cannot open " + path + ": it is a socket, not a file");
     return read_failure(ReadStatus::CannotOpen, errno_text("cannot open", path, err));
   }
   after_step(FileStep::Open, path);
@@ -117,12 +119,12 @@ ReadResult RealFileSystem::read_file(const std::string& path) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return read_failure(ReadStatus::ReadError, "cannot read " + path + ": it " + kind_of(st.st_mode));
+    return read_failure(ReadStatus::NotAFile, "cannot read " + path + ": it " + kind_of(st.st_mode));
   }
   const std::string too_large = "cannot read " + path + ": larger than " + std::to_string(kMaxReadBytes) + " bytes";
   if (st.st_size > static_cast<off_t>(kMaxReadBytes)) {
     ::close(fd);
-    return read_failure(ReadStatus::ReadError, too_large);
+    return read_failure(ReadStatus::TooLarge, too_large);
   }
   std::string data;
   if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
@@ -141,7 +143,7 @@ ReadResult RealFileSystem::read_file(const std::string& path) {
     // A file that grows while it is read (or never ends) stops at the cap.
     if (data.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
       ::close(fd);
-      return read_failure(ReadStatus::ReadError, too_large);
+      return read_failure(ReadStatus::TooLarge, too_large);
     }
     data.append(buf, static_cast<std::size_t>(n));
   }
@@ -511,5 +513,53 @@ void report_storage_problem(std::string text) {
 
 std::uint64_t storage_problem_count() { return storage_problems().count; }
 std::string storage_problem_text() { return storage_problems().last; }
+
+// == Folder locks ==================================================================
+
+namespace {
+class FdLock : public FolderLock {
+ public:
+  explicit FdLock(int fd) : fd_(fd) {}
+  ~FdLock() override {
+    if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
+  }
+  FdLock(const FdLock&) = delete;
+  FdLock& operator=(const FdLock&) = delete;
+
+ private:
+  int fd_;
+};
+}  // namespace
+
+FolderLockResult FileSystem::lock_folder(const std::string&) { return {std::make_shared<FolderLock>(), false, {}}; }
+
+FolderLockResult RealFileSystem::lock_folder(const std::string& lock_path) {
+#ifdef __EMSCRIPTEN__
+  (void)lock_path;
+  return {std::make_shared<FolderLock>(), false, {}};
+#else
+  FolderLockResult result;
+  const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    result.error = std::string("cannot open the lock file: ") + std::strerror(errno);
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    result.error = "the lock file is not a regular file";
+    return result;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    result.held_elsewhere = err == EWOULDBLOCK;
+    result.error = std::string("cannot lock: ") + std::strerror(err);
+    return result;
+  }
+  result.lock = std::make_shared<FdLock>(fd);
+  return result;
+#endif
+}
 
 }  // namespace plat

@@ -44,8 +44,10 @@ enum class PathState {
 enum class ReadStatus {
   Ok,
   Missing,     // nothing at the path
-  CannotOpen,  // something is there but could not be opened: no permission, a symbolic link
-  ReadError,   // opened but not read whole: not a regular file (folder, FIFO, device), over the size cap, I/O error
+  CannotOpen,  // a file is there but could not be opened now: no permission, an I/O error
+  ReadError,   // opened but not read whole: an I/O error
+  NotAFile,    // something other than a regular file: a folder, a symbolic link, a FIFO, a socket, a device
+  TooLarge,    // a regular file over kMaxReadBytes (or one that grows past it while read)
 };
 
 struct ReadResult {
@@ -60,6 +62,18 @@ struct FileResult {
   std::string error;     // readable reason when not ok, or why it is not durable
   bool missing = false;  // not ok because the path (the source of a rename) was not there
   bool durable = true;   // ok, but the folder could not be synced: a power cut may undo it
+};
+
+// A lock on a folder, held through a lock file in it until the object goes.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
+struct FolderLockResult {
+  std::shared_ptr<FolderLock> lock;  // held when set
+  bool held_elsewhere = false;       // another holder (another instance) has it
+  std::string error;                 // why not, when lock is empty
 };
 
 class FileSystem {
@@ -80,6 +94,10 @@ class FileSystem {
   // With parents; a folder that already exists is fine.
   virtual FileResult make_dirs(const std::string& path) = 0;
   virtual std::string absolute_path(const std::string& path) = 0;
+  // An exclusive lock through the file at `lock_path` (created when missing,
+  // never followed when a link). A file system with one user at a time (the
+  // default) always grants it.
+  virtual FolderLockResult lock_folder(const std::string& lock_path);
 };
 
 // The system calls a RealFileSystem makes, as a test double sees them.
@@ -111,6 +129,10 @@ class RealFileSystem : public FileSystem {
   FileResult remove(const std::string& path) override;
   FileResult make_dirs(const std::string& path) override;
   std::string absolute_path(const std::string& path) override;
+  // flock(2) on the desktop and in headless runs, so two instances (or two
+  // stores of one test) exclude each other; granted at once on the web, where
+  // one page owns its storage.
+  FolderLockResult lock_folder(const std::string& lock_path) override;
 
  protected:
   // Before each system call: an errno to fail it with (the call is not made),
@@ -162,6 +184,7 @@ class FaultyFileSystem : public FileSystem {
   FileResult remove(const std::string& path) override;
   FileResult make_dirs(const std::string& path) override;
   std::string absolute_path(const std::string& path) override { return inner_.absolute_path(path); }
+  FolderLockResult lock_folder(const std::string& lock_path) override { return inner_.lock_folder(lock_path); }
 
  private:
   static std::size_t index(FileOp op) { return static_cast<std::size_t>(op); }

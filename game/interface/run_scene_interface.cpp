@@ -301,7 +301,7 @@ void RunScene::_toggle_shake_feedback() {
     camera_shake_strength = 0.0;
   }
   _update_feedback_controls_ui();
-  (void)_save_progress();
+  _request_progress_save();
   _show_feedback(format("Shake %s", on_off(feedback_shake_enabled)), VISUAL_BALANCED_COLOR, 0.0);
 }
 
@@ -309,7 +309,7 @@ void RunScene::_toggle_motion_feedback() {
   note_operation("_toggle_motion_feedback");
   feedback_reduced_motion = !feedback_reduced_motion;
   _update_feedback_controls_ui();
-  (void)_save_progress();
+  _request_progress_save();
   _show_feedback(format("Motion %s", motion_word(feedback_reduced_motion)), VISUAL_BALANCED_COLOR, 0.0);
 }
 
@@ -399,7 +399,7 @@ void RunScene::_toggle_feedback_sound() {
   feedback_sound_enabled = !feedback_sound_enabled;
   if (!feedback_sound_enabled) stop_feedback_audio(*this);
   _update_feedback_controls_ui();
-  (void)_save_progress();
+  _request_progress_save();
   _show_feedback(format("Sound %s", on_off(feedback_sound_enabled)), VISUAL_BALANCED_COLOR, 0.0);
   if (feedback_sound_enabled) play_feedback_cue(*this, "upgrade");
 }
@@ -408,7 +408,7 @@ void RunScene::_toggle_flash_feedback() {
   note_operation("_toggle_flash_feedback");
   feedback_flash_mode = next_feedback_flash_mode(feedback_flash_mode);
   _update_feedback_controls_ui();
-  (void)_save_progress();
+  _request_progress_save();
   _show_feedback(format("Flash %s", feedback_flash_mode_caption(feedback_flash_mode)), VISUAL_BALANCED_COLOR, 0.0);
   flash_feedback(*this, VISUAL_BALANCED_COLOR, 0.08, 0.06);
 }
@@ -581,7 +581,7 @@ void RunScene::_remember_tutorial_topic(const std::string& topic) {
   if (!tutorial_seen_topics.is_object()) tutorial_seen_topics = Json::object();
   if (tutorial_seen_topics.contains(topic)) return;
   tutorial_seen_topics[topic] = true;
-  (void)_save_progress();
+  _request_progress_save();
 }
 
 void RunScene::_show_tutorial_hint(const std::string& topic, const std::string& title, const std::string& body,

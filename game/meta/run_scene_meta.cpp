@@ -270,8 +270,7 @@ bool unlock_holvar_node(RunScene& s, std::string_view node_id) {
   }
 
   s._update_holvar_board_ui();
-  const bool cleanup_pending = s.last_save_recovery_status == "verified_primary_cleanup_pending" &&
-                               s.last_unrecoverable_save_path == SAVE_PATH;
+  const bool cleanup_pending = s.last_save_outcome.reason == SaveReason::SavedCleanupPending;
   const std::string message = holvar_unlock_saved_message(node.name, cleanup_pending);
   set_holvar_feedback(s, message, false);
   s._update_hud(message);
@@ -651,7 +650,7 @@ void RunScene::_on_starter_kit_selected(std::int64_t index) {
     return;
   }
   selected_starter_kit_id = std::string(kit.id);
-  _save_progress();  // a refused save keeps the choice in memory; the save store reports its own state
+  _request_progress_save();  // a refused save keeps the choice in memory and is shown once
   _update_starter_kit_summary();
   _update_hud(plat::format("Starter kit selected: %s", kit.name));
   _show_tutorial_hint(std::string(STARTER_KIT_HINT_TOPIC), std::string(STARTER_KIT_HINT_TITLE),
@@ -667,7 +666,7 @@ void RunScene::_on_difficulty_tier_selected(std::int64_t index) {
     return;
   }
   selected_difficulty_tier_id = std::string(tier.id);
-  _save_progress();  // a refused save keeps the choice in memory
+  _request_progress_save();  // a refused save keeps the choice in memory and is shown once
   _update_difficulty_tier_summary();
   _update_hud(plat::format("Difficulty selected: %s", tier.name));
   _show_tutorial_hint(std::string(DIFFICULTY_HINT_TOPIC), std::string(DIFFICULTY_HINT_TITLE),

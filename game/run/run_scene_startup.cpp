@@ -207,6 +207,10 @@ void RunScene::_pause_active_run_for_focus_loss() {
 
 void RunScene::on_notification(plat::Notification what) {
   if (what == plat::Notification::FocusLost || what == plat::Notification::AppPaused) _pause_active_run_for_focus_loss();
+  // The program may end without another step (a closed page, a suspended app): an owed save goes now.
+  if (what == plat::Notification::FocusLost || what == plat::Notification::AppPaused ||
+      what == plat::Notification::PageHidden)
+    _flush_requested_progress_save();
 }
 
 void RunScene::_ensure_run_pause_ui_contract() {

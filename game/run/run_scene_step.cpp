@@ -190,6 +190,8 @@ void RunScene::process(double delta) {
   _update_dev_sandbox_overlay();
   _update_mobile_controls_state();
   _apply_camera_position();
+  // The one save every request of this step asked for, at its end.
+  _flush_requested_progress_save();
   _check_storage_health();
 }
 

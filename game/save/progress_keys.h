@@ -16,7 +16,8 @@
 namespace game {
 
 // The progress record: the one record the game keeps as ordered JSON, so that
-// keys it does not set survive every save. Built by _progress_save_data.
+// keys it does not set survive every save. Built by _progress_save_data from
+// the scene's table of saved keys (game/save/saved_keys.h).
 using ProgressData = plat::Json;
 
 enum class ProgressKeyKind {
@@ -36,9 +37,14 @@ enum class ProgressKeyKind {
   StyleChoices,   // any value; loading normalises it
 };
 
+// Which files must hold the key: every file of the current format, or every
+// file at all (the legacy format too).
+enum class ProgressKeyNeed { Optional, CurrentFormat, Always };
+
 struct ProgressKey {
   std::string_view name;
   ProgressKeyKind kind;
+  ProgressKeyNeed need = ProgressKeyNeed::Optional;
 };
 
 // clang-format off
@@ -46,11 +52,11 @@ inline constexpr std::array<ProgressKey, 56> PROGRESS_KEYS = {{
   {"kit_progress",                      ProgressKeyKind::KitProgress},    //  1
   {"tier_mastery",                      ProgressKeyKind::TierMastery},    //  2
   {"save_migration_id",                 ProgressKeyKind::MigrationId},    //  3
-  {"total_holvar_fragments",            ProgressKeyKind::Whole},          //  4
+  {"total_holvar_fragments",            ProgressKeyKind::Whole, ProgressKeyNeed::Always},          //  4
   {"ember_node_unlocked",               ProgressKeyKind::Bool},           //  5
   {"anchor_node_unlocked",              ProgressKeyKind::Bool},           //  6
   {"wayfinder_node_unlocked",           ProgressKeyKind::Bool},           //  7
-  {"holvar_board_unlocked_nodes",       ProgressKeyKind::BoolMap},        //  8
+  {"holvar_board_unlocked_nodes",       ProgressKeyKind::BoolMap, ProgressKeyNeed::CurrentFormat},        //  8
   {"best_distance_persistent",          ProgressKeyKind::Whole},          //  9
   {"best_stage_persistent",             ProgressKeyKind::Whole},          // 10
   {"best_shards_persistent",            ProgressKeyKind::Whole},          // 11
@@ -60,7 +66,7 @@ inline constexpr std::array<ProgressKey, 56> PROGRESS_KEYS = {{
   {"best_banked_fragments_persistent",  ProgressKeyKind::Whole},          // 15
   {"best_holvar_gate_stage_persistent", ProgressKeyKind::Whole},          // 16
   {"best_player_xp_single_run",         ProgressKeyKind::Whole},          // 17
-  {"arcade_leaderboard",                ProgressKeyKind::ArcadeList},     // 18
+  {"arcade_leaderboard",                ProgressKeyKind::ArcadeList, ProgressKeyNeed::CurrentFormat},     // 18
   {"lifetime_total_runs",               ProgressKeyKind::Whole},          // 19
   {"lifetime_extractions",              ProgressKeyKind::Whole},          // 20
   {"lifetime_failures",                 ProgressKeyKind::Whole},          // 21
@@ -88,7 +94,7 @@ inline constexpr std::array<ProgressKey, 56> PROGRESS_KEYS = {{
   {"difficulty_records",                ProgressKeyKind::RecordBuckets},  // 43
   {"last_improvement_signal_summary",   ProgressKeyKind::Text},           // 44
   {"style_choices",                     ProgressKeyKind::StyleChoices},   // 45
-  {"player_level",                      ProgressKeyKind::PlayerLevel},    // 46
+  {"player_level",                      ProgressKeyKind::PlayerLevel, ProgressKeyNeed::Always},    // 46
   {"player_xp",                         ProgressKeyKind::Whole},          // 47
   {"selected_starter_kit_id",           ProgressKeyKind::Text},           // 48
   {"selected_difficulty_tier_id",       ProgressKeyKind::Text},           // 49
@@ -98,7 +104,7 @@ inline constexpr std::array<ProgressKey, 56> PROGRESS_KEYS = {{
   {"feedback_shake_enabled",            ProgressKeyKind::Bool},           // 53
   {"feedback_reduced_motion",           ProgressKeyKind::Bool},           // 54
   {"reset_cleanup_pending",             ProgressKeyKind::Bool},           // 55
-  {"run_history",                       ProgressKeyKind::HistoryList},    // 56
+  {"run_history",                       ProgressKeyKind::HistoryList, ProgressKeyNeed::CurrentFormat},    // 56
 }};
 // clang-format on
 static_assert(PROGRESS_KEYS.size() == 56, "the progress record sets 56 keys");

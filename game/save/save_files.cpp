@@ -138,13 +138,32 @@ SaveTransactionMarker _read_save_transaction_marker(std::string_view save_path) 
   const std::string location = save_file_location(_save_quarantine_path(save_path));
   if (fs().probe(location) == plat::PathState::Missing) return {};
   const plat::ReadResult r = fs().read_file(location);
-  if (r.status == plat::ReadStatus::Missing) return {};
+  // Only a file is a marker: a folder, link, FIFO or socket at its name is not
+  // one (no marker is ever written as such), and never quarantines the save.
+  if (r.status == plat::ReadStatus::Missing || r.status == plat::ReadStatus::NotAFile) return {};
   if (!r.ok()) return std::string(MARKER_UNREADABLE);
   return r.data;
 }
 
+bool write_save_marker_file(std::string_view marker_path, std::string_view text) {
+  // Staged under its own name and renamed into place, as every save file is:
+  // whatever stands at the marker's name (a hard link to a file elsewhere, a
+  // symbolic link) is replaced, never written through.
+  const std::string staged = save_companion_path(marker_path, SAVE_MARKER_STAGING_SUFFIX);
+  if (!_remove_progress_file_if_present(staged)) return false;
+  if (!fs().create_file(save_file_location(staged), text).ok) {
+    (void)_remove_progress_file_if_present(staged);
+    return false;
+  }
+  if (!rename_save_file(staged, marker_path)) {
+    (void)_remove_progress_file_if_present(staged);
+    return false;
+  }
+  return true;
+}
+
 bool _write_save_transaction_marker(std::string_view save_path, std::string_view text) {
-  return fs().write_file(save_file_location(_save_quarantine_path(save_path)), text).ok;
+  return write_save_marker_file(_save_quarantine_path(save_path), text);
 }
 
 bool _save_path_is_quarantined(std::string_view save_path) {
@@ -195,11 +214,14 @@ bool _remove_progress_file_if_present(std::string_view path) {
 }
 
 bool _write_reset_cleanup_marker(std::string_view save_path) {
-  return fs().write_file(save_file_location(_save_reset_cleanup_marker_path(save_path)), RESET_CLEANUP_MARKER_TEXT).ok;
+  return write_save_marker_file(_save_reset_cleanup_marker_path(save_path), RESET_CLEANUP_MARKER_TEXT);
 }
 
 bool _reset_cleanup_marker_pending(std::string_view save_path) {
-  return save_file_may_exist(_save_reset_cleanup_marker_path(save_path));
+  // Only a marker that reads as one starts a clean-up: a failed look at an
+  // absent marker, or any other file planted at its name, erases nothing.
+  const plat::ReadResult r = fs().read_file(save_file_location(_save_reset_cleanup_marker_path(save_path)));
+  return r.ok() && r.data == RESET_CLEANUP_MARKER_TEXT;
 }
 
 bool _clear_reset_cleanup_marker(std::string_view save_path) {

@@ -31,6 +31,7 @@ inline constexpr std::string_view SAVE_RESET_ROLLBACK_SECOND_SUFFIX = ".reset.ro
 inline constexpr std::string_view SAVE_BACKUP_SUFFIX = ".bak";                    // the primary before the last save
 inline constexpr std::string_view SAVE_QUARANTINE_SUFFIX = ".quarantine";         // the transaction marker
 inline constexpr std::string_view SAVE_RESET_CLEANUP_SUFFIX = ".reset_cleanup";   // the durable reset clean-up marker
+inline constexpr std::string_view SAVE_MARKER_STAGING_SUFFIX = ".new";            // a marker's text before its rename
 
 // The recovery sources of a save path, in the order the reset erases them.
 inline constexpr std::array<std::string_view, 7> SAVE_RECOVERY_SOURCE_SUFFIXES = {
@@ -99,7 +100,9 @@ std::string transaction_prior_rollback_path_in(std::string_view save_path, std::
 
 // "" without a marker file; MARKER_UNREADABLE when one exists but cannot be read.
 SaveTransactionMarker _read_save_transaction_marker(std::string_view save_path);
-// Creates or truncates the marker, writes, flushes; true when no error occurred.
+// Writes a marker as every save file is written: staged as marker + ".new",
+// flushed, renamed over the marker's name; true when it stands.
+bool write_save_marker_file(std::string_view marker_path, std::string_view text);
 bool _write_save_transaction_marker(std::string_view save_path, std::string_view text);
 bool _save_path_is_quarantined(std::string_view save_path);
 std::string _transaction_rollback_path(std::string_view save_path);        // read from disk
@@ -119,7 +122,7 @@ bool save_file_may_exist(std::string_view path);
 bool rename_save_file(std::string_view from, std::string_view to);
 
 bool _write_reset_cleanup_marker(std::string_view save_path);
-bool _reset_cleanup_marker_pending(std::string_view save_path);  // the file exists (or cannot be told apart)
+bool _reset_cleanup_marker_pending(std::string_view save_path);  // a file that reads "pending"
 bool _clear_reset_cleanup_marker(std::string_view save_path);
 // Removes every recovery source of the save path and, when the legacy path
 // differs, the legacy file and its seven companions; tries all even after a

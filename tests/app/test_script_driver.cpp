@@ -392,9 +392,12 @@ TEST_F(ScriptDriverProgramTest, TheSpawnersProfileReadsAsItsTwentySixKeys) {
 }
 
 TEST_F(ScriptDriverProgramTest, ATaggedFaultStopsTheNextSaveAfterItsMarker) {
+  // A toggle's save happens at the end of its step.
   EXPECT_EQ(run("call _toggle_feedback_sound\n"
+                "step 1\n"
                 "tag zq_t02_save_transaction_fault after_marker\n"
                 "call _toggle_feedback_sound\n"
+                "step 1\n"
                 "print feedback_sound_enabled\n"),
             game::kScriptOk)
       << err.str();

@@ -81,7 +81,7 @@ TEST_F(FilesTest, RealFailuresAreErrorsWithReasons) {
 
   // A folder where a file should be opened but cannot be read: that is not
   // "no file yet", so callers must not treat it as a fresh start.
-  EXPECT_EQ(real.read_file(dir).status, plat::ReadStatus::ReadError);
+  EXPECT_EQ(real.read_file(dir).status, plat::ReadStatus::NotAFile);
 
   const plat::FileResult w = real.write_file(path("no/such/folder/f"), "x");
   EXPECT_FALSE(w.ok);
@@ -264,7 +264,7 @@ TEST_F(FilesTest, WritesNeverFollowALinkAndCreateTakesOnlyAFreeName) {
   EXPECT_FALSE(real.create_file(link, "staged").ok);
   EXPECT_EQ(real.read_file(outside).data, "precious");
   EXPECT_TRUE(same_link_target(link, outside));
-  EXPECT_EQ(real.read_file(link).status, plat::ReadStatus::CannotOpen);  // a link is not read either
+  EXPECT_EQ(real.read_file(link).status, plat::ReadStatus::NotAFile);  // a link is not read either
 
   ASSERT_TRUE(real.remove(link).ok);  // removes the link, not its target
   EXPECT_EQ(real.read_file(outside).data, "precious");
@@ -277,9 +277,9 @@ TEST_F(FilesTest, ReadsTakeOnlyRegularFilesAndNeverWait) {
   const std::string fifo = path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   // Nothing writes to the FIFO: a blocking open would hang this test.
-  EXPECT_EQ(real.read_file(fifo).status, plat::ReadStatus::ReadError);
+  EXPECT_EQ(real.read_file(fifo).status, plat::ReadStatus::NotAFile);
   EXPECT_FALSE(real.write_file(fifo, "x").ok);  // no reader: refused at once
-  EXPECT_EQ(real.read_file("/dev/zero").status, plat::ReadStatus::ReadError);  // a device that never ends
+  EXPECT_EQ(real.read_file("/dev/zero").status, plat::ReadStatus::NotAFile);  // a device that never ends
   EXPECT_EQ(real.probe(fifo), plat::PathState::Present);
 }
 
@@ -292,7 +292,7 @@ TEST_F(FilesTest, AFileOverTheSizeCapIsARefusedReadNotAnAbort) {
     ::close(fd);
   }
   const plat::ReadResult r = real.read_file(big);
-  EXPECT_EQ(r.status, plat::ReadStatus::ReadError);
+  EXPECT_EQ(r.status, plat::ReadStatus::TooLarge);
   EXPECT_NE(r.error.find("larger than"), std::string::npos) << r.error;
   EXPECT_TRUE(r.data.empty());
 }

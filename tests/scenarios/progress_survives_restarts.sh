@@ -1,6 +1,6 @@
 #!/bin/bash
 # Saved progress across program starts, through the headless program itself:
-# settings saved by their toggles load at the next start; a save stopped by
+# settings saved by their toggles (each at the end of its step) load at the next start; a save stopped by
 # the fault tag right after its marker leaves the old save, which the next
 # start loads after cancelling the promotion that never began; a damaged save
 # is recovered from its backup; without one it starts on defaults with the
@@ -10,7 +10,9 @@ save="$data/vuvevuvivod_save.json"
 
 drive <<SCRIPT
 call _toggle_feedback_sound
+step 1
 call _toggle_shake_feedback
+step 1
 print feedback_sound_enabled feedback_shake_enabled
 quit
 SCRIPT
@@ -64,6 +66,7 @@ expect_output '{"last_save_recovery_status":"defaults_after_corruption","last_un
 "Local progress could not be read and no valid backup was available. Velith Yvark started with..."
 "Reset complete: local progression and records erased. Sound, Flash, Shake, and Motion setting..."
 {"last_save_recovery_status":"reset_complete","last_unrecoverable_save_path":""}'
-[ "$(ls "$data")" = "vuvevuvivod_save.json" ] || fail "the reset left more than the primary: $(ls "$data")"
+# Besides the save only the data folder's lock remains.
+[ "$(ls "$data" | grep -v '^velith.lock$')" = "vuvevuvivod_save.json" ] || fail "the reset left more than the primary: $(ls "$data")"
 grep -q '"feedback_sound_enabled":false' "$save" || fail "the reset did not keep the sound setting"
 pass

@@ -13,12 +13,15 @@
 #include "platform/flags.h"
 #include "platform/ui/ui.h"
 
+#include "tests/game/scene_test.h"
+
 using namespace plat;
 using game::RunScene;
 
 namespace {
 
 struct InterfaceScene {
+  game::testing::DataFolder data;  // a folder of its own: settings saved by one test never reach the next
   explicit InterfaceScene(std::vector<std::string> features = {}) {
     clear_runtime_features();
     for (const auto& f : features) set_feature(f, true);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "game/run_scene.h"
+#include "game/save/progress_checks.h"
 #include "game/run_scene_constants.h"
 #include "tests/game/scene_test.h"
 #include "platform/backend/headless/headless_app.h"
@@ -166,7 +167,7 @@ TEST_F(RunSceneMetaTest, ChoosingAnOwnedKitSelectsItAsksForASaveAndSaysSo) {
   scene->_on_starter_kit_selected(1);
   EXPECT_EQ(scene->selected_starter_kit_id, "shard_seeker");
   EXPECT_TRUE(traced("_on_starter_kit_selected"));
-  EXPECT_TRUE(traced("_save_progress"));
+  EXPECT_TRUE(scene->progress_save_requested) << "saved at the end of the step";
   EXPECT_EQ(status(), "Starter kit selected: Shard Seeker");
   EXPECT_NE(scene->starter_kit_summary_label->text().find("[SS] COLLECTION"), std::string::npos);
 }
@@ -211,7 +212,7 @@ TEST_F(RunSceneMetaTest, AKitPurchaseWritesTheWholeRecordWithThePurchaseApplied)
   EXPECT_TRUE(scene->kit_progress.owns("shard_seeker"));
   EXPECT_EQ(scene->total_holvar_fragments, 0);
   EXPECT_EQ(scene->selected_starter_kit_id, "shard_seeker");
-  const game::ProgressReadState saved = RunScene::_read_progress_state(std::string(game::SAVE_PATH));
+  const game::ProgressReadState saved = game::read_progress_state(std::string(game::SAVE_PATH));
   ASSERT_TRUE(saved.valid());
   EXPECT_EQ(saved.data.size(), 56u) << "the whole record, not just the purchase's keys";
   EXPECT_EQ(saved.data["total_holvar_fragments"], 0);
@@ -223,7 +224,7 @@ TEST_F(RunSceneMetaTest, AKitPurchaseWritesTheWholeRecordWithThePurchaseApplied)
 
 TEST_F(RunSceneMetaTest, AKitPurchaseTheSaveRefusesSpendsNothing) {
   make_shard_seeker_buyable(*scene);
-  scene->last_unrecoverable_save_path = std::string(game::SAVE_PATH);  // saves paused until recovery
+  scene->save_store.unrecoverable_path = std::string(game::SAVE_PATH);  // saves paused until recovery
   scene->_populate_starter_kit_selector();
   scene->_on_starter_kit_selected(1);
   plat::ConfirmationDialog* dialog = scene->kit_purchase_dialog.get();
@@ -243,7 +244,7 @@ TEST_F(RunSceneMetaTest, ChoosingAStartableTierSelectsItAndSaysSo) {
   scene->operation_trace.clear();
   scene->_on_difficulty_tier_selected(2);
   EXPECT_EQ(scene->selected_difficulty_tier_id, "normal");
-  EXPECT_TRUE(traced("_save_progress"));
+  EXPECT_TRUE(scene->progress_save_requested) << "saved at the end of the step";
   EXPECT_EQ(status(), "Difficulty selected: Normal");
 }
 
@@ -432,7 +433,7 @@ TEST_F(RunSceneMetaTest, NodeUnlockedAnswersRootLegacyFlagsAndTheMap) {
 
 TEST_F(RunSceneMetaTest, ALegacyUnlockTheSaveRefusesIsUndone) {
   scene->total_holvar_fragments = 3;
-  scene->last_unrecoverable_save_path = std::string(game::SAVE_PATH);  // saves paused until recovery
+  scene->save_store.unrecoverable_path = std::string(game::SAVE_PATH);  // saves paused until recovery
   scene->_unlock_ember_node();
   EXPECT_TRUE(traced("_unlock_ember_node"));
   EXPECT_TRUE(traced("_save_progress"));
@@ -545,17 +546,17 @@ TEST_F(RunSceneMetaTest, ASavedLegacyUnlockStaysBoughtAndIsOnDisk) {
   EXPECT_EQ(scene->total_holvar_fragments, 2);
   EXPECT_TRUE(scene->_holvar_node_unlocked(game::HolvarNodeId::ember_node));
   EXPECT_EQ(status(), "Saved locally. Ember Node unlocked for future runs.");
-  const game::ProgressReadState saved = game::RunScene::_read_progress_state(std::string(game::SAVE_PATH));
+  const game::ProgressReadState saved = game::read_progress_state(std::string(game::SAVE_PATH));
   ASSERT_TRUE(saved.valid());
   EXPECT_EQ(saved.data["total_holvar_fragments"], 2);
   EXPECT_EQ(saved.data["ember_node_unlocked"], true);
 }
 
 TEST_F(RunSceneMetaTest, WithoutSaveFilesLoadingKeepsStartValuesAndTheFirstSaveWritesTheFile) {
-  scene->last_save_recovery_status = "primary_loaded";
+  scene->save_store.status_word() = "primary_loaded";
   scene->_load_progress();
-  EXPECT_EQ(scene->last_save_recovery_status, "no_save");
-  EXPECT_TRUE(scene->last_save_recovery_notice.empty());
+  EXPECT_EQ(scene->save_store.status_word(), "no_save");
+  EXPECT_TRUE(scene->save_store.notice.empty());
   EXPECT_EQ(scene->total_holvar_fragments, 0);
   EXPECT_EQ(scene->selected_starter_kit_id, "balanced_runner");
   EXPECT_TRUE(scene->_save_progress());
@@ -571,7 +572,7 @@ TEST_F(RunSceneMetaTest, ASaveRecoveryNoticeShowsInTheTutorialPanelUntilDismisse
   EXPECT_FALSE(scene->tutorial_panel->is_visible());
 
   const std::string notice = "Legacy Cindral local progress was migrated to the current Velith Yvark save.";
-  scene->last_save_recovery_notice = notice;
+  scene->save_store.notice = notice;
   scene->tutorial_hint_timer = 4.0;
   scene->_show_save_recovery_notice();
   EXPECT_EQ(status(), notice);

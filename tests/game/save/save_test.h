@@ -17,7 +17,10 @@
 
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/save/progress_checks.h"
 #include "game/save/save_files.h"
+#include "game/save/save_store.h"
+#include "game/save/saved_keys.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -131,16 +134,27 @@ struct SaveStoreTest : ::testing::Test {
     std::set<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(data.dir, ec)) names.insert(entry.path().filename().string());
+    names.erase(std::string(DATA_FOLDER_LOCK_NAME));  // the instance's lock, not progress
     return names;
   }
   std::string marker() const { return exists(P + ".quarantine") ? read(P + ".quarantine") : std::string(); }
 
   // -- Records -------------------------------------------------------------------------
-  // A record as this version saves it, from a fresh scene, with `changes` set over it.
+  // A record as this version saves it at a first start (every key of the
+  // table at its start value; no scene needed), with `changes` set over it.
   static plat::Json record(const plat::Json& changes = plat::Json::object()) {
-    RunScene fresh;
-    plat::Json data = fresh._progress_save_data();
+    plat::Json data = plat::Json::object();
+    for (const SavedKey& row : saved_keys()) data[std::string(row.key)] = row.reset_value();
+    data["reset_cleanup_pending"] = false;
     for (auto it = changes.begin(); it != changes.end(); ++it) data[it.key()] = *it;
+    return data;
+  }
+  // What a reset of `loaded` writes: the table's reset values over it, the
+  // feedback settings and unknown keys kept.
+  static plat::Json reset_record_of(const plat::Json& loaded) {
+    plat::Json data = loaded.is_object() && !loaded.empty() ? loaded : record();
+    for (const SavedKey& row : saved_keys())
+      if (row.reset != SavedKeyReset::Kept) data[std::string(row.key)] = row.reset_value();
     return data;
   }
   static std::string text_of(const plat::Json& data) { return plat::dump_json(data, 2) + "\n"; }
@@ -151,6 +165,50 @@ struct SaveStoreTest : ::testing::Test {
   static std::int64_t fragments_of(const std::string& text) {
     const plat::JsonParseResult parsed = plat::parse_json_object(text);
     return parsed.ok ? plat::json_int(parsed.value, "total_holvar_fragments", -1) : -1;
+  }
+
+  // A save store as a start leaves it: the folder locked and loaded, the
+  // record it adopted kept as the game would hold it.
+  struct Started {
+    SaveStore store;
+    plat::Json record = plat::Json::object();    // what the load adopted, empty when nothing
+    plat::Json settings = plat::Json::object();  // the settings alone, when only they were adopted
+    LoadOutcome outcome;
+    LoadRequest request() {
+      LoadRequest r;
+      // As the game does: the record's current form (a legacy record migrated).
+      r.adopt = [this](plat::Json&& d) {
+        record = SaveStoreTest::record();
+        for (auto it = d.begin(); it != d.end(); ++it) record[it.key()] = *it;
+        record["save_migration_id"] = std::string(SAVE_MIGRATION_ID);
+        return record;
+      };
+      r.adopt_settings = [this](const plat::Json& d) { settings = d; };
+      return r;
+    }
+    void load() {
+      (void)store.lock_data_folder();
+      outcome = store.load(request());
+    }
+    // The record the game would save now: the adopted one, or a first start's.
+    plat::Json current() const {
+      plat::Json data = record.empty() ? SaveStoreTest::record() : record;
+      data["reset_cleanup_pending"] = store.reset_cleanup_pending;
+      return data;
+    }
+    SaveOutcome save(const plat::Json& data, bool allow_recovery_overwrite = false) {
+      const SaveOutcome outcome = store.write(data, SaveRequest{P, allow_recovery_overwrite, SaveKind::Ordinary, false, fault});
+      if (outcome.fault_fired) fault.clear();
+      return outcome;
+    }
+    std::string fault;  // a fault point for the next save, cleared when it fires
+    ResetOutcome reset() { return store.reset(SaveStoreTest::reset_record_of(record), request()); }
+    std::string status() const { return std::string(store.status_word()); }
+  };
+  static std::unique_ptr<Started> started() {
+    auto s = std::make_unique<Started>();
+    s->load();
+    return s;
   }
 
   // A scene as start-up leaves it after loading this folder (no tree: the

@@ -11,7 +11,7 @@ using plat::Json;
 
 Json J(std::string_view text) { return plat::parse_json(text).value; }
 
-bool valid(const Json& data, bool legacy = false) { return RunScene::_progress_dictionary_is_semantically_valid(data, legacy); }
+bool valid(const Json& data, bool legacy = false) { return progress_dictionary_is_semantically_valid(data, legacy); }
 
 // A value of the wrong kind for each kind of key.
 Json wrong_value(ProgressKeyKind kind) {
@@ -212,27 +212,29 @@ TEST_F(SaveStoreTest, EachFileIsReadAsMissingUnreadableMalformedOrValid) {
   };
   for (const Case& c : cases) {
     write(P, c.text);
-    EXPECT_EQ(RunScene::_read_progress_state(P).status, c.status) << c.what;
+    EXPECT_EQ(read_progress_state(P).status, c.status) << c.what;
   }
   remove(P);
-  EXPECT_EQ(RunScene::_read_progress_state(P).status, ProgressFileStatus::Missing);
+  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Missing);
+  // Something that is not a save file is damage (recovered from a copy); only
+  // a file that cannot be read now is "unreadable" (and never replaced).
   std::filesystem::create_directory(data.path(P));
-  EXPECT_EQ(RunScene::_read_progress_state(P).status, ProgressFileStatus::Unreadable) << "a folder";
+  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Malformed) << "a folder";
   std::filesystem::remove(data.path(P));
   ASSERT_EQ(mkfifo(data.path(P).c_str(), 0644), 0);
-  EXPECT_EQ(RunScene::_read_progress_state(P).status, ProgressFileStatus::Unreadable) << "a FIFO, read without waiting";
+  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Malformed) << "a FIFO, read without waiting";
   remove(P);
   write("elsewhere.json", good);
   ASSERT_EQ(symlink(data.path("elsewhere.json").c_str(), data.path(P).c_str()), 0);
-  EXPECT_EQ(RunScene::_read_progress_state(P).status, ProgressFileStatus::Unreadable) << "a link is not the save";
-  EXPECT_EQ(RunScene::_read_progress_state("../" + P).status, ProgressFileStatus::Unreadable) << "outside the folder";
+  EXPECT_EQ(read_progress_state(P).status, ProgressFileStatus::Malformed) << "a link is not the save";
+  EXPECT_EQ(read_progress_state("../" + P).status, ProgressFileStatus::Unreadable) << "outside the folder";
 }
 
 TEST(ProgressChecks, ALoadedDictionaryCopyTakesOnlyMaps) {
-  EXPECT_EQ(RunScene::_loaded_dictionary_copy(J("[1, 2]")), Json::object());
-  EXPECT_EQ(RunScene::_loaded_dictionary_copy(J("3")), Json::object());
+  EXPECT_EQ(loaded_dictionary_copy(J("[1, 2]")), Json::object());
+  EXPECT_EQ(loaded_dictionary_copy(J("3")), Json::object());
   const Json map = J(R"({"a": {"b": [1]}, "c": 2})");
-  EXPECT_EQ(RunScene::_loaded_dictionary_copy(map), map);
+  EXPECT_EQ(loaded_dictionary_copy(map), map);
 }
 
 }  // namespace

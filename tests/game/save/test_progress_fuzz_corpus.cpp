@@ -65,12 +65,12 @@ TEST(ProgressFuzzCorpus, EachInterestingInputReadsAsBefore) {
     const plat::JsonParseResult parsed = plat::parse_json_object(c.text);
     ASSERT_EQ(parsed.ok, c.parses);
     if (!parsed.ok) continue;
-    EXPECT_EQ(RunScene::_progress_dictionary_is_semantically_valid(parsed.value, false), c.strict);
-    EXPECT_EQ(RunScene::_progress_dictionary_is_semantically_valid(parsed.value, true), c.legacy);
+    EXPECT_EQ(progress_dictionary_is_semantically_valid(parsed.value, false), c.strict);
+    EXPECT_EQ(progress_dictionary_is_semantically_valid(parsed.value, true), c.legacy);
     if (!c.strict && !c.legacy) continue;
     RunScene scene;
     scene._apply_loaded_progress(parsed.value);
-    EXPECT_TRUE(RunScene::_progress_dictionary_is_semantically_valid(scene._progress_save_data(), false))
+    EXPECT_TRUE(progress_dictionary_is_semantically_valid(scene._progress_save_data(), false))
         << "the record loading builds from it is always saved";
   }
 }

@@ -59,7 +59,7 @@ TEST_F(SaveStoreTest, EverySavedKeyReadsBackAsItWasWritten) {
   ASSERT_TRUE(before._save_progress());
 
   const auto after = loaded_scene();
-  EXPECT_EQ(after->last_save_recovery_status, "primary_loaded");
+  EXPECT_EQ(after->save_store.status_word(), "primary_loaded");
   const Json written = before._progress_save_data();
   const Json read_back = after->_progress_save_data();
   for (const ProgressKey& key : PROGRESS_KEYS)
@@ -174,7 +174,7 @@ TEST_F(SaveStoreTest, LoadingAppliesEachKeysRule) {
     if (c.remove) data.erase(c.remove);
     write(P, text_of(data));
     const auto scene = loaded_scene();
-    ASSERT_EQ(scene->last_save_recovery_status, "primary_loaded");
+    ASSERT_EQ(scene->save_store.status_word(), "primary_loaded");
     c.expect(*scene);
   }
 }
@@ -187,7 +187,7 @@ TEST_F(SaveStoreTest, ALoadedRecordIsFittedSoTheNextSaveIsNeverRefused) {
   for (int i = 0; i < 256; ++i) topics["topic_" + std::to_string(i)] = true;
   write(P, text_of(record(Json{{"holvar_board_unlocked_nodes", nodes}, {"tutorial_seen_topics", topics}})));
   const auto scene = loaded_scene();
-  ASSERT_EQ(scene->last_save_recovery_status, "primary_loaded");
+  ASSERT_EQ(scene->save_store.status_word(), "primary_loaded");
   // Normalising adds the 32 table ids; a new topic is seen.
   scene->tutorial_seen_topics["holvar_board"] = true;
   ASSERT_TRUE(scene->_save_progress()) << "the game's own record must always pass";

@@ -8,21 +8,81 @@ namespace {
 using plat::Json;
 
 struct CallerTest : SceneTest {
-  Json saved() const { return RunScene::_read_progress_state(P).data; }
+  Json saved() const { return read_progress_state(P).data; }
   int saves() const {
     return static_cast<int>(std::count(scene->operation_trace.begin(), scene->operation_trace.end(), "_save_progress"));
   }
 };
 
-TEST_F(CallerTest, EachFeedbackToggleSavesItsSettingAtOnce) {
+TEST_F(CallerTest, EachFeedbackToggleSavesItsSettingAtTheEndOfItsStep) {
   scene->_toggle_feedback_sound();
+  app.step();
   EXPECT_EQ(saved()["feedback_sound_enabled"], false);
   scene->_toggle_flash_feedback();
+  app.step();
   EXPECT_EQ(saved()["feedback_flash_mode"], std::string(feedback_flash_mode_text(scene->feedback_flash_mode)));
   scene->_toggle_shake_feedback();
+  app.step();
   EXPECT_EQ(saved()["feedback_shake_enabled"], true);
   scene->_toggle_motion_feedback();
+  app.step();
   EXPECT_EQ(saved()["feedback_reduced_motion"], false);
+}
+
+// Mended: each first sight of a hint and each toggle saved at once, so one
+// step could run several transactions. Every request of a step is one save at
+// its end, and a live step asks for none.
+TEST_F(CallerTest, SavesAskedForWithinOneStepAreOneTransactionAndALiveStepMakesNone) {
+  app.step();  // start-up's own first-run hint
+  scene->operation_trace.clear();
+  scene->_remember_tutorial_topic("difficulty_tiers");
+  scene->_remember_tutorial_topic("starter_kits");
+  scene->_toggle_feedback_sound();
+  EXPECT_EQ(saves(), 0) << "nothing is written before the step ends";
+  app.step();
+  EXPECT_EQ(saves(), 1);
+  const Json record = saved();
+  EXPECT_EQ(record["tutorial_seen_topics"]["starter_kits"], true);
+  EXPECT_EQ(record["feedback_sound_enabled"], false);
+
+  scene->start_run();
+  hold_the_course();
+  app.step();  // the run's first hint
+  scene->operation_trace.clear();
+  for (int i = 0; i < 120; ++i) app.step();
+  EXPECT_EQ(saves(), 0) << "two seconds of play ask for no save";
+}
+
+TEST_F(CallerTest, ASettingChangedWhileTheGameIsPausedIsSavedAtOnce) {
+  app.step();
+  scene->start_run();
+  hold_the_course();
+  app.step();
+  scene->_toggle_pause();
+  ASSERT_TRUE(app.tree().is_paused());
+  scene->_toggle_shake_feedback();
+  EXPECT_EQ(saved()["feedback_shake_enabled"], true) << "no step of a paused game would write it";
+}
+
+// Mended: a setting whose save failed (a full disk, a read-only folder) said
+// nothing and was lost at the next start. The failure is shown once.
+TEST_F(CallerTest, ASettingWhoseSaveFailsSaysSoOnce) {
+  app.step();
+  auto owned = std::make_unique<plat::FaultyFileSystem>(plat::real_file_system());
+  plat::FaultyFileSystem& faulty = *owned;
+  plat::install_file_system(std::move(owned));
+  faulty.fail_always(plat::FileOp::Write);
+  LogCapture log;
+  scene->_toggle_feedback_sound();
+  app.step();
+  EXPECT_EQ(scene->status_label->text(),
+            RunScene::_compact_status_text("Progress could not be saved (the disk refused the write). The change stays "
+                                           "for this session only."));
+  EXPECT_TRUE(log.has("save not done (disk_failed)"));
+  scene->status_label->set_text("");
+  app.step();
+  EXPECT_EQ(scene->status_label->text(), "") << "shown once, not every step";
+  plat::install_file_system(nullptr);
 }
 
 TEST_F(CallerTest, UnderTheDeveloperSaveGuardASettingLivesInMemoryOnly) {
@@ -39,7 +99,9 @@ TEST_F(CallerTest, UnderTheDeveloperSaveGuardASettingLivesInMemoryOnly) {
 TEST_F(CallerTest, ATutorialTopicIsSavedOnItsFirstSightOnly) {
   scene->operation_trace.clear();
   scene->_remember_tutorial_topic("difficulty_tiers");
+  app.step();
   scene->_remember_tutorial_topic("difficulty_tiers");
+  app.step();
   EXPECT_EQ(saves(), 1);
   EXPECT_EQ(saved()["tutorial_seen_topics"]["difficulty_tiers"], true);
 }
@@ -58,7 +120,7 @@ TEST_F(CallerTest, EquippingAStyleWritesTheChoiceFirstAndKeepsTheLookWhenTheWrit
   EXPECT_FALSE(scene->_equip_style_choice("gate", "gateflare")) << "earned at level 30";
   EXPECT_EQ(scene->style_choice_notice, "Choose an earned style between runs, after results are saved.");
 
-  scene->last_unrecoverable_save_path = P;  // saves paused
+  scene->save_store.unrecoverable_path = P;  // saves paused
   EXPECT_FALSE(scene->_equip_style_choice("theme", "ember"));
   EXPECT_EQ(scene->style_choice_notice, "Style was not saved. Your equipped look is unchanged. Retry after save recovery.");
   EXPECT_EQ(scene->selected_style_ids["theme"], "auto");
@@ -75,11 +137,11 @@ TEST_F(CallerTest, AStagedTierClearIsAdoptedOnlyOnceASaveHoldsIt) {
   scene->pending_tier_mastery = staged.to_json();
   scene->last_mastery_notice = std::string(VelithTierMastery::CLEAR_PENDING_NOTICE);
 
-  scene->last_unrecoverable_save_path = P;
+  scene->save_store.unrecoverable_path = P;
   EXPECT_FALSE(scene->_save_progress());
   EXPECT_TRUE(scene->tier_mastery.clears.empty()) << "not on disk, not unlocked";
 
-  scene->last_unrecoverable_save_path.clear();
+  scene->save_store.unrecoverable_path.clear();
   EXPECT_TRUE(scene->_save_progress());
   EXPECT_EQ(scene->tier_mastery, staged);
   EXPECT_TRUE(scene->pending_tier_mastery.empty());

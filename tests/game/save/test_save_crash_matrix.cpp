@@ -1,10 +1,12 @@
-// The crash matrix: a save and a reset, each failing one system call at a
-// time (every call of every kind the operation makes: probe, open, create,
-// read, write, fsync, close, rename, remove, folder sync), and each stopped
-// for good right after every step that changes the disk, in a child process
-// killed there. After each, the program starts again and must find the old
-// record or the new one, never a third: a save that answered true must be
-// found, one that answered false must not, and nothing may be lost.
+// The crash matrix, on the save store alone (no scene): a save, a reset, a
+// restoration and a migration, each failing one system call at a time (every
+// call of every kind the operation makes: probe, open, create, read, write,
+// fsync, close, rename, remove, folder sync), and each stopped for good right
+// after every step that changes the disk, in a child process killed there.
+// After each, the program starts again and must find the old record or the
+// new one, never a third: a save that answered true must be found, one that
+// answered false must not, and nothing may be lost. And the start that
+// recovered must leave saves working: a save right after it holds.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,12 +40,12 @@ std::ostream& operator<<(std::ostream& os, const Found& f) {
 
 struct Scenario {
   const char* name;
-  std::function<void(SaveStoreTest&)> arrange;  // the files before the operation
-  std::function<bool(RunScene&)> operation;     // on a scene that loaded them
-  Found old_state;                              // what the start finds when the operation did not happen
-  Found new_state;                              // ... and when it did
-  bool false_may_be_new;                        // a reset that committed but could not clean up answers false
-  bool loads_first = true;                      // the operation runs on a scene that loaded the files; else it is the load
+  std::function<void(SaveStoreTest&)> arrange;                 // the files before the operation
+  std::function<bool(SaveStoreTest::Started&)> operation;      // on a store that loaded them
+  Found old_state;                                             // what the start finds when the operation did not happen
+  Found new_state;                                             // ... and when it did
+  bool false_may_be_new;                                       // a reset that committed but could not clean up answers false
+  bool loads_first = true;                                     // the operation runs on a store that loaded the files; else it is the load
 };
 
 Json player_record(std::int64_t runs) {
@@ -57,18 +59,15 @@ const std::vector<Scenario>& scenarios() {
          t.write(P, SaveStoreTest::text_of(player_record(2)));
          t.write(P + ".bak", SaveStoreTest::text_of(player_record(1)));
        },
-       [](RunScene& s) {
-         s.lifetime_total_runs = 3;
-         return s._save_progress();
+       [](SaveStoreTest::Started& s) {
+         Json next = s.current();
+         next["lifetime_total_runs"] = 3;
+         return s.save(next).saved();
        },
        {2, false, {}}, {3, false, {}}, false},
       {"a first save",
        [](SaveStoreTest&) {},
-       [](RunScene& s) {
-         s.lifetime_total_runs = 3;
-         s.feedback_sound_enabled = false;
-         return s._save_progress();
-       },
+       [](SaveStoreTest::Started& s) { return s.save(player_record(3)).saved(); },
        {0, true, {}}, {3, false, {}}, false},
       {"a reset over a valid primary, its backup and a legacy file",
        [](SaveStoreTest& t) {
@@ -76,34 +75,38 @@ const std::vector<Scenario>& scenarios() {
          t.write(P + ".bak", SaveStoreTest::text_of(player_record(1)));
          t.write(L, R"({"total_holvar_fragments": 5, "player_level": 2})");
        },
-       [](RunScene& s) { return s._reset_progress(); },
+       [](SaveStoreTest::Started& s) { return s.reset().complete; },
        {2, false, {}}, {0, false, {}}, true},
       {"a start that restores a damaged primary from its backup",
        [](SaveStoreTest& t) {
          t.write(P, "{ torn");
          t.write(P + ".bak", SaveStoreTest::text_of(player_record(1)));
        },
-       [](RunScene& s) {
-         s._load_progress();
-         return s.last_save_recovery_status == "backup_recovered";
+       [](SaveStoreTest::Started& s) {
+         s.load();
+         return s.status() == "backup_recovered";
        },
        {1, false, {}}, {1, false, {}}, false, false},
       {"a start that migrates the legacy file",
        [](SaveStoreTest& t) { t.write(L, R"({"total_holvar_fragments": 5, "player_level": 2, "lifetime_total_runs": 4})"); },
-       [](RunScene& s) {
-         s._load_progress();
-         return s.last_save_recovery_status == "legacy_migrated";
+       [](SaveStoreTest::Started& s) {
+         s.load();
+         return s.status() == "legacy_migrated";
        },
        {4, true, {}}, {4, true, {}}, false, false},
   };
   return list;
 }
 
-Found start_again() {
-  RunScene scene;
-  scene._load_progress();
-  return {scene.lifetime_total_runs, scene.feedback_sound_enabled, scene.last_save_recovery_status};
+// What a start finds: the runs and the sound setting of the record it adopted
+// (or of the settings alone, or a first start's), and its status.
+Found found_by(const SaveStoreTest::Started& s) {
+  const Json& source = !s.record.empty() ? s.record : s.settings;
+  return {plat::json_int(source, "lifetime_total_runs", 0), plat::json_bool(source, "feedback_sound_enabled", true),
+          s.status()};
 }
+
+Found start_again() { return found_by(*SaveStoreTest::started()); }
 
 class CrashMatrix : public SaveStoreTest {
  protected:
@@ -112,19 +115,27 @@ class CrashMatrix : public SaveStoreTest {
     for (const std::string& f : files()) remove(f);
     s.arrange(*this);
   }
-  // The operation on a scene that loaded the fixture, through `fs`.
+  // The operation on a store that loaded the fixture, through `fs`.
   bool run(const Scenario& s, plat::StepFaultFileSystem*& fs) {
-    RunScene scene;
-    if (s.loads_first) scene._load_progress();
+    Started store;
+    if (s.loads_first) store.load();
     auto owned = std::make_unique<plat::StepFaultFileSystem>();
     fs = owned.get();
     plat::install_file_system(std::move(owned));
-    return s.operation(scene);
+    return s.operation(store);
   }
   // After the program stopped: the state found must be old or new, and a second start agrees.
   void check_restart(const Scenario& s, const std::string& where, std::optional<bool> answered) {
     plat::install_file_system(nullptr);
     const Found first = start_again();
+    // The start that recovers leaves only the save and its backup (the
+    // untouched legacy file aside), or a marker that still pauses saves.
+    if (first.status != "reset_cleanup_pending") {
+      for (const std::string& f : files()) {
+        EXPECT_TRUE(f == P || f == P + ".bak" || f == L)
+            << where << ": " << f << " stays after the start, which found " << first;
+      }
+    }
     const bool is_old = first == s.old_state;
     const bool is_new = first == s.new_state;
     EXPECT_TRUE(is_old || is_new) << where << ": a third state " << first;
@@ -134,10 +145,23 @@ class CrashMatrix : public SaveStoreTest {
     if (answered == false && !s.false_may_be_new) {
       EXPECT_TRUE(is_old) << where << ": answered false, but found " << first;
     }
-    const Found second = start_again();
-    EXPECT_EQ(second, first) << where << ": the second start found " << second;
+    {
+      // The second start agrees, and saves work again after it: a save
+      // answers true and the start after it finds that save.
+      const auto second = started();
+      const Found again = found_by(*second);
+      EXPECT_EQ(again, first) << where << ": the second start found " << again;
+      Json next = second->current();
+      next["lifetime_total_runs"] = 77;
+      const SaveOutcome saved = second->save(next);
+      EXPECT_TRUE(saved.saved()) << where << ": after the start found " << first << " a save was refused ("
+                                 << save_reason_word(saved.reason) << ")";
+      if (saved.saved()) ++saves_after_recovery;
+    }
+    EXPECT_EQ(start_again().runs, 77) << where << ": the save after the recovery was not found";
     ++statuses[first.status];
   }
+  int saves_after_recovery = 0;
   std::map<std::string, int> statuses;  // what the starts reported, for the summary
 };
 
@@ -156,12 +180,15 @@ TEST_F(CrashMatrix, EveryFailedSystemCallLeavesTheOldOrTheNewRecord) {
     for (FileStep step : ALL_STEPS) {
       for (int n = 1; n <= calls[static_cast<std::size_t>(step)]; ++n) {
         fresh(s);
-        RunScene scene;
-        if (s.loads_first) scene._load_progress();
-        auto owned = std::make_unique<plat::StepFaultFileSystem>();
-        owned->fail_nth(step, n);
-        plat::install_file_system(std::move(owned));
-        const bool answered = s.operation(scene);
+        bool answered = false;
+        {
+          Started store;
+          if (s.loads_first) store.load();
+          auto owned = std::make_unique<plat::StepFaultFileSystem>();
+          owned->fail_nth(step, n);
+          plat::install_file_system(std::move(owned));
+          answered = s.operation(store);
+        }
         check_restart(s, std::string(plat::file_step_name(step)) + " #" + std::to_string(n), answered);
         ++scenario_cases;
       }
@@ -169,7 +196,8 @@ TEST_F(CrashMatrix, EveryFailedSystemCallLeavesTheOldOrTheNewRecord) {
     std::cout << "[ crash matrix ] " << s.name << ": " << scenario_cases << " failed system calls\n";
     cases += scenario_cases;
   }
-  std::cout << "[ crash matrix ] failed-call cases: " << cases << "; starts reported:";
+  std::cout << "[ crash matrix ] failed-call cases: " << cases << "; saves that worked after the recovery start: "
+            << saves_after_recovery << "; starts reported:";
   for (const auto& [status, count] : statuses) std::cout << " " << status << " " << count;
   std::cout << "\n";
 }
@@ -189,12 +217,12 @@ TEST_F(CrashMatrix, AProgramKilledAfterAnyChangeToTheDiskLeavesTheOldOrTheNewRec
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        RunScene scene;
-        if (s.loads_first) scene._load_progress();
+        Started store;
+        if (s.loads_first) store.load();
         auto owned = std::make_unique<plat::StepFaultFileSystem>();
         owned->stop_after_change(k, [] { raise(SIGKILL); });
         plat::install_file_system(std::move(owned));
-        s.operation(scene);
+        s.operation(store);
         _exit(3);  // the operation ended before its kth change
       }
       int wstatus = 0;
@@ -205,7 +233,8 @@ TEST_F(CrashMatrix, AProgramKilledAfterAnyChangeToTheDiskLeavesTheOldOrTheNewRec
     }
     std::cout << "[ crash matrix ] " << s.name << ": killed after each of " << changes << " changes\n";
   }
-  std::cout << "[ crash matrix ] kill cases: " << cases << "; starts reported:";
+  std::cout << "[ crash matrix ] kill cases: " << cases << "; saves that worked after the recovery start: "
+            << saves_after_recovery << "; starts reported:";
   for (const auto& [status, count] : statuses) std::cout << " " << status << " " << count;
   std::cout << "\n";
 }

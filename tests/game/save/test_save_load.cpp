@@ -36,13 +36,13 @@ class LoadOutcomes : public SaveStoreTest {
     RunScene scene;
     scene.dev_sandbox_enabled = o.developer_build;
     scene._load_progress();
-    EXPECT_EQ(scene.last_save_recovery_status, o.status);
-    EXPECT_EQ(scene.last_save_recovery_notice.rfind(o.notice, 0), 0u) << scene.last_save_recovery_notice;
+    EXPECT_EQ(scene.save_store.status_word(), o.status);
+    EXPECT_EQ(scene.save_store.notice.rfind(o.notice, 0), 0u) << scene.save_store.notice;
     if (std::string_view(o.notice).empty()) {
-      EXPECT_TRUE(scene.last_save_recovery_notice.empty());
+      EXPECT_TRUE(scene.save_store.notice.empty());
     }
     EXPECT_EQ(scene.total_holvar_fragments, o.fragments);
-    EXPECT_EQ(scene.last_unrecoverable_save_path == P, o.saves_paused);
+    EXPECT_EQ(scene.save_store.unrecoverable_path == P, o.saves_paused);
     plat::install_file_system(nullptr);
   }
 };
@@ -64,7 +64,7 @@ TEST_F(LoadOutcomes, EachRowOfTheRecoveryTable) {
          t.write(P + ".quarantine", promotion_marker(save_text(5), P + ".rollback"));
          FileFaults& f = t.faults();
          f.fail_always(FileOp::Remove, P + ".quarantine");
-         f.fail_always(FileOp::Write, P + ".quarantine");
+         f.fail_always(FileOp::Write, P + ".quarantine.new");
        },
        "verified_primary_cleanup_pending", "Local progress was saved and verified, but transaction cleanup is pending.",
        5, true},
@@ -140,7 +140,7 @@ TEST_F(LoadOutcomes, EachRowOfTheRecoveryTable) {
          t.write(P + ".quarantine", "pending:an earlier failure");
          FileFaults& f = t.faults();
          f.fail_always(FileOp::Remove, P + ".quarantine");
-         f.fail_always(FileOp::Write, P + ".quarantine");
+         f.fail_always(FileOp::Write, P + ".quarantine.new");
        },
        "rollback_recovered_quarantine_pending",
        "Local progress was recovered from the protected rollback because the main save was missing or unreadable. "
@@ -152,9 +152,9 @@ TEST_F(LoadOutcomes, EachRowOfTheRecoveryTable) {
          t.write(P + ".quarantine", "pending:an earlier failure");
          FileFaults& f = t.faults();
          f.fail_always(FileOp::Remove, P + ".quarantine");
-         f.fail_nth(FileOp::Write, P + ".quarantine", 2);  // "committed" after the migration's own commit
-         f.fail_nth(FileOp::Write, P + ".quarantine", 3);
-         f.fail_nth(FileOp::Write, P + ".quarantine", 4);
+         f.fail_nth(FileOp::Write, P + ".quarantine.new", 2);  // "committed" after the migration's own commit
+         f.fail_nth(FileOp::Write, P + ".quarantine.new", 3);
+         f.fail_nth(FileOp::Write, P + ".quarantine.new", 4);
        },
        "legacy_migrated_quarantine_pending", "Legacy Cindral local progress was migrated to the current Velith Yvark save. The durable",
        13, true},
@@ -170,23 +170,25 @@ TEST_F(SaveStoreTest, TheAmbiguousCaseTouchesNoFileAndIdenticalSlotsAreRestored)
   EXPECT_EQ(files(), before);
   write(P + ".rollback.1", save_text(1));
   const auto scene = loaded_scene();
-  EXPECT_EQ(scene->last_save_recovery_status, "rollback_recovered");
+  EXPECT_EQ(scene->save_store.status_word(), "rollback_recovered");
   EXPECT_EQ(fragments_of(read(P)), 1);
-  EXPECT_TRUE(exists(P + ".rollback.1")) << "a slot it did not restore from stays";
+  EXPECT_FALSE(exists(P + ".rollback.1"));
+  EXPECT_EQ(fragments_of(read(P + ".bak")), 1) << "a slot it did not restore from stays, as the backup";
 }
 
 TEST_F(SaveStoreTest, MigrationWritesTheCurrentFormatAndKeepsTheLegacyFileAndItsKeys) {
   const std::string legacy = R"({"total_holvar_fragments": 11, "player_level": 5, "cindral_theme": "amber"})";
   write(L, legacy);
   const auto scene = loaded_scene();
-  ASSERT_EQ(scene->last_save_recovery_status, "legacy_migrated");
+  ASSERT_EQ(scene->save_store.status_word(), "legacy_migrated");
   EXPECT_EQ(read(L), legacy);
-  const ProgressReadState primary = RunScene::_read_progress_state(P);
+  const ProgressReadState primary = read_progress_state(P);
   ASSERT_TRUE(primary.valid());
   EXPECT_EQ(primary.data["save_migration_id"], "cindral-to-velithyvark-v1");
   EXPECT_EQ(primary.data["cindral_theme"], "amber");
   EXPECT_EQ(primary.data["kit_progress"]["owned"].size(), 3u) << "kits up to level 5 become owned";
-  EXPECT_EQ(loaded_scene()->last_save_recovery_status, "primary_loaded");
+  scene->save_store.release_data_folder();  // the program ended
+  EXPECT_EQ(loaded_scene()->save_store.status_word(), "primary_loaded");
 }
 
 // Mended: the legacy file was the last fallback even beside a damaged
@@ -198,7 +200,7 @@ TEST_F(SaveStoreTest, TheLegacyFileNeverReplacesDamagedCurrentProgress) {
     write(damaged, "{ torn");
     write(L, R"({"total_holvar_fragments": 11, "player_level": 3})");
     const auto scene = loaded_scene();
-    EXPECT_EQ(scene->last_save_recovery_status, "defaults_after_corruption");
+    EXPECT_EQ(scene->save_store.status_word(), "defaults_after_corruption");
     EXPECT_EQ(scene->total_holvar_fragments, 0);
     EXPECT_EQ(read(damaged), "{ torn");
     EXPECT_FALSE(exists(P) && damaged != P) << "nothing is written";
@@ -209,7 +211,7 @@ TEST_F(SaveStoreTest, ACommittedMarkerBesideAValidPrimaryIsRemoved) {
   write(P, save_text(2));
   write(P + ".quarantine", "committed");
   const auto scene = loaded_scene();
-  EXPECT_EQ(scene->last_save_recovery_status, "primary_loaded");
+  EXPECT_EQ(scene->save_store.status_word(), "primary_loaded");
   EXPECT_EQ(files(), std::set<std::string>{P});
   EXPECT_TRUE(scene->_save_progress());
 }
@@ -222,7 +224,7 @@ TEST_F(SaveStoreTest, UnderTheDeveloperGuardLoadingSettlesOnlyTheMarker) {
   RunScene guarded;
   guarded.dev_sandbox_enabled = true;
   guarded._load_progress();
-  EXPECT_EQ(guarded.last_save_recovery_status, "primary_loaded");
+  EXPECT_EQ(guarded.save_store.status_word(), "primary_loaded");
   EXPECT_FALSE(exists(P + ".quarantine"));
   EXPECT_TRUE(exists(P + ".rollback")) << "the slot waits for a save";
   // ...but a staged first save is not promoted, and nothing else is written.
@@ -238,8 +240,8 @@ TEST_F(SaveStoreTest, TheNoticeOfTheLoadShowsAtStartUp) {
   write(P, "not json");
   plat::HeadlessApp app;
   RunScene* scene = start_run_scene(app.tree());
-  const std::string notice(scene->last_save_recovery_notice);
-  ASSERT_EQ(scene->last_save_recovery_status, "defaults_after_corruption");
+  const std::string notice(scene->save_store.notice);
+  ASSERT_EQ(scene->save_store.status_word(), "defaults_after_corruption");
   EXPECT_EQ(scene->status_label->text(), RunScene::_compact_status_text(notice));
   EXPECT_TRUE(scene->tutorial_panel->is_visible());
   EXPECT_EQ(scene->tutorial_title_label->text(), "Local Save Notice");

@@ -14,6 +14,7 @@ struct ResetTest : SceneTest {
   std::set<std::string> folder() const {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(data.dir)) names.insert(e.path().filename().string());
+    names.erase(std::string(DATA_FOLDER_LOCK_NAME));  // the instance's lock, not progress
     return names;
   }
   std::string status() const { return scene->status_label->text(); }
@@ -46,7 +47,7 @@ TEST_F(ResetTest, AResetErasesProgressKeepsTheSettingsAndLeavesOnlyThePrimary) {
   // A save quarantined while playing: the reset is the way out.
   write(P + ".bak", SaveStoreTest::save_text(30));
   write(P + ".quarantine", "pending:an earlier failure");
-  scene->last_unrecoverable_save_path = P;
+  scene->save_store.unrecoverable_path = P;
   write(L, R"({"total_holvar_fragments": 11, "player_level": 3})");
   write(L + ".bak", "old");
   ASSERT_FALSE(scene->_save_progress());
@@ -54,13 +55,13 @@ TEST_F(ResetTest, AResetErasesProgressKeepsTheSettingsAndLeavesOnlyThePrimary) {
   EXPECT_TRUE(scene->_reset_progress());
   EXPECT_EQ(status(), RunScene::_compact_status_text(RESET_COMPLETE));
   EXPECT_EQ(folder(), std::set<std::string>{P});
-  const ProgressReadState primary = RunScene::_read_progress_state(P);
+  const ProgressReadState primary = read_progress_state(P);
   ASSERT_TRUE(primary.valid());
   EXPECT_EQ(primary.data["reset_cleanup_pending"], false);
   EXPECT_EQ(primary.data["total_holvar_fragments"], 0);
   EXPECT_EQ(primary.data["player_level"], 1);
-  EXPECT_EQ(scene->last_save_recovery_status, "reset_complete");
-  EXPECT_TRUE(scene->last_unrecoverable_save_path.empty());
+  EXPECT_EQ(scene->save_store.status_word(), "reset_complete");
+  EXPECT_TRUE(scene->save_store.unrecoverable_path.empty());
   scene->total_holvar_fragments = 1;
   EXPECT_TRUE(scene->_save_progress()) << "ordinary saves work again";
 }
@@ -70,7 +71,7 @@ TEST_F(ResetTest, TheFourFeedbackSettingsAndUnknownKeysSurviveEverythingElseIsAF
   scene->_load_progress();
   ASSERT_EQ(scene->total_holvar_fragments, 40);
   ASSERT_TRUE(scene->_reset_progress());
-  const Json saved = RunScene::_read_progress_state(P).data;
+  const Json saved = read_progress_state(P).data;
   EXPECT_EQ(saved["from_a_later_version"], 7);
   EXPECT_EQ(saved["feedback_sound_enabled"], false);
   EXPECT_EQ(saved["feedback_flash_mode"], "off");
@@ -93,11 +94,11 @@ TEST_F(ResetTest, TheDeveloperSaveGuardRefusesTheResetAndChangesNothing) {
   write_player_save();
   scene->_load_progress();
   scene->dev_sandbox_enabled = true;
-  const std::string before = SaveStoreTest::text_of(RunScene::_read_progress_state(P).data);
+  const std::string before = SaveStoreTest::text_of(read_progress_state(P).data);
   EXPECT_FALSE(scene->_reset_progress());
   EXPECT_EQ(status(), RunScene::_compact_status_text(RESET_CANCELLED));
   EXPECT_EQ(scene->total_holvar_fragments, 40);
-  EXPECT_EQ(SaveStoreTest::text_of(RunScene::_read_progress_state(P).data), before);
+  EXPECT_EQ(SaveStoreTest::text_of(read_progress_state(P).data), before);
   EXPECT_EQ(folder(), std::set<std::string>{P});
 }
 
@@ -109,7 +110,7 @@ TEST_F(ResetTest, ACleanUpThatCannotEraseASourceIsResumedByTheNextStart) {
   f.fail_always(FileOp::Remove, L + ".rollback");
   write(L + ".rollback", "an old legacy slot");
   EXPECT_FALSE(scene->_reset_progress());
-  EXPECT_EQ(scene->last_save_recovery_status, "reset_cleanup_pending");
+  EXPECT_EQ(scene->save_store.status_word(), "reset_cleanup_pending");
   EXPECT_EQ(status(), RunScene::_compact_status_text(
                           "Reset progress was saved, but an older recovery source could not be erased. Ordinary saves "
                           "are paused; retry Reset Local Progress."));
@@ -118,9 +119,10 @@ TEST_F(ResetTest, ACleanUpThatCannotEraseASourceIsResumedByTheNextStart) {
   EXPECT_TRUE(std::filesystem::exists(data.path(P + ".reset_cleanup")));
 
   plat::install_file_system(nullptr);
+  scene->save_store.release_data_folder();  // the program ended
   RunScene next_start;
   next_start._load_progress();
-  EXPECT_EQ(next_start.last_save_recovery_status, "reset_complete");
+  EXPECT_EQ(next_start.save_store.status_word(), "reset_complete");
   EXPECT_EQ(folder(), std::set<std::string>{P});
   EXPECT_TRUE(next_start._save_progress());
 }
@@ -153,13 +155,14 @@ TEST_F(ResetTest, AQuarantineMarkerThatStaysAfterTheCommitIsReportedAsItIsOnDisk
   f.fail_nth(FileOp::Remove, P + ".quarantine", 1);  // the reset's own commit writes "committed" instead
   f.fail_nth(FileOp::Remove, P + ".quarantine", 2);  // and step 2 cannot remove that either
   EXPECT_FALSE(scene->_reset_progress());
-  EXPECT_EQ(scene->last_save_recovery_status, "reset_quarantine_clear_failed");
-  EXPECT_NE(scene->last_save_recovery_notice.find("Verified reset data was committed"), std::string::npos);
-  EXPECT_EQ(RunScene::_read_progress_state(P).data["reset_cleanup_pending"], true);
+  EXPECT_EQ(scene->save_store.status_word(), "reset_quarantine_clear_failed");
+  EXPECT_NE(scene->save_store.notice.find("Verified reset data was committed"), std::string::npos);
+  EXPECT_EQ(read_progress_state(P).data["reset_cleanup_pending"], true);
   plat::install_file_system(nullptr);
+  scene->save_store.release_data_folder();  // the program ended
   RunScene next_start;
   next_start._load_progress();
-  EXPECT_EQ(next_start.last_save_recovery_status, "reset_complete") << "the next start finishes it";
+  EXPECT_EQ(next_start.save_store.status_word(), "reset_complete") << "the next start finishes it";
   EXPECT_EQ(next_start.total_holvar_fragments, 0);
   EXPECT_FALSE(next_start.feedback_sound_enabled);
 }
@@ -167,10 +170,14 @@ TEST_F(ResetTest, AQuarantineMarkerThatStaysAfterTheCommitIsReportedAsItIsOnDisk
 // Mended: a clean-up interrupted while its record was being rewritten left a
 // start that applied nothing, and a retried reset then wrote the default
 // feedback settings over the player's.
-TEST_F(ResetTest, ARetryAfterAnInterruptedCleanUpKeepsTheFeedbackSettings) {
+// Mended: a clean-up stopped inside its own rewrite (the reset record moved
+// to its slot, the new text staged, no primary) left every later start at
+// "reset_cleanup_primary_invalid" with saves refused until the player reset
+// again. The reset record is the reset's outcome: the next start puts it back
+// and finishes the clean-up, and saves work again.
+TEST_F(ResetTest, ACleanUpStoppedInsideItsRewriteIsFinishedByTheNextStart) {
   write_player_save();
   scene->_load_progress();
-  // The clean-up's rewrite stops after its rotation: no primary, the reset record in a slot.
   FileFaults& f = faults();
   f.fail_nth(FileOp::Rename, P + ".tmp", 2);  // the reset's own promotion works; the clean-up's does not
   f.fail_always(FileOp::Rename, P + ".rollback");  // nor can the slot be put back
@@ -178,17 +185,19 @@ TEST_F(ResetTest, ARetryAfterAnInterruptedCleanUpKeepsTheFeedbackSettings) {
   plat::install_file_system(nullptr);
   ASSERT_FALSE(std::filesystem::exists(data.path(P)));
 
+  scene->save_store.release_data_folder();  // the program ended
   RunScene next_start;
   next_start._load_progress();
-  ASSERT_EQ(next_start.last_save_recovery_status, "reset_cleanup_primary_invalid");
+  EXPECT_EQ(next_start.save_store.status_word(), "reset_complete");
   EXPECT_EQ(next_start.total_holvar_fragments, 0);
-  EXPECT_FALSE(next_start.feedback_sound_enabled) << "the settings come from the newest valid copy";
+  EXPECT_FALSE(next_start.feedback_sound_enabled) << "the reset kept the settings";
   EXPECT_EQ(next_start.feedback_flash_mode, FeedbackFlashMode::Off);
-  EXPECT_TRUE(next_start._reset_progress());
-  const Json saved = RunScene::_read_progress_state(P).data;
+  EXPECT_EQ(folder(), std::set<std::string>{P});
+  EXPECT_TRUE(next_start._save_progress()) << "saves work again";
+  const Json saved = read_progress_state(P).data;
   EXPECT_EQ(saved["feedback_sound_enabled"], false);
-  EXPECT_EQ(saved["feedback_flash_mode"], "off");
   EXPECT_EQ(saved["feedback_shake_enabled"], true);
+  EXPECT_EQ(saved["reset_cleanup_pending"], false);
 }
 
 TEST_F(ResetTest, TheConfirmationRunsTheResetWithItsPendingPaths) {

@@ -1,4 +1,4 @@
-// RunScene progress reading and validation: what makes a progress file
+// Progress reading and validation: what makes a progress file
 // "missing", "unreadable", "malformed" or "valid".
 //
 // The check is strict on purpose. One wrong type, out-of-range number or
@@ -15,8 +15,13 @@
 #include <map>
 #include <string>
 
-#include "game/run_scene.h"
+#include "game/save/progress_checks.h"
+
+#include "game/meta/holvar_board_nodes.h"
+#include "game/meta/velith_kit_progress.h"
+#include "game/meta/velith_tier_mastery.h"
 #include "game/save/progress_keys.h"
+#include "game/save/save_limits.h"
 #include "game/save/save_files.h"
 #include "platform/files.h"
 
@@ -144,7 +149,7 @@ std::string_view progress_file_status_word(ProgressFileStatus status) {
 
 // == Collection checks ====================================================================
 
-bool RunScene::_progress_boolean_map_is_valid(const Json& value, std::size_t maximum_entries) {
+bool progress_boolean_map_is_valid(const Json& value, std::size_t maximum_entries) {
   if (!value.is_object() || value.size() > maximum_entries) return false;
   for (auto it = value.begin(); it != value.end(); ++it) {
     const std::size_t n = character_count(it.key());
@@ -154,7 +159,7 @@ bool RunScene::_progress_boolean_map_is_valid(const Json& value, std::size_t max
   return true;
 }
 
-bool RunScene::_progress_record_buckets_are_valid(const Json& value) {
+bool progress_record_buckets_are_valid(const Json& value) {
   if (!value.is_object() || value.size() > static_cast<std::size_t>(PROGRESS_RECORD_BUCKET_MAX_ENTRIES)) return false;
   for (auto it = value.begin(); it != value.end(); ++it) {
     const std::size_t n = character_count(it.key());
@@ -174,7 +179,7 @@ bool RunScene::_progress_record_buckets_are_valid(const Json& value) {
   return true;
 }
 
-bool RunScene::_progress_arcade_leaderboard_is_valid(const Json& value) {
+bool progress_arcade_leaderboard_is_valid(const Json& value) {
   if (!value.is_array() || value.size() > static_cast<std::size_t>(ARCADE_LEADERBOARD_MAX_STORED)) return false;
   std::map<std::string, int, std::less<>> per_tier;
   for (const Json& entry : value) {
@@ -190,7 +195,7 @@ bool RunScene::_progress_arcade_leaderboard_is_valid(const Json& value) {
   return true;
 }
 
-bool RunScene::_progress_run_history_is_valid(const Json& value) {
+bool progress_run_history_is_valid(const Json& value) {
   if (!value.is_array() || value.size() > static_cast<std::size_t>(RUN_HISTORY_LIMIT)) return false;
   for (const Json& entry : value) {
     if (!entry.is_object() || !has_key(entry, "reason") || !has_key(entry, "stage") || !has_key(entry, "distance"))
@@ -209,63 +214,56 @@ bool RunScene::_progress_run_history_is_valid(const Json& value) {
 
 // == The record check =====================================================================
 
-bool RunScene::_progress_dictionary_is_semantically_valid(const Json& data, bool allow_legacy_schema) {
-  if (!data.is_object()) return false;
-  // 1 to 3: the nested records and emptiness.
-  if (const auto kit = data.find("kit_progress"); kit != data.end() && !VelithKitProgress::valid(*kit)) return false;
-  if (data.empty()) return false;
-  if (const auto mastery = data.find("tier_mastery"); mastery != data.end() && !VelithTierMastery::valid(*mastery))
-    return false;
-  // 4: the format.
-  if (const auto id = data.find("save_migration_id"); id != data.end()) {
-    if (!id->is_string() || id->get_ref<const std::string&>() != SAVE_MIGRATION_ID) return false;
-    for (std::string_view key :
-         {"total_holvar_fragments", "holvar_board_unlocked_nodes", "arcade_leaderboard", "player_level", "run_history"})
-      if (!has_key(data, key)) return false;
-  } else {
-    if (!allow_legacy_schema) return false;
-    if (!has_key(data, "total_holvar_fragments") || !has_key(data, "player_level")) return false;
-  }
-  // 5 and 6: numbers.
-  for (const ProgressKey& key : PROGRESS_KEYS) {
-    if (!progress_key_is_number(key.kind)) continue;
-    const auto it = data.find(key.name);
-    if (it != data.end() && !non_negative_number(*it)) return false;
-  }
-  if (const auto level = data.find("player_level"); level != data.end() && level->get<double>() < 1.0) return false;
-  // 7: collections.
-  const auto check = [&data](std::string_view key, bool (*rule)(const Json&)) {
-    const auto it = data.find(key);
-    return it == data.end() || rule(*it);
-  };
-  if (!check("arcade_leaderboard", &RunScene::_progress_arcade_leaderboard_is_valid)) return false;
-  if (!check("run_history", &RunScene::_progress_run_history_is_valid)) return false;
-  if (!check("kit_records", &RunScene::_progress_record_buckets_are_valid)) return false;
-  if (!check("difficulty_records", &RunScene::_progress_record_buckets_are_valid)) return false;
-  const auto boolean_map = [](const Json& v) { return _progress_boolean_map_is_valid(v); };
-  for (std::string_view key : {"holvar_board_unlocked_nodes", "tutorial_seen_topics"}) {
-    const auto it = data.find(key);
-    if (it != data.end() && !boolean_map(*it)) return false;
-  }
-  // 8 to 10: flags and texts.
+bool progress_dictionary_is_semantically_valid(const Json& data, bool allow_legacy_schema) {
+  if (!data.is_object() || data.empty()) return false;
+  // The format: a file of the current format names it, and only a legacy
+  // read may go without it.
+  const auto id = data.find("save_migration_id");
+  const bool current_format = id != data.end();
+  if (!current_format && !allow_legacy_schema) return false;
+  // Each key of the table: present where its format needs it, and of its kind.
   for (const ProgressKey& key : PROGRESS_KEYS) {
     const auto it = data.find(key.name);
-    if (it == data.end()) continue;
-    if (key.kind == ProgressKeyKind::Bool && !it->is_boolean()) return false;
-    if ((key.kind == ProgressKeyKind::Text || key.kind == ProgressKeyKind::FlashMode) && !it->is_string()) return false;
+    if (it == data.end()) {
+      if (key.need == ProgressKeyNeed::Always || (current_format && key.need == ProgressKeyNeed::CurrentFormat))
+        return false;
+      continue;
+    }
+    if (!progress_value_fits_kind(key.kind, *it)) return false;
   }
   if (const auto legacy = data.find(LEGACY_REDUCED_VISUALS_KEY); legacy != data.end() && !legacy->is_boolean())
     return false;
-  if (const auto flash = data.find("feedback_flash_mode"); flash != data.end()) {
-    const std::string& mode = flash->get_ref<const std::string&>();
-    if (mode != "off" && mode != "reduced" && mode != "full") return false;
-  }
   return true;
+}
+
+bool progress_value_fits_kind(ProgressKeyKind kind, const Json& value) {
+  switch (kind) {
+    case ProgressKeyKind::KitProgress: return VelithKitProgress::valid(value);
+    case ProgressKeyKind::TierMastery: return VelithTierMastery::valid(value);
+    case ProgressKeyKind::MigrationId:
+      return value.is_string() && value.get_ref<const std::string&>() == SAVE_MIGRATION_ID;
+    case ProgressKeyKind::Whole:
+    case ProgressKeyKind::Real: return non_negative_number(value);
+    case ProgressKeyKind::PlayerLevel: return non_negative_number(value) && value.get<double>() >= 1.0;
+    case ProgressKeyKind::Bool: return value.is_boolean();
+    case ProgressKeyKind::Text: return value.is_string();
+    case ProgressKeyKind::FlashMode: {
+      if (!value.is_string()) return false;
+      const std::string& mode = value.get_ref<const std::string&>();
+      return mode == "off" || mode == "reduced" || mode == "full";
+    }
+    case ProgressKeyKind::BoolMap: return progress_boolean_map_is_valid(value);
+    case ProgressKeyKind::RecordBuckets: return progress_record_buckets_are_valid(value);
+    case ProgressKeyKind::ArcadeList: return progress_arcade_leaderboard_is_valid(value);
+    case ProgressKeyKind::HistoryList: return progress_run_history_is_valid(value);
+    case ProgressKeyKind::StyleChoices: return true;  // loading normalises any value
+  }
+  return false;
 }
 
 // == Reading a file =======================================================================
 
-ProgressReadState RunScene::_read_progress_state(const std::string& load_path, bool allow_legacy_schema) {
+ProgressReadState read_progress_state(const std::string& load_path, bool allow_legacy_schema) {
   ProgressReadState state;
   if (!check_save_file_name(load_path).ok) {
     state.status = ProgressFileStatus::Unreadable;
@@ -280,13 +278,25 @@ ProgressReadState RunScene::_read_progress_state(const std::string& load_path, b
   }
   plat::ReadResult read = fs.read_file(location);
   if (read.status == plat::ReadStatus::Missing) return state;
+  // Something that is not a save file (a folder, a link, a FIFO) or a file
+  // past the cap is damage; a file that cannot be opened or read just now is
+  // only unreadable, and may read again later.
+  if (read.status == plat::ReadStatus::NotAFile || read.status == plat::ReadStatus::TooLarge) {
+    state.status = ProgressFileStatus::Malformed;
+    return state;
+  }
   if (!read.ok()) {
     state.status = ProgressFileStatus::Unreadable;
     return state;
   }
+  // A file past the cap is damage (a save is far smaller): refused unparsed.
+  if (read.data.size() > PROGRESS_FILE_MAX_BYTES) {
+    state.status = ProgressFileStatus::Malformed;
+    return state;
+  }
   state.text = std::move(read.data);
   plat::JsonParseResult parsed = plat::parse_json_object(state.text);
-  if (!parsed.ok || !_progress_dictionary_is_semantically_valid(parsed.value, allow_legacy_schema)) {
+  if (!parsed.ok || !progress_dictionary_is_semantically_valid(parsed.value, allow_legacy_schema)) {
     state.status = ProgressFileStatus::Malformed;
     return state;
   }
@@ -295,7 +305,7 @@ ProgressReadState RunScene::_read_progress_state(const std::string& load_path, b
   return state;
 }
 
-Json RunScene::_loaded_dictionary_copy(const Json& value) {
+Json loaded_dictionary_copy(const Json& value) {
   Json copy = Json::object();
   if (!value.is_object()) return copy;
   for (auto it = value.begin(); it != value.end(); ++it) copy[it.key()] = *it;  // a deep copy either way
@@ -304,7 +314,7 @@ Json RunScene::_loaded_dictionary_copy(const Json& value) {
 
 // == Fitting the game's own record ========================================================
 
-void RunScene::_fit_progress_collections_to_limits(Json& data) {
+void fit_progress_collections_to_limits(Json& data) {
   // Boards: a tier's weakest entries beyond its ten, then anything beyond 80.
   if (Json* board = array_at(data, "arcade_leaderboard")) {
     Json kept = Json::array();
