@@ -22,7 +22,6 @@ using game::RunScene;
 namespace {
 
 struct StartedScene {
-  game::testing::DataFolder data;  // a folder of its own, never the player's: before the scene loads
   explicit StartedScene(std::vector<std::string> features = {}, std::int64_t lifetime_runs = 0) {
     clear_runtime_features();
     for (const auto& f : features) set_feature(f, true);
