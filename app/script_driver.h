@@ -16,7 +16,7 @@
 // arguments, a line longer than kMaxLineBytes) and a failed read are reported
 // as "line N: <reason>" on the error stream and end the script with status 2;
 // nothing after them runs. Script words repeated in a reason are cut to their
-// first 80 bytes and "...".
+// first 80 bytes and "...", with control bytes shown escaped (echo_text).
 #pragma once
 
 #include <cstddef>
