@@ -82,10 +82,14 @@ add_executable(velith_demo ${CMAKE_SOURCE_DIR}/app/demo_main.cpp)
 target_link_libraries(velith_demo PRIVATE velith_backend_native velith_demo_scene)
 
 if(VELITH_WEB)
-  # The page may run a script of the headless driver (app/web_script_bridge.cpp).
+  # The page may run a script of the headless driver (app/web_script_bridge.cpp),
+  # through Module.velith_run_script (app/web_script_bridge.js), which hands the
+  # texts over in the heap.
   target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/web_script_bridge.cpp)
-  target_link_options(velith PRIVATE "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script"
-    "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall")
+  target_link_options(velith PRIVATE
+    "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script_text,_velith_run_script_max_bytes,_malloc,_free"
+    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js")
+  set_property(TARGET velith APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js)
   set_target_properties(velith PROPERTIES OUTPUT_NAME index SUFFIX ".js")
   set_target_properties(velith_demo PROPERTIES SUFFIX ".js")
   foreach(program velith velith_demo)

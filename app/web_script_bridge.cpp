@@ -5,11 +5,19 @@
 // builds are held to the same answers. The live game is not touched: the
 // call runs between two of its frames.
 //
-// From the page: Module.ccall("velith_run_script", "string",
-//                             ["string", "string", "number"], [script, features, seed])
-// features: feature names separated by spaces; seed: a whole number, or -1 for none.
-// The answer is one JSON object: {"status": 0 or 2, "out": "...", "err": "..."}.
+// From the page: Module.velith_run_script(script, features, seed)
+// (app/web_script_bridge.js), which copies the texts into the heap and calls
+// velith_run_script_text below. features: feature names separated by spaces;
+// seed: a whole number, or -1 for none. The answer is one JSON text:
+// {"status": 0 or 2, "out": "...", "err": "..."}.
+//
+// The texts never go through emscripten's ccall: it copies a string argument
+// onto the wasm stack (5 MiB here) at four bytes a character, so a script of
+// 1.3 MB ran the stack pointer into the heap and trapped the module. A script
+// longer than kMaxPageScriptBytes, or features longer than
+// kMaxPageFeatureBytes, are refused with status 2 and a message.
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -20,22 +28,48 @@
 namespace {
 
 constexpr const char* kScriptDataDir = "/tmp/velith-script-data";  // in the page's memory, never saved
+constexpr std::size_t kMaxPageScriptBytes = 1024 * 1024;  // a script the page may run (the longest we run is 3 KB)
+constexpr std::size_t kMaxPageFeatureBytes = 4096;         // the feature names
+
+std::string answer_json(int status, const std::string& out, const std::string& err) {
+  return plat::dump_json(plat::Json{{"status", status}, {"out", out}, {"err", err}});
+}
 
 }  // namespace
 
-extern "C" const char* velith_run_script(const char* script, const char* features, double seed) {
+extern "C" {
+
+// The longest script the page may hand over, in UTF-8 bytes.
+std::size_t velith_run_script_max_bytes() { return kMaxPageScriptBytes; }
+
+// `script` holds `script_bytes` bytes (a NUL after them is not needed);
+// `features` is NUL-terminated. Returns the answer, valid until the next call.
+const char* velith_run_script_text(const char* script, std::size_t script_bytes, const char* features,
+                                   std::size_t feature_bytes, double seed) {
   static std::string answer;
+  if (script_bytes > kMaxPageScriptBytes || feature_bytes > kMaxPageFeatureBytes) {
+    const bool script_too_long = script_bytes > kMaxPageScriptBytes;
+    answer = answer_json(game::kScriptError, "",
+                         std::string(script_too_long ? "script" : "feature list") + " refused: " +
+                             std::to_string(script_too_long ? script_bytes : feature_bytes) +
+                             " bytes, at most " +
+                             std::to_string(script_too_long ? kMaxPageScriptBytes : kMaxPageFeatureBytes) +
+                             " bytes\n");
+    return answer.c_str();
+  }
   game::DriverOptions options;
   std::error_code ec;
   std::filesystem::remove_all(kScriptDataDir, ec);
   std::filesystem::create_directories(kScriptDataDir, ec);
   options.data_dir = kScriptDataDir;
-  std::istringstream names(features ? features : "");
+  std::istringstream names(features ? std::string(features, feature_bytes) : std::string());
   for (std::string name; names >> name;) options.features.push_back(name);
   if (std::isfinite(seed) && seed >= 0.0 && seed == std::floor(seed)) options.seed = static_cast<std::uint64_t>(seed);
-  std::istringstream in(script ? script : "");
+  std::istringstream in(script ? std::string(script, script_bytes) : std::string());
   std::ostringstream out, err;
   const int status = game::run_script_driver(options, in, out, err);
-  answer = plat::dump_json(plat::Json{{"status", status}, {"out", out.str()}, {"err", err.str()}});
+  answer = answer_json(status, out.str(), err.str());
   return answer.c_str();
 }
+
+}  // extern "C"
