@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include "game/course/procedural_spawner.h"
+#include "game/interface/screen_fonts.h"
 #include "platform/files.h"
 #include "platform/flags.h"
 #include "platform/log.h"
+#include "platform/text.h"
 #include "platform/ui/controls.h"
 
 namespace game {
@@ -20,6 +22,8 @@ RunScene* start_run_scene(plat::SceneTree& tree) {
   scene->set_name(kRunSceneName);
   scene->build_scene_tree();
   scene->start_up();
+  // Every font the screens use, now rather than in the frame that first shows it.
+  plat::bake_fonts(SCREEN_FONTS);
   return scene;
 }
 
