@@ -72,7 +72,8 @@ add_library(velith_driver STATIC
   ${CMAKE_SOURCE_DIR}/app/game_start.cpp
   ${CMAKE_SOURCE_DIR}/app/node_properties.cpp
   ${CMAKE_SOURCE_DIR}/app/game_node_properties.cpp
-  ${CMAKE_SOURCE_DIR}/app/script_driver.cpp)
+  ${CMAKE_SOURCE_DIR}/app/script_driver.cpp
+  ${CMAKE_SOURCE_DIR}/app/script_driver_streams.cpp)
 target_link_libraries(velith_driver PUBLIC velith_game velith_backend_headless)
 
 add_executable(velith ${CMAKE_SOURCE_DIR}/app/main.cpp)
@@ -81,6 +82,9 @@ target_link_libraries(velith PRIVATE velith_driver ${VELITH_APP_LIBS})
 add_executable(velith_demo ${CMAKE_SOURCE_DIR}/app/demo_main.cpp)
 target_link_libraries(velith_demo PRIVATE velith_backend_native velith_demo_scene)
 
+if(NOT VELITH_WEB)
+  target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/headless_program.cpp)
+endif()
 if(VELITH_WEB)
   # The page may run a script of the headless driver (app/web_script_bridge.cpp),
   # through Module.velith_run_script (app/web_script_bridge.js), which hands the

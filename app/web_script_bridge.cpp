@@ -16,12 +16,13 @@
 // 1.3 MB ran the stack pointer into the heap and trapped the module. A script
 // longer than kMaxPageScriptBytes, or features longer than
 // kMaxPageFeatureBytes, are refused with status 2 and a message.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
+#include "app/headless_program.h"
 #include "app/script_driver.h"
 #include "platform/json.h"
 
@@ -62,14 +63,28 @@ const char* velith_run_script_text(const char* script, std::size_t script_bytes,
   std::filesystem::remove_all(kScriptDataDir, ec);
   std::filesystem::create_directories(kScriptDataDir, ec);
   options.data_dir = kScriptDataDir;
-  std::istringstream names(features ? std::string(features, feature_bytes) : std::string());
-  for (std::string name; names >> name;) options.features.push_back(name);
+  const std::string_view names = features ? std::string_view(features, feature_bytes) : std::string_view();
+  for (std::size_t at = 0; at < names.size();) {  // names apart by spaces
+    const std::size_t end = std::min(names.find_first_of(" \t\n", at), names.size());
+    if (end > at) options.features.emplace_back(names.substr(at, end - at));
+    at = end + 1;
+  }
   if (std::isfinite(seed) && seed >= 0.0 && seed == std::floor(seed)) options.seed = static_cast<std::uint64_t>(seed);
-  std::istringstream in(script ? std::string(script, script_bytes) : std::string());
-  std::ostringstream out, err;
+  game::StringSource in(script ? std::string_view(script, script_bytes) : std::string_view());
+  game::StringSink out, err;
   const int status = game::run_script_driver(options, in, out, err);
-  answer = answer_json(status, out.str(), err.str());
+  answer = answer_json(status, out.text(), err.text());
   return answer.c_str();
 }
 
 }  // extern "C"
+
+namespace game {
+
+// The page has no command line, so no headless mode.
+int run_headless(const DriverOptions& /*driver*/, const std::string& /*script_path*/,
+                 int (*usage)(const std::string& why)) {
+  return usage("--headless runs in the desktop program only");
+}
+
+}  // namespace game

@@ -392,6 +392,18 @@ async function main() {
       .waitForFunction((n) => (Module.velithFrames | 0) >= n + 30, framesBefore, { timeout: timeoutMs })
       .then(() => true, () => false);
     check(moreFrames, "frames keep coming", `stuck at ${await page.evaluate(() => Module.velithFrames | 0)}`);
+    // The main menu stands still: its frames keep the picture on the canvas and draw nothing.
+    const still = await page.evaluate(() => new Promise((resolve) => {
+      const at = () => [Module.velithFrames | 0, Module.velithDrawnFrames | 0];
+      const [frames0, drawn0] = at();
+      const wait = () => {
+        const [frames, drawn] = at();
+        if (frames >= frames0 + 30) resolve({ frames: frames - frames0, drawn: drawn - drawn0 });
+        else requestAnimationFrame(wait);
+      };
+      wait();
+    }));
+    check(still.drawn <= 2, "an unchanged frame is not drawn again", `${still.drawn} of ${still.frames} menu frames drew`);
 
     const canvasBox = await page.locator("#canvas").boundingBox();
     const centred = canvasBox && Math.abs(canvasBox.y + canvasBox.height / 2 - 400) <= 1;
@@ -414,6 +426,16 @@ async function main() {
       .then(() => true, () => false);
     const lastKey = await page.evaluate(() => Module.velithLastKey || "");
     check(keyArrived && lastKey === "SPACE", "a key press reaches the program", `last key "${lastKey}"`);
+    // A run moves: its frames draw.
+    const moving = await page.evaluate(() => new Promise((resolve) => {
+      const frames0 = Module.velithFrames | 0, drawn0 = Module.velithDrawnFrames | 0;
+      const wait = () => {
+        if ((Module.velithFrames | 0) >= frames0 + 30) resolve({ frames: (Module.velithFrames | 0) - frames0, drawn: (Module.velithDrawnFrames | 0) - drawn0 });
+        else requestAnimationFrame(wait);
+      };
+      wait();
+    }));
+    check(moving.drawn >= moving.frames - 2, "a run's changing frames are drawn", `${moving.drawn} of ${moving.frames} run frames drew`);
 
     await page.keyboard.press("NumpadEnter");
     await page.waitForFunction((n) => (Module.velithKeyCount | 0) > n + 1, keysBefore, { timeout: timeoutMs })
