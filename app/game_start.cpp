@@ -2,12 +2,15 @@
 
 #include "app/script_driver.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 #include "game/course/procedural_spawner.h"
+#include "game/interface/screen_fonts.h"
 #include "platform/files.h"
 #include "platform/flags.h"
 #include "platform/log.h"
+#include "platform/text.h"
 #include "platform/ui/controls.h"
 
 namespace game {
@@ -20,6 +23,8 @@ RunScene* start_run_scene(plat::SceneTree& tree) {
   scene->set_name(kRunSceneName);
   scene->build_scene_tree();
   scene->start_up();
+  // Every font the screens use, now rather than in the frame that first shows it.
+  plat::bake_fonts(SCREEN_FONTS);
   return scene;
 }
 
@@ -81,9 +86,9 @@ class DriverEnvironment {
 // answers on standard output stay one JSON value a line.
 class LogToErrorStream {
  public:
-  explicit LogToErrorStream(std::ostream& err) {
+  explicit LogToErrorStream(TextSink& err) {
     plat::set_log_sink([&err](plat::LogLevel level, std::string_view text) {
-      err << (level == plat::LogLevel::Warning ? "WARNING: " : "") << text << '\n';
+      err.write(std::string(level == plat::LogLevel::Warning ? "WARNING: " : "") + std::string(text) + "\n");
     });
   }
   ~LogToErrorStream() { plat::set_log_sink({}); }
@@ -93,8 +98,7 @@ class LogToErrorStream {
 
 }  // namespace
 
-int run_script_driver(const DriverOptions& options, std::istream& script, std::ostream& out,
-                      std::ostream& err) {
+int run_script_driver(const DriverOptions& options, ScriptSource& script, TextSink& out, TextSink& err) {
   plat::HeadlessApp app;
   // The developer feature is read when the scene is constructed: set flags first.
   DriverEnvironment environment(options);
@@ -104,17 +108,21 @@ int run_script_driver(const DriverOptions& options, std::istream& script, std::o
     scene->run_modifier_rng.seed(*options.seed);
     scene->upgrade_rng.seed(*options.seed);
   }
-  std::ofstream admission_log;
+  const auto cannot_write_log = [&] {
+    err.write("cannot write the admission log " + options.admission_log + "\n");
+    return kScriptError;
+  };
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> admission_log(nullptr, &std::fclose);
+  bool admission_log_failed = false;
   if (!options.admission_log.empty()) {
-    admission_log.open(options.admission_log, std::ios::out | std::ios::trunc);
+    admission_log.reset(std::fopen(options.admission_log.c_str(), "wb"));
     auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get());
-    if (!admission_log || !course) {
-      err << "cannot write the admission log " << options.admission_log << "\n";
-      return kScriptError;
-    }
-    course->admission_observer = [&admission_log, &app](const EncounterPlan& plan, const RuntimeAdmission& record) {
+    if (!admission_log || !course) return cannot_write_log();
+    course->admission_observer = [&admission_log, &admission_log_failed, &app](const EncounterPlan& plan,
+                                                                                const RuntimeAdmission& record) {
       const plat::Json line{{"step", app.steps_run()}, {"plan", plan.to_json()}, {"admission", record.to_json()}};
-      admission_log << plat::dump_json(line) << '\n';
+      const std::string text = plat::dump_json(line) + "\n";
+      if (std::fwrite(text.data(), 1, text.size(), admission_log.get()) != text.size()) admission_log_failed = true;
     };
   }
   RunSceneTarget target(*scene);
@@ -122,9 +130,9 @@ int run_script_driver(const DriverOptions& options, std::istream& script, std::o
   // A save the last step asked for, written while the script's data folder still stands.
   scene->_flush_requested_progress_save();
   if (auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get())) course->admission_observer = nullptr;
-  if (admission_log.is_open() && !admission_log.flush()) {
-    err << "cannot write the admission log " << options.admission_log << "\n";
-    return kScriptError;
+  if (admission_log) {
+    const bool flushed = std::fflush(admission_log.get()) == 0 && !std::ferror(admission_log.get());
+    if (std::fclose(admission_log.release()) != 0 || !flushed || admission_log_failed) return cannot_write_log();
   }
   return status;
 }

@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <string_view>
 
 #include "app/game_start.h"
+#include "app/headless_program.h"
 #include "app/script_driver.h"
 #include "platform/app.h"
 #include "platform/files.h"
@@ -25,22 +23,6 @@ int usage(const std::string& why) {
                "       velith --headless [--data-dir DIR] [--feature NAME]... [--seed N] [--script FILE] [--admission-log FILE]\n",
                why.c_str());
   return 2;
-}
-
-// The headless program's script: the file, or standard input. Both are read
-// through a file stream where the system has /dev/stdin, so that a failed
-// read (a folder given as input, a failing disk) is told apart from the end.
-int run_headless(const game::DriverOptions& driver, const std::string& script_path) {
-  const std::string path = script_path.empty() ? "/dev/stdin" : script_path;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    return usage((script_path.empty() ? std::string("standard input") : "script " + script_path) + " is a folder");
-  std::ifstream script(path, std::ios::binary);
-  if (!script) {
-    if (script_path.empty()) return game::run_script_driver(driver, std::cin, std::cout, std::cerr);
-    return usage("cannot open script " + script_path);
-  }
-  return game::run_script_driver(driver, script, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -83,7 +65,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (headless) return run_headless(driver, script_path);
+  if (headless) return game::run_headless(driver, script_path, usage);
   if (!script_path.empty()) return usage("--script needs --headless");
   if (driver.seed) return usage("--seed needs --headless");
   if (!driver.admission_log.empty()) return usage("--admission-log needs --headless");

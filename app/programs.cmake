@@ -72,7 +72,8 @@ add_library(velith_driver STATIC
   ${CMAKE_SOURCE_DIR}/app/game_start.cpp
   ${CMAKE_SOURCE_DIR}/app/node_properties.cpp
   ${CMAKE_SOURCE_DIR}/app/game_node_properties.cpp
-  ${CMAKE_SOURCE_DIR}/app/script_driver.cpp)
+  ${CMAKE_SOURCE_DIR}/app/script_driver.cpp
+  ${CMAKE_SOURCE_DIR}/app/script_driver_streams.cpp)
 target_link_libraries(velith_driver PUBLIC velith_game velith_backend_headless)
 
 add_executable(velith ${CMAKE_SOURCE_DIR}/app/main.cpp)
@@ -81,11 +82,18 @@ target_link_libraries(velith PRIVATE velith_driver ${VELITH_APP_LIBS})
 add_executable(velith_demo ${CMAKE_SOURCE_DIR}/app/demo_main.cpp)
 target_link_libraries(velith_demo PRIVATE velith_backend_native velith_demo_scene)
 
+if(NOT VELITH_WEB)
+  target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/headless_program.cpp)
+endif()
 if(VELITH_WEB)
-  # The page may run a script of the headless driver (app/web_script_bridge.cpp).
+  # The page may run a script of the headless driver (app/web_script_bridge.cpp),
+  # through Module.velith_run_script (app/web_script_bridge.js), which hands the
+  # texts over in the heap.
   target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/web_script_bridge.cpp)
-  target_link_options(velith PRIVATE "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script"
-    "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall")
+  target_link_options(velith PRIVATE
+    "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script_text,_velith_run_script_max_bytes,_malloc,_free"
+    "SHELL:--post-js ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js")
+  set_property(TARGET velith APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js)
   set_target_properties(velith PROPERTIES OUTPUT_NAME index SUFFIX ".js")
   set_target_properties(velith_demo PROPERTIES SUFFIX ".js")
   foreach(program velith velith_demo)

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <istream>
-#include <ostream>
 
 #include "app/node_properties.h"
 #include "game/run/operation_arguments.h"
@@ -86,7 +84,7 @@ bool split_words(std::string_view line, std::vector<std::string>& words, std::st
 
 class Interpreter {
  public:
-  Interpreter(plat::HeadlessApp& app, ScriptTarget& target, std::ostream& out)
+  Interpreter(plat::HeadlessApp& app, ScriptTarget& target, TextSink& out)
       : app_(app), target_(target), out_(out) {}
 
   // Runs one command; false with `error` set when the line is bad.
@@ -157,7 +155,7 @@ class Interpreter {
       if (!v) return fail(error, "unknown field " + in_quotes(w[i]));
       line[w[i]] = std::move(*v);
     }
-    out_ << plat::dump_json(line) << '\n';
+    answer(plat::dump_json(line));
     return true;
   }
 
@@ -175,7 +173,7 @@ class Interpreter {
       if (!v) return fail(error, "unknown property " + in_quotes(name) + " of node " + in_quotes(w[1]) + " (" + n->type_name() + ")");
       line[name] = std::move(*v);
     }
-    out_ << plat::dump_json(line) << '\n';
+    answer(plat::dump_json(line));
     return true;
   }
 
@@ -206,21 +204,26 @@ class Interpreter {
   bool status(const std::vector<std::string>& w, std::string& error) {
     if (w.size() != 1) return fail(error, "status takes no arguments");
     const std::optional<std::string> text = target_.status_text();
-    out_ << plat::dump_json(text ? plat::Json(*text) : plat::Json(nullptr)) << '\n';
+    answer(plat::dump_json(text ? plat::Json(*text) : plat::Json(nullptr)));
     return true;
   }
 
   plat::HeadlessApp& app_;
   ScriptTarget& target_;
-  std::ostream& out_;
+  void answer(std::string line) {
+    line += '\n';
+    out_.write(line);
+  }
+
+  TextSink& out_;
   std::vector<plat::Key> pending_up_;  // tapped keys, released after the next step
 };
 
 enum class LineRead { Line, End, TooLong, ReadError };
 
-// One line without its newline. A stream fails a read by setting badbit (a
-// file stream does when the system's read fails), which is not the end.
-LineRead read_line(std::istream& in, std::string& line) {
+// One line without its newline. A source fails a read (a file stream does
+// when the system's read fails), which is not the end.
+LineRead read_line(ScriptSource& in, std::string& line) {
   line.clear();
   char c = 0;
   while (in.get(c)) {
@@ -228,14 +231,13 @@ LineRead read_line(std::istream& in, std::string& line) {
     if (line.size() == kMaxLineBytes) return LineRead::TooLong;
     line.push_back(c);
   }
-  if (in.bad()) return LineRead::ReadError;
+  if (in.failed()) return LineRead::ReadError;
   return line.empty() ? LineRead::End : LineRead::Line;  // the last line may lack its newline
 }
 
 }  // namespace
 
-int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& script, std::ostream& out,
-               std::ostream& err) {
+int run_script(plat::HeadlessApp& app, ScriptTarget& target, ScriptSource& script, TextSink& out, TextSink& err) {
   Interpreter interpreter(app, target, out);
   std::string line;
   std::int64_t number = 0;
@@ -256,7 +258,7 @@ int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& scrip
       continue;
     }
     out.flush();
-    err << "line " << number << ": " << error << '\n';
+    err.write("line " + std::to_string(number) + ": " + error + "\n");
     err.flush();
     return kScriptError;
   }

@@ -16,7 +16,7 @@
 // arguments, a line longer than kMaxLineBytes) and a failed read are reported
 // as "line N: <reason>" on the error stream and end the script with status 2;
 // nothing after them runs. Script words repeated in a reason are cut to their
-// first 80 bytes and "...".
+// first 80 bytes and "...", with control bytes shown escaped (echo_text).
 #pragma once
 
 #include <cstddef>
@@ -54,6 +54,48 @@ struct DriverOptions {
   std::string admission_log;
 };
 
+// Where a script's text comes from and where its answers go. The driver
+// itself uses no iostreams (the web build links none of their locale
+// machinery); the desktop program and the tests use the stream forms below,
+// defined in app/script_driver_streams.cpp.
+class ScriptSource {
+ public:
+  virtual ~ScriptSource() = default;
+  // The next byte; false at the end, or when reading failed (then failed()).
+  virtual bool get(char& c) = 0;
+  virtual bool failed() const { return false; }
+};
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void write(std::string_view text) = 0;
+  virtual void flush() {}
+};
+
+// A script held in memory.
+class StringSource : public ScriptSource {
+ public:
+  explicit StringSource(std::string_view text) : text_(text) {}
+  bool get(char& c) override {
+    if (at_ >= text_.size()) return false;
+    c = text_[at_++];
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+// Answers collected in memory.
+class StringSink : public TextSink {
+ public:
+  void write(std::string_view text) override { text_.append(text); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
 // What a script acts on: the run scene in the program, a stand-in in tests.
 class ScriptTarget {
  public:
@@ -69,6 +111,8 @@ class ScriptTarget {
 
 // Runs the commands of `script` against `target`, stepping `app`. Returns
 // kScriptOk, or kScriptError after reporting the bad line on `err`.
+int run_script(plat::HeadlessApp& app, ScriptTarget& target, ScriptSource& script, TextSink& out, TextSink& err);
+// The same on streams (app/script_driver_streams.cpp).
 int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& script, std::ostream& out,
                std::ostream& err);
 
@@ -78,6 +122,8 @@ int run_script(plat::HeadlessApp& app, ScriptTarget& target, std::istream& scrip
 // commands' answers: the game's log lines go to the error stream meanwhile. Runtime features and the data folder
 // override are cleared again on return, so runs in one process stay apart.
 // Defined in game_start.cpp, next to the start-up it shares.
+int run_script_driver(const DriverOptions& options, ScriptSource& script, TextSink& out, TextSink& err);
+// The same on streams (app/script_driver_streams.cpp).
 int run_script_driver(const DriverOptions& options, std::istream& script, std::ostream& out,
                       std::ostream& err);
 

@@ -5,37 +5,86 @@
 // builds are held to the same answers. The live game is not touched: the
 // call runs between two of its frames.
 //
-// From the page: Module.ccall("velith_run_script", "string",
-//                             ["string", "string", "number"], [script, features, seed])
-// features: feature names separated by spaces; seed: a whole number, or -1 for none.
-// The answer is one JSON object: {"status": 0 or 2, "out": "...", "err": "..."}.
+// From the page: Module.velith_run_script(script, features, seed)
+// (app/web_script_bridge.js), which copies the texts into the heap and calls
+// velith_run_script_text below. features: feature names separated by spaces;
+// seed: a whole number, or -1 for none. The answer is one JSON text:
+// {"status": 0 or 2, "out": "...", "err": "..."}.
+//
+// The texts never go through emscripten's ccall: it copies a string argument
+// onto the wasm stack (5 MiB here) at four bytes a character, so a script of
+// 1.3 MB ran the stack pointer into the heap and trapped the module. A script
+// longer than kMaxPageScriptBytes, or features longer than
+// kMaxPageFeatureBytes, are refused with status 2 and a message.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
+#include "app/headless_program.h"
 #include "app/script_driver.h"
 #include "platform/json.h"
 
 namespace {
 
 constexpr const char* kScriptDataDir = "/tmp/velith-script-data";  // in the page's memory, never saved
+constexpr std::size_t kMaxPageScriptBytes = 1024 * 1024;  // a script the page may run (the longest we run is 3 KB)
+constexpr std::size_t kMaxPageFeatureBytes = 4096;         // the feature names
+
+std::string answer_json(int status, const std::string& out, const std::string& err) {
+  return plat::dump_json(plat::Json{{"status", status}, {"out", out}, {"err", err}});
+}
 
 }  // namespace
 
-extern "C" const char* velith_run_script(const char* script, const char* features, double seed) {
+extern "C" {
+
+// The longest script the page may hand over, in UTF-8 bytes.
+std::size_t velith_run_script_max_bytes() { return kMaxPageScriptBytes; }
+
+// `script` holds `script_bytes` bytes (a NUL after them is not needed);
+// `features` is NUL-terminated. Returns the answer, valid until the next call.
+const char* velith_run_script_text(const char* script, std::size_t script_bytes, const char* features,
+                                   std::size_t feature_bytes, double seed) {
   static std::string answer;
+  if (script_bytes > kMaxPageScriptBytes || feature_bytes > kMaxPageFeatureBytes) {
+    const bool script_too_long = script_bytes > kMaxPageScriptBytes;
+    answer = answer_json(game::kScriptError, "",
+                         std::string(script_too_long ? "script" : "feature list") + " refused: " +
+                             std::to_string(script_too_long ? script_bytes : feature_bytes) +
+                             " bytes, at most " +
+                             std::to_string(script_too_long ? kMaxPageScriptBytes : kMaxPageFeatureBytes) +
+                             " bytes\n");
+    return answer.c_str();
+  }
   game::DriverOptions options;
   std::error_code ec;
   std::filesystem::remove_all(kScriptDataDir, ec);
   std::filesystem::create_directories(kScriptDataDir, ec);
   options.data_dir = kScriptDataDir;
-  std::istringstream names(features ? features : "");
-  for (std::string name; names >> name;) options.features.push_back(name);
+  const std::string_view names = features ? std::string_view(features, feature_bytes) : std::string_view();
+  for (std::size_t at = 0; at < names.size();) {  // names apart by spaces
+    const std::size_t end = std::min(names.find_first_of(" \t\n", at), names.size());
+    if (end > at) options.features.emplace_back(names.substr(at, end - at));
+    at = end + 1;
+  }
   if (std::isfinite(seed) && seed >= 0.0 && seed == std::floor(seed)) options.seed = static_cast<std::uint64_t>(seed);
-  std::istringstream in(script ? script : "");
-  std::ostringstream out, err;
+  game::StringSource in(script ? std::string_view(script, script_bytes) : std::string_view());
+  game::StringSink out, err;
   const int status = game::run_script_driver(options, in, out, err);
-  answer = plat::dump_json(plat::Json{{"status", status}, {"out", out.str()}, {"err", err.str()}});
+  answer = answer_json(status, out.text(), err.text());
   return answer.c_str();
 }
+
+}  // extern "C"
+
+namespace game {
+
+// The page has no command line, so no headless mode.
+int run_headless(const DriverOptions& /*driver*/, const std::string& /*script_path*/,
+                 int (*usage)(const std::string& why)) {
+  return usage("--headless runs in the desktop program only");
+}
+
+}  // namespace game

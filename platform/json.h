@@ -5,6 +5,15 @@
 // getters check the type before reading: a missing key or a wrong type gives
 // the fallback, never an abort. Objects keep their key order (ordered_json),
 // so a file read and written back keeps its layout.
+//
+// Text from outside (a save file, a tool's input, a script's answer) is held
+// to two limits as it is read, so that no input can exhaust the stack or the
+// clock: containers nest at most kMaxJsonDepth deep (deeper text is refused as
+// Malformed before any value is built, and every recursive walk of a parsed
+// value, dump_json's included, stays within that depth), and an object's keys
+// are inserted in constant time each (a hash index beside the ordered list),
+// so parsing takes time linear in the text. A key given twice keeps its first
+// place and takes its last value, as nlohmann's own parser does.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +26,14 @@ namespace plat {
 
 using Json = nlohmann::ordered_json;
 
+// Containers (arrays and objects) open at once at most; the game's deepest
+// record nests 4 deep.
+inline constexpr int kMaxJsonDepth = 256;
+
 enum class JsonError {
   None,
-  Malformed,  // not JSON at all (or trailing garbage)
+  Malformed,  // not JSON at all, trailing garbage, nested deeper than
+              // kMaxJsonDepth, or a number too large for a double
   NotObject,  // valid JSON, but the top level is not an object
 };
 
@@ -27,7 +41,8 @@ struct JsonParseResult {
   bool ok = false;
   Json value;         // discarded (null) unless ok
   JsonError error_kind = JsonError::None;
-  std::string error;  // readable reason, empty when ok
+  std::string error;  // readable reason, empty when ok; a number out of range
+                      // and too deep a nesting name their place ("/hazards/0/origin")
 };
 
 JsonParseResult parse_json(std::string_view text);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -180,6 +181,8 @@ struct TextState {
   FontFile regular;
   FontFile bold;
   std::map<std::pair<int, bool>, std::unique_ptr<Font>> fonts;
+  std::vector<FontKey> asked;  // by Font::get, in order, each once
+  bool startup_baked = false;  // bake_fonts has run: a later bake is worth a warning
   TextState() {
     regular.path = VELITH_FONT_PATH;
     bold.path = VELITH_FONT_BOLD_PATH;
@@ -308,13 +311,34 @@ struct Font::Baked {
 Font::Font(int size_px, bool bold) : size_(size_px), bold_(bold) {}
 Font::~Font() = default;
 
-Font& Font::get(int size_px, bool bold) {
-  const int size = std::clamp(size_px, kMinFontSize, kMaxFontSize);
-  auto& fonts = text_state().fonts;
-  auto& slot = fonts[{size, bold}];
+namespace {
+
+Font& font_slot(int size, bool bold) {
+  auto& slot = text_state().fonts[{size, bold}];
   if (!slot) slot = std::make_unique<Font>(size, bold);
   return *slot;
 }
+
+}  // namespace
+
+Font& Font::get(int size_px, bool bold) {
+  const int size = std::clamp(size_px, kMinFontSize, kMaxFontSize);
+  std::vector<FontKey>& asked = text_state().asked;
+  const FontKey key{size, bold};
+  if (std::find(asked.begin(), asked.end(), key) == asked.end()) asked.push_back(key);
+  return font_slot(size, bold);
+}
+
+void bake_fonts(const FontKey* keys, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    font_slot(std::clamp(keys[i].size_px, kMinFontSize, kMaxFontSize), keys[i].bold).prepare();
+  text_state().startup_baked = true;
+}
+
+std::vector<FontKey> fonts_asked() { return text_state().asked; }
+void forget_fonts_asked() { text_state().asked.clear(); }
+
+void Font::prepare() const { baked(); }
 
 Font::Baked* Font::baked() const {
   TextState& st = text_state();
@@ -338,6 +362,9 @@ Font::Baked* Font::baked() const {
   for (char32_t cp : kPreloadedSymbols) b->glyph(cp);
   b->upload();
   baked_ = std::move(b);
+  if (st.startup_baked)
+    log_warning("text: the " + std::to_string(size_) + " px" + (bold_ ? " bold" : "") +
+                " font was baked during play, a frame's time; bake it at start-up");
   return baked_.get();
 }
 
@@ -454,6 +481,7 @@ void set_font_files(std::string regular_path, std::string bold_path) {
   }
   st.regular = {};
   st.bold = {};
+  st.startup_baked = false;  // the atlases are gone; the next bake_fonts makes them again
   st.regular.path = std::move(regular_path);
   st.bold.path = std::move(bold_path);
   if (st.mode == TextMode::Baked && !load_font_file(st.regular)) st.mode = TextMode::Fixed;

@@ -22,6 +22,7 @@
 // characters take no space.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,10 +43,34 @@ TextMode text_mode();
 
 // Font files for Baked mode; defaults are the CMake paths. Changing them drops
 // every baked atlas (meshes drawn before then must be redrawn) and reloads on
-// next use in Baked mode.
+// next use in Baked mode; bake_fonts then counts as not run.
 void set_font_files(std::string regular_path, std::string bold_path);
 
 inline constexpr char32_t kEllipsis = U'\u2026';
+
+// A font as the screens ask for it: a pixel size and a weight.
+struct FontKey {
+  int size_px = 0;
+  bool bold = false;
+  friend bool operator==(const FontKey&, const FontKey&) = default;
+  friend auto operator<=>(const FontKey&, const FontKey&) = default;
+};
+
+// Baking an atlas takes milliseconds (a 9.6 ms frame for the first Artifact
+// offer, once), so a program bakes every font its screens use at start-up:
+// bake_fonts bakes each key's atlas now (in Baked mode; in Fixed mode there is
+// nothing to bake) and from then on a font baked later logs a warning naming
+// its size, so a size missing from the program's list shows in the log.
+void bake_fonts(const FontKey* keys, std::size_t count);
+template <std::size_t N>
+void bake_fonts(const FontKey (&keys)[N]) {
+  bake_fonts(keys, N);
+}
+// Every key Font::get was asked for since the last forget_fonts_asked (or the
+// program's start), in order; bake_fonts asks for none. Tests hold the
+// screens' asks to the program's start-up list with it.
+std::vector<FontKey> fonts_asked();
+void forget_fonts_asked();
 
 class Font {
  public:
@@ -66,6 +91,8 @@ class Font {
   // the atlas texture, Fixed ones plain boxes on the white texture.
   void draw(Mesh& mesh, Vec2 top_left, std::string_view utf8, Color color) const;
 
+  // Bakes the atlas now when the metrics are Baked (a no-op in Fixed mode).
+  void prepare() const;
   // The atlas page textures baked so far (empty in Fixed mode).
   std::vector<TextureId> atlas_textures() const;
   // Whether this code point has a glyph in the font file (Fixed: always).

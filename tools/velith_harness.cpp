@@ -18,8 +18,16 @@
 // Checks share the spawner, as a harness in the game would: a window or a
 // sequence leaves its patterns, profile and pattern counter for the next.
 // A check that refuses is an ordinary answer (status 0); input that is not a
-// request (not JSON, an unknown check, an argument of the wrong type) or a bad
-// command line is an error on standard error (status 2), and nothing runs.
+// request (not JSON, an unknown check, an argument of the wrong type, past one
+// of the bounds below) or a bad command line is an error on standard error
+// (status 2), and nothing runs.
+//
+// Bounds, so that no input runs for minutes or allocates without end:
+//   kMaxRequests requests in one list; "count" of plan_sequence at most
+//   kMaxPlanCount; "sequence" at most kMaxSequenceNames names (laying costs
+//   grow with the square of the names, and a longer window already exceeds the
+//   certifier's 12,000-frame budget); "lanes" at most kMaxLanes heights; JSON
+//   nested at most plat::kMaxJsonDepth deep.
 #include <cstdint>
 #include <iostream>
 #include <limits>
@@ -35,7 +43,24 @@ namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 2;
-constexpr const char* kUsage = "usage: velith-harness [FILE]";
+const std::string kUsage = "usage: velith-harness [FILE]";
+
+
+// Bounds of one input.
+constexpr std::size_t kMaxRequests = 1000;
+constexpr std::int64_t kMaxPlanCount = 100'000;   // patterns one plan_sequence selects
+constexpr std::size_t kMaxSequenceNames = 64;     // patterns one severe_sequence lays
+constexpr std::size_t kMaxLanes = 1000;           // lane heights of one request
+
+std::string help() {
+  return kUsage +
+         "\nRuns the certification checks of one JSON request, or a list of them (FILE, or standard\n"
+         "input), and prints one report a line. Refused with exit status 2, before anything runs:\n"
+         "more than " + std::to_string(kMaxRequests) + " requests; a plan_sequence \"count\" over " +
+         std::to_string(kMaxPlanCount) + "; a \"sequence\" of more than " + std::to_string(kMaxSequenceNames) +
+         " names;\nmore than " + std::to_string(kMaxLanes) + " \"lanes\"; JSON nested deeper than " +
+         std::to_string(plat::kMaxJsonDepth) + " levels, or a number too large for a double.";
+}
 
 // Defaults of absent arguments.
 constexpr std::int64_t kDefaultStage = 1;
@@ -66,6 +91,13 @@ class Arguments {
     if (!v->is_number()) return fail(key, "a number"), fallback;
     return v->get<double>();
   }
+  // A whole number from 0 to `most`.
+  std::int64_t count(const char* key, std::int64_t most) {
+    const std::int64_t n = whole(key, 0);
+    if (error_.empty() && (n < 0 || n > most))
+      fail(key, "from 0 to " + std::to_string(most) + " (it is " + std::to_string(n) + ")");
+    return n;
+  }
   std::int64_t whole(const char* key, std::int64_t fallback) {
     const plat::Json* v = find(key);
     if (!v) return fallback;
@@ -74,11 +106,12 @@ class Arguments {
       return fail(key, "a whole number"), fallback;
     return v->get<std::int64_t>();
   }
-  std::vector<double> numbers(const char* key) {
+  std::vector<double> numbers(const char* key, std::size_t most) {
     std::vector<double> out;
     const plat::Json* v = find(key);
     if (!v) return out;
     if (!v->is_array()) return fail(key, "a list of numbers"), out;
+    if (v->size() > most) return too_many(key, v->size(), most), out;
     for (const plat::Json& item : *v) {
       if (!item.is_number()) return fail(key, "a list of numbers"), std::vector<double>{};
       out.push_back(item.get<double>());
@@ -87,11 +120,12 @@ class Arguments {
   }
   // Each entry taken as text: a name, or the JSON text of anything else
   // (which then names no pattern).
-  std::vector<std::string> names(const char* key) {
+  std::vector<std::string> names(const char* key, std::size_t most) {
     std::vector<std::string> out;
     const plat::Json* v = find(key);
     if (!v) return out;
     if (!v->is_array()) return fail(key, "a list"), out;
+    if (v->size() > most) return too_many(key, v->size(), most), out;
     for (const plat::Json& item : *v) out.push_back(item.is_string() ? item.get<std::string>() : plat::dump_json(item));
     return out;
   }
@@ -115,6 +149,9 @@ class Arguments {
     if (!error_.empty()) return nullptr;
     const auto it = request_.find(key);
     return it == request_.end() ? nullptr : &*it;
+  }
+  void too_many(const char* key, std::size_t have, std::size_t most) {
+    fail(key, "at most " + std::to_string(most) + " long (it holds " + std::to_string(have) + ")");
   }
   void fail(const char* key, const std::string& what) {
     if (error_.empty()) error_ = std::string("\"") + key + "\" must be " + what;
@@ -147,17 +184,17 @@ bool read_request(const plat::Json& value, Request& out, std::string& error) {
   out.stage = a.whole("stage", kDefaultStage);
   out.tier_id = a.text("tier_id");
   out.seed = a.whole("seed", 0);
-  out.lanes = a.numbers("lanes");
+  out.lanes = a.numbers("lanes", kMaxLanes);
   out.forward_speed = a.number("forward_speed", kDefaultForwardSpeed);
   out.vertical_speed = a.number("vertical_speed", kDefaultVerticalSpeed);
-  out.sequence = a.names("sequence");
+  out.sequence = a.names("sequence", kMaxSequenceNames);
   out.tier_profile = a.tier_profile("tier_profile");
   out.player_state = a.player_state("player_state");
   out.matrix_schema = a.text("matrix_schema");
   out.source_base_commit = a.text("source_base_commit");
   out.player_version_label = a.text("player_version_label");
   out.distance = a.whole("distance", 0);
-  out.count = a.whole("count", 0);
+  out.count = a.count("count", kMaxPlanCount);
   error = a.error();
   if (!error.empty()) return false;
   static const char* const kChecks[] = {"pattern_window", "severe_sequence", "timing_rotor",
@@ -204,11 +241,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << "\n";
+      std::cout << help() << "\n";
       return kExitOk;
     }
     if (arg.size() > 1 && arg[0] == '-') return refuse("unknown option '" + arg + "'\n" + kUsage);
-    if (!path.empty()) return refuse("one request file at most\n" + std::string(kUsage));
+    if (!path.empty()) return refuse("one request file at most\n" + kUsage);
     path = arg;
   }
 
@@ -218,6 +255,9 @@ int main(int argc, char** argv) {
   const plat::JsonParseResult parsed = plat::parse_json(text);
   if (!parsed.ok) return refuse("the input is not JSON: " + parsed.error);
   const plat::Json list = parsed.value.is_array() ? parsed.value : plat::Json::array({parsed.value});
+  if (list.size() > kMaxRequests)
+    return refuse("at most " + std::to_string(kMaxRequests) + " requests in one input (it holds " +
+                  std::to_string(list.size()) + ")");
   std::vector<Request> requests(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     std::string error;

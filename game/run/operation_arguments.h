@@ -36,7 +36,10 @@ std::string_view describe(WholeNumberError error);
 inline constexpr std::size_t kEchoBytes = 80;  // bytes of a script word repeated in a message
 
 // `text` for a message: whole when short, else its first kEchoBytes bytes
-// (never half a UTF-8 character) followed by "...".
+// (never half a UTF-8 character) followed by "...". Nothing in it can steer a
+// terminal: control bytes (below 0x20 and 0x7F), the C1 controls (U+0080 to
+// U+009F) and bytes of no UTF-8 character are shown as \xNN, and a backslash
+// as \\; other characters stay as they are.
 std::string echo_text(std::string_view text);
 
 }  // namespace game

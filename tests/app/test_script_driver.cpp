@@ -150,6 +150,16 @@ TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
       {"print " + long_word + "\n", "line 1: unknown field '" + echo + "'\n"},
       {"key W " + long_word + "\n", "line 1: unknown key action '" + echo + "' (down, up or tap)\n"},
       {"call " + long_word + "\n", "line 1: unknown operation '" + echo + "'\n"},
+      // ... and show no control byte raw.
+      {"\x1b[2Jfly\n", "line 1: unknown command '\\x1b[2Jfly'\n"},
+      {"print \x1b]0;x\x07\n", "line 1: unknown field '\\x1b]0;x\\x07'\n"},
+      {"key \x1b[31m down\n", "line 1: unknown key '\\x1b[31m'\n"},
+      {"node \"\x1b[8m hidden\"\n", "line 1: unknown node '\\x1b[8m hidden'\n"},
+      {std::string(game::kMaxLineBytes + 1, '\x1b'), "line 1: longer than 65536 bytes: '" + [] {
+         std::string s;
+         for (std::size_t i = 0; i < game::kEchoBytes; ++i) s += "\\x1b";
+         return s + "...";
+       }() + "'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script.substr(0, 40));

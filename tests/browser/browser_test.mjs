@@ -12,7 +12,8 @@
 // Last, the page runs the course's determinism script
 // (tests/scenarios/scripts/course_determinism.script) through the script driver
 // the web build exposes, and its answers must be the desktop program's, line
-// for line: the two builds lay the same course for the same seed and play.
+// for line: the two builds lay the same course for the same seed and play;
+// and the hook refuses a script over its bound without harm to the game.
 //
 // usage: node browser_test.mjs [BUILD_DIR]     (default: ../../build-web)
 // env:   CHROMIUM=/path/to/chromium            (default: chromium on PATH)
@@ -303,6 +304,36 @@ async function checkSavedProgress(page, url) {
 
 // --- The test -----------------------------------------------------------------------------------
 
+// The page's script hook takes a script of any length without harm: one of
+// 1.3 MB (which, copied onto the wasm stack, once trapped the module and left
+// the game deaf to keys) is refused with a message, one just under the bound
+// runs, and the game still takes keys afterwards.
+async function checkScriptBounds(page) {
+  const answers = await page.evaluate(() => {
+    const most = Module._velith_run_script_max_bytes();
+    const lines = (bytes) => "# filler line\n".repeat(Math.floor(bytes / 14));
+    const run = (script) => {
+      try {
+        return JSON.parse(Module.velith_run_script(script, "", -1));
+      } catch (e) {
+        return { status: -1, err: String(e) };
+      }
+    };
+    return { most, over: run(lines(1300000)), under: run(lines(most - 100) + "status\n") };
+  });
+  check(answers.most === 1048576, "the page states its script bound", `${answers.most}`);
+  check(answers.over.status === 2 && /script refused: 1299998 bytes, at most 1048576 bytes/.test(answers.over.err),
+        "a script of 1.3 MB is refused with a message", JSON.stringify(answers.over).slice(0, 200));
+  check(answers.under.status === 0 && answers.under.out.trim().length > 0, "a script just under the bound runs",
+        JSON.stringify(answers.under).slice(0, 200));
+  const keysBefore = await page.evaluate(() => Module.velithKeyCount | 0);
+  await page.keyboard.press("Space");
+  const keyArrived = await page
+    .waitForFunction((n) => (Module.velithKeyCount | 0) > n, keysBefore, { timeout: timeoutMs })
+    .then(() => true, () => false);
+  check(keyArrived, "the game still takes keys after the refused script");
+}
+
 async function main() {
   for (const name of ["index.html", "index.js", "index.wasm"]) {
     if (!fs.existsSync(path.join(buildDir, name))) {
@@ -361,6 +392,18 @@ async function main() {
       .waitForFunction((n) => (Module.velithFrames | 0) >= n + 30, framesBefore, { timeout: timeoutMs })
       .then(() => true, () => false);
     check(moreFrames, "frames keep coming", `stuck at ${await page.evaluate(() => Module.velithFrames | 0)}`);
+    // The main menu stands still: its frames keep the picture on the canvas and draw nothing.
+    const still = await page.evaluate(() => new Promise((resolve) => {
+      const at = () => [Module.velithFrames | 0, Module.velithDrawnFrames | 0];
+      const [frames0, drawn0] = at();
+      const wait = () => {
+        const [frames, drawn] = at();
+        if (frames >= frames0 + 30) resolve({ frames: frames - frames0, drawn: drawn - drawn0 });
+        else requestAnimationFrame(wait);
+      };
+      wait();
+    }));
+    check(still.drawn <= 2, "an unchanged frame is not drawn again", `${still.drawn} of ${still.frames} menu frames drew`);
 
     const canvasBox = await page.locator("#canvas").boundingBox();
     const centred = canvasBox && Math.abs(canvasBox.y + canvasBox.height / 2 - 400) <= 1;
@@ -383,6 +426,16 @@ async function main() {
       .then(() => true, () => false);
     const lastKey = await page.evaluate(() => Module.velithLastKey || "");
     check(keyArrived && lastKey === "SPACE", "a key press reaches the program", `last key "${lastKey}"`);
+    // A run moves: its frames draw.
+    const moving = await page.evaluate(() => new Promise((resolve) => {
+      const frames0 = Module.velithFrames | 0, drawn0 = Module.velithDrawnFrames | 0;
+      const wait = () => {
+        if ((Module.velithFrames | 0) >= frames0 + 30) resolve({ frames: (Module.velithFrames | 0) - frames0, drawn: (Module.velithDrawnFrames | 0) - drawn0 });
+        else requestAnimationFrame(wait);
+      };
+      wait();
+    }));
+    check(moving.drawn >= moving.frames - 2, "a run's changing frames are drawn", `${moving.drawn} of ${moving.frames} run frames drew`);
 
     await page.keyboard.press("NumpadEnter");
     await page.waitForFunction((n) => (Module.velithKeyCount | 0) > n + 1, keysBefore, { timeout: timeoutMs })
@@ -409,7 +462,7 @@ async function main() {
     // The same course as on the desktop.
     const script = fs.readFileSync(determinismScript, "utf8");
     const web = await page.evaluate(({ script, features, seed }) =>
-      JSON.parse(Module.ccall("velith_run_script", "string", ["string", "string", "number"], [script, features, seed])),
+      JSON.parse(Module.velith_run_script(script, features, seed)),
       { script, features: determinismFeatures, seed: determinismSeed });
     check(web.status === 0, "the page runs the determinism script", web.err.split("\n").filter((l) => l.startsWith("line")).join(" | "));
     const webLines = web.out.trim().split("\n");
@@ -422,6 +475,7 @@ async function main() {
             firstDiff < 0 ? `${webLines.length} lines against ${nativeLines.length}`
                           : `line ${firstDiff + 1}: web ${webLines[firstDiff]} desktop ${nativeLines[firstDiff]}`);
     }
+    await checkScriptBounds(page);
     check(pageErrors.length === 0, "no script errors on the page", pageErrors.join(" | "));
   } catch (err) {
     if (err.message !== "not running") check(false, "the browser test ran to the end", err.message.split("\n")[0]);

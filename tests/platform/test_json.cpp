@@ -159,3 +159,110 @@ TEST(Json, WellFormedUtf8ThroughoutMeansTheTextReadsBackAsTheValue) {
     EXPECT_EQ(back.value == value, c.valid) << "only well-formed text survives the round trip unchanged";
   }
 }
+
+namespace {
+
+std::string nested(const char* open, const char* close, int levels, const std::string& inner = "1") {
+  std::string text;
+  text.reserve(levels * (std::char_traits<char>::length(open) + 1) + inner.size());
+  for (int i = 0; i < levels; ++i) text += open;
+  text += inner;
+  for (int i = 0; i < levels; ++i) text += close;
+  return text;
+}
+
+}  // namespace
+
+// Text nested past the limit is refused as malformed before any value is
+// built: no recursive step (the parse, a copy, the dump) can run out of stack,
+// under the sanitizers too, however deep the text goes.
+TEST(Json, NestingPastTheLimitIsMalformedAtAnyDepth) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string valid_save_head = R"({"version": 3, "sound_enabled": true, "unknown_key": )";
+  const Case cases[] = {
+      {"arrays, one past the limit", nested("[", "]", plat::kMaxJsonDepth + 1)},
+      {"objects, one past the limit", nested("{\"k\":", "}", plat::kMaxJsonDepth + 1)},
+      {"10,000 arrays", nested("[", "]", 10'000)},
+      {"10,000 objects", nested("{\"k\":", "}", 10'000)},
+      {"100,000 arrays", nested("[", "]", 100'000)},
+      {"100,000 objects", nested("{\"k\":", "}", 100'000)},
+      {"mixed", nested("[{\"a\":", "}]", 50'000)},
+      {"100,000 arrays under an unknown key of a valid record", valid_save_head + nested("[", "]", 100'000) + "}"},
+      {"unclosed", std::string(100'000, '[')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const plat::JsonParseResult& r : {plat::parse_json(c.text), plat::parse_json_object(c.text)}) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error_kind, plat::JsonError::Malformed);
+      EXPECT_NE(r.error.find("nested deeper than 256 levels"), std::string::npos) << r.error;
+      EXPECT_TRUE(r.value.is_null());
+    }
+  }
+}
+
+TEST(Json, NestingUpToTheLimitParsesDumpsAndReadsBack) {
+  const std::string arrays = nested("[", "]", plat::kMaxJsonDepth);
+  const std::string objects = nested("{\"k\":", "}", plat::kMaxJsonDepth);
+  // Brackets inside strings are text, not nesting; an escaped quote does not end a string.
+  const std::string in_text = "{\"k\":" + nested("[", "]", plat::kMaxJsonDepth - 1, "\"\\\"" + std::string(1000, '[') + "\"") + "}";
+  for (const std::string* text : {&arrays, &objects, &in_text}) {
+    const plat::JsonParseResult r = plat::parse_json(*text);
+    ASSERT_TRUE(r.ok) << r.error;
+    const plat::Json copy = r.value;  // a deep copy stays within the limit too
+    EXPECT_EQ(plat::dump_json(copy), *text);
+    EXPECT_TRUE(plat::json_text_is_valid_utf8(copy));
+    EXPECT_EQ(plat::parse_json(plat::dump_json(copy)).value, r.value);
+  }
+}
+
+// Keys keep their order, and a repeated key keeps its first place and its
+// last value (nlohmann's own parser does the same), in small objects and in
+// large ones, where keys are found through the hash index.
+TEST(Json, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
+  const plat::JsonParseResult small = plat::parse_json(R"({"a":1,"b":2,"a":{"x":3},"c":[1,{"a":1,"a":2}]})");
+  ASSERT_TRUE(small.ok);
+  EXPECT_EQ(plat::dump_json(small.value), R"({"a":{"x":3},"b":2,"c":[1,{"a":2}]})");
+  EXPECT_EQ(plat::dump_json(small.value), plat::Json::parse(R"({"a":1,"b":2,"a":{"x":3},"c":[1,{"a":1,"a":2}]})").dump());
+
+  std::string text = "{";
+  std::string expected = "{";
+  constexpr int kKeys = 1000;
+  for (int i = 0; i < kKeys; ++i) {
+    text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    expected += "\"k" + std::to_string(i) + "\":" + std::to_string(i == 3 || i == 900 ? -i : i) + ",";
+  }
+  text += "\"k3\":-3,\"k900\":-900,\"k0\":0}";  // repeats after the index is built
+  expected.back() = '}';
+  const plat::JsonParseResult large = plat::parse_json_object(text);
+  ASSERT_TRUE(large.ok) << large.error;
+  EXPECT_EQ(large.value.size(), static_cast<std::size_t>(kKeys));
+  EXPECT_EQ(plat::dump_json(large.value), expected);
+  EXPECT_EQ(large.value, plat::Json::parse(text));
+  EXPECT_EQ(plat::json_int(large.value, "k900", 0), -900);
+}
+
+// A number too large for a double is malformed, and the reason names where it stands.
+TEST(Json, NumberOutOfRangeNamesItsPlace) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"({"start_x": 1e999})", "number out of range (1e999) at /start_x"},
+      {R"({"hazards": [{"origin": [1, -1e400]}]})", "number out of range (-1e400) at /hazards/0/origin/1"},
+      {"[1e999]", "number out of range (1e999) at /0"},
+      {"1e999", "number out of range (1e999) at the top level"},
+      {"{\"a\\u001bb\": 1e999}", "at /a\\u001bb"},  // control bytes of a key stay escaped
+  };
+  for (const Case& c : cases) {
+    const plat::JsonParseResult r = plat::parse_json(c.text);
+    EXPECT_FALSE(r.ok) << c.text;
+    EXPECT_EQ(r.error_kind, plat::JsonError::Malformed) << c.text;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.text << ": " << r.error;
+  }
+  EXPECT_TRUE(plat::parse_json("[1e308, -1e308, 1e-999]").ok);  // large but finite, and underflow to 0
+}

@@ -238,6 +238,33 @@ TEST_F(TextTest, BakedModeLoadsDejaVuIntoAnAtlas) {
   EXPECT_NE(bold.atlas_textures()[0], atlas[0]);
 }
 
+// bake_fonts bakes its fonts at once and asks for none; a font baked after it
+// warns, once, with its size.
+TEST_F(TextTest, FontsBakedUpFrontAndLateOnesWarn) {
+  if (!font_file_exists()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+  ASSERT_TRUE(set_text_mode(TextMode::Baked));
+  forget_fonts_asked();
+  reset_warning_count();
+  std::vector<std::string> lines;
+  set_log_sink([&](LogLevel, std::string_view text) { lines.emplace_back(text); });
+  const FontKey keys[] = {{37, false}, {37, true}, {900, false}};  // sizes are clamped as Font::get clamps them
+  bake_fonts(keys);
+  EXPECT_TRUE(fonts_asked().empty());
+  EXPECT_FALSE(Font::get(37).atlas_textures().empty());
+  EXPECT_FALSE(Font::get(37, true).atlas_textures().empty());
+  EXPECT_FALSE(Font::get(256).atlas_textures().empty());
+  EXPECT_EQ(warning_count(), 0) << ::testing::PrintToString(lines);
+  EXPECT_EQ(fonts_asked(), (std::vector<FontKey>{{37, false}, {37, true}, {256, false}}));
+
+  Font::get(41).measure("late");
+  Font::get(41).measure("again");
+  EXPECT_EQ(warning_count(), 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("the 41 px font was baked during play"), std::string::npos) << lines[0];
+  set_log_sink({});
+  forget_fonts_asked();
+}
+
 TEST_F(TextTest, MissingFontFileWarnsAndFallsBackToFixed) {
   reset_warning_count();
   std::vector<std::string> logged;

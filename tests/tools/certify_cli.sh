@@ -71,6 +71,23 @@ run <<<'{"start_x": "0"}'
 expect_stderr_has '"start_x" must be a number'
 run <<<'{"hazards": [{"origin": [1]}]}'
 expect_stderr_has '"hazards"[0] "origin" must be a 2D point'
+# A number too large for a double names where it stands.
+run <<<'{"start_x": 0, "forward_speed": 1e999}'
+expect_stderr_has 'number out of range (1e999) at /forward_speed'
+run <<<'{"hazards": [{"origin": [220, -1e400]}]}'
+expect_stderr_has 'number out of range (-1e400) at /hazards/0/origin/1'
+# Nesting past the limit is refused, however deep, and crashes nothing.
+for levels in 257 10000 100000; do
+  for pair in '[ ]' '{"k": }'; do
+    open="${pair% *}" close="${pair#* }"
+    python3 -c "import sys; n=int(sys.argv[1]); sys.stdout.write('{\"hazards\": ' + sys.argv[2]*n + '1' + sys.argv[3]*n + '}')" \
+      "$levels" "$open" "$close" >"$work/deep.json"
+    run "$work/deep.json"
+    expect_rc 2
+    [ -z "$out" ] || fail "a plan nested $levels deep printed a result"
+    expect_stderr_has "velith-certify: the plan is not valid JSON: nested deeper than 256 levels"
+  done
+done
 
 # The command line.
 run "$work/no-such-plan.json"

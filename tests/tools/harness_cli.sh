@@ -67,6 +67,38 @@ for bad in 'not json' '{"check": "nothing"}' '{"check": "pattern_window", "lanes
   [ -z "$out" ] || fail "no report for bad input: $bad"
   expect_stderr_has "velith-harness: "
 done
+# Each request is bounded; past a bound it is refused before anything runs,
+# naming the key and the bound.
+many_names="$(python3 -c 'import json; print(json.dumps(["Spike Gate"] * 3000))')"
+many_lanes="$(python3 -c 'print(list(range(1001)))')"
+many_requests="$(python3 -c 'import json; print(json.dumps([{"check": "plan_sequence", "count": 1}] * 1001))')"
+while IFS='|' read -r input message; do
+  run <<<"$input"
+  expect_rc 2
+  [ -z "$out" ] || fail "no report past a bound: ${input:0:80}"
+  expect_stderr_has "$message"
+done <<CASES
+{"check": "plan_sequence", "count": 1000000000}|request 1: "count" must be from 0 to 100000 (it is 1000000000)
+[{"check": "plan_sequence"}, {"check": "plan_sequence", "count": -1}]|request 2: "count" must be from 0 to 100000
+{"check": "severe_sequence", "sequence": $many_names, "tier_profile": {"id": "hard"}}|"sequence" must be at most 64 long (it holds 3000)
+{"check": "pattern_window", "pattern": "Spike Gate", "lanes": $many_lanes}|"lanes" must be at most 1000 long (it holds 1001)
+$many_requests|at most 1000 requests in one input (it holds 1001)
+{"check": "plan_sequence", "seed": 1e999}|number out of range (1e999) at /seed
+CASES
+run <<<'{"check": "plan_sequence", "count": 100000}'
+expect_rc 0
+# Nesting past the limit, however deep: refused, no crash.
+for levels in 257 100000; do
+  python3 -c "import sys; n=int(sys.argv[1]); sys.stdout.write('[{\"check\": \"plan_sequence\", \"x\": ' + '['*n + ']'*n + '}]')" \
+    "$levels" >"$work/deep.json"
+  run "$work/deep.json"
+  expect_rc 2
+  expect_stderr_has "velith-harness: the input is not JSON: nested deeper than 256 levels"
+done
+run --help
+expect_rc 0
+case "$out" in *'"count" over 100000'*'64 names'*) ;; *) fail "--help states the bounds" ;; esac
+
 run --verbose </dev/null
 expect_rc 2
 run a.json b.json </dev/null

@@ -30,7 +30,9 @@
 // second, gives a line: frames per second, the main thread's busy wall time and
 // CPU time per frame (busy leaves out the swap and the pacing sleep), the
 // renderer's part of it, the swap and sleep per frame, in how many frames the
-// renderer drew and uploaded vertices or indices, and the draw list's size.
+// renderer drew and uploaded vertices or indices, and the draw list's size;
+// and the second's worst frame: its longest busy time and its largest CPU
+// time (a spike the averages hide, such as a save or a font bake).
 //
 // Both are plain arithmetic on seconds, so they are tested without a window.
 #pragma once
@@ -119,6 +121,8 @@ class FrameMeter {
     sum_.render += t.render;
     sum_.swap += t.swap;
     sum_.sleep += t.sleep;
+    worst_busy_ = std::max(worst_busy_, t.busy);
+    worst_cpu_ = std::max(worst_cpu_, t.cpu);
     vertices_ = t.vertices;
     batches_ = t.batches;
     if (t.drawn) ++drawn_;
@@ -131,12 +135,16 @@ class FrameMeter {
   std::string report() {
     const double n = frames_ > 0 ? static_cast<double>(frames_) : 1.0;
     const double ms = 1000.0 / n;
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "fps %.1f | busy %.2f ms (render %.2f ms) | main-thread cpu %.2f ms | swap %.2f ms | sleep %.2f ms"
+                  " | worst frame: busy %.2f ms, cpu %.2f ms"
                   " | drawn %ld, uploads %ld of %ld frames | %zu vertices in %zu batches, %ld texture uploads",
                   elapsed_ > 0.0 ? static_cast<double>(frames_) / elapsed_ : 0.0, sum_.busy * ms, sum_.render * ms,
-                  sum_.cpu * ms, sum_.swap * ms, sum_.sleep * ms, drawn_, uploads_, frames_, vertices_, batches_, textures_);
+                  sum_.cpu * ms, sum_.swap * ms, sum_.sleep * ms, worst_busy_ * 1000.0, worst_cpu_ * 1000.0, drawn_,
+                  uploads_, frames_, vertices_, batches_, textures_);
+    worst_busy_ = 0.0;
+    worst_cpu_ = 0.0;
     since_ += elapsed_;
     elapsed_ = 0.0;
     frames_ = 0;
@@ -155,6 +163,8 @@ class FrameMeter {
   long drawn_ = 0;
   long uploads_ = 0;
   long textures_ = 0;
+  double worst_busy_ = 0.0;  // seconds, this second's longest
+  double worst_cpu_ = 0.0;
   std::size_t vertices_ = 0;  // in the last frame
   std::size_t batches_ = 0;
   FrameTimes sum_;

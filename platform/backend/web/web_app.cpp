@@ -74,6 +74,7 @@ struct WebApp {
   double previous_ms = 0.0;
   FrameStepper stepper;  // real time into fixed steps
   unsigned frames = 0;
+  unsigned drawn_frames = 0;  // frames that drew; an unchanged picture is kept on the canvas
   bool rendered = false;
   bool storage_dirty = false;  // written since the last copy to the browser's storage
   int storage_problems_reported = 0;  // failed or stalled copies passed on so far
@@ -457,7 +458,8 @@ void WebApp::stop(const std::string& failure) {
 }
 
 void WebApp::run_frame() {
-  if (sync_canvas_size()) tree.notify(Notification::SizeChanged);
+  const bool resized = sync_canvas_size();  // a canvas of a new size starts blank
+  if (resized) tree.notify(Notification::SizeChanged);
 
   const double now = emscripten_get_now();
   double frame_delta = (now - previous_ms) / 1000.0;
@@ -465,10 +467,15 @@ void WebApp::run_frame() {
   stepper.advance(tree, frame_delta);
 
   tree.build_draw_list(list);
-  renderer.render(list, fb_width, fb_height);
-  rendered = fb_width > 0 && fb_height > 0;
+  // A frame that would draw the picture already on the canvas draws nothing,
+  // as on the desktop: the browser keeps showing the last picture drawn.
+  if (resized || !rendered || !renderer.same_picture(list, fb_width, fb_height)) {
+    renderer.render(list, fb_width, fb_height);
+    rendered = fb_width > 0 && fb_height > 0;
+    ++drawn_frames;
+  }
   ++frames;
-  web::report_frame(frames);
+  web::report_frame(frames, drawn_frames);
   flush_storage();
 
   if (config.exit_after_frames > 0 && static_cast<int>(frames) >= config.exit_after_frames) {

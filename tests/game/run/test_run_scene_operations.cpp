@@ -76,6 +76,29 @@ TEST(WholeNumbers, EchoesAreCutShortOnACharacterBoundary) {
   EXPECT_EQ(game::echo_text(straddling), std::string(game::kEchoBytes - 1, 'z') + "...");
 }
 
+// Nothing a script word holds reaches a terminal as a command.
+TEST(WholeNumbers, EchoesShowControlBytesEscaped) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\x1b[2J\x1b]0;owned\x07", "\\x1b[2J\\x1b]0;owned\\x07"},  // clear screen, set the title
+      {std::string("a\0b\tc\rd\x7f", 8), "a\\x00b\\x09c\\x0dd\\x7f"},
+      {"\xC2\x9B" "31m", "\\xc2\\x9b31m"},        // U+009B, the one-character CSI
+      {"\x9B" "31m\xFF", "\\x9b31m\\xff"},         // bytes of no character
+      {"back\\x1b", "back\\\\x1b"},              // a typed backslash stays told apart from an escape
+      {"h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x80", "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x80"},  // é € 🚀 kept
+  };
+  for (const Case& c : cases) EXPECT_EQ(game::echo_text(c.text), c.shown) << c.shown;
+  // The cut counts the word's own bytes; the escapes come after it.
+  EXPECT_EQ(game::echo_text(std::string(200, '\x1b')), [] {
+    std::string s;
+    for (std::size_t i = 0; i < game::kEchoBytes; ++i) s += "\\x1b";
+    return s + "...";
+  }());
+}
+
 struct Operations : game::testing::LiveRunTest {};
 
 TEST_F(Operations, ArgumentsAreCheckedAgainstTheRowBeforeTheCall) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/backend/desktop/frame_pacing.h"
@@ -120,3 +121,26 @@ TEST(FramePacer, DisplayPeriodFallsBackToSixtyHertz) {
 }
 
 }  // namespace
+
+// The once-a-second line names the second's worst frame, and the next second
+// starts its own count: one spike shows in its second only.
+TEST(FrameMeter, EachSecondReportsItsWorstFrame) {
+  plat::FrameMeter meter;
+  plat::FrameTimes calm;
+  calm.busy = 0.002;
+  calm.cpu = 0.0015;
+  plat::FrameTimes spike = calm;
+  spike.busy = 0.0096;
+  spike.cpu = 0.0091;
+  double now = 0.0;
+  std::vector<std::string> reports;
+  for (int frame = 0; frame < 125; ++frame) {
+    now += 1.0 / 60.0;
+    const plat::FrameTimes& t = frame == 30 ? spike : calm;
+    if (meter.add(now, t)) reports.push_back(meter.report());
+  }
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_NE(reports[0].find("worst frame: busy 9.60 ms, cpu 9.10 ms"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("busy 2.12 ms"), std::string::npos) << "the mean still counts the spike: " << reports[0];
+  EXPECT_NE(reports[1].find("worst frame: busy 2.00 ms, cpu 1.50 ms"), std::string::npos) << reports[1];
+}

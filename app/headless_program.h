@@ -1,0 +1,16 @@
+// `velith --headless`: the script driver on a script file or standard input.
+// Desktop builds run it (app/headless_program.cpp); the web page has no
+// command line, and its stand-in (app/web_script_bridge.cpp) only refuses.
+#pragma once
+
+#include <string>
+
+#include "app/script_driver.h"
+
+namespace game {
+
+// Runs the script at `script_path` (standard input when empty). A bad
+// command line is reported through `usage`, whose status it returns.
+int run_headless(const DriverOptions& driver, const std::string& script_path, int (*usage)(const std::string& why));
+
+}  // namespace game
