@@ -81,8 +81,24 @@ TEST_F(BossStageTest, ADueBossWaitsForTheStagesBankWindowAndStartsAsItCloses) {
   EXPECT_EQ(scene->boss_health, 3);
   EXPECT_EQ(scene->run_boss_attempts, 1);
   EXPECT_TRUE(scene->boss_stage_seen_this_run);
+  // The portal mode opens with it: the cue is the portal's, the boss waits
+  // behind a corridor and its warning is lengthened to 3 s.
+  const auto* portal = dynamic_cast<VelithPortalStage*>(scene->portal_stage.get());
+  ASSERT_TRUE(portal);
+  EXPECT_TRUE(portal->active);
+  ASSERT_TRUE(portal->corridor_active()) << portal->last_corridor_admission.reason();
+  EXPECT_TRUE(scene->field_json("feedback_cue_ready_at")->contains("portal_enter"));
+  EXPECT_DOUBLE_EQ(scene->boss_stage_warning_timer, 3.0);
   EXPECT_TRUE(scene->boss_stage_panel->is_visible());
-  EXPECT_EQ(scene->boss_stage_title_label->text(), "BOSS INCOMING 2s");
+  EXPECT_EQ(scene->boss_stage_title_label->text(), "CORRIDOR APPROACH");
+  // Through the corridor, with the run's clock and the boss's standing still.
+  const double run_time = scene->run_elapsed_seconds;
+  for (steps = 0; portal->corridor_active() && steps < 60 * 30; ++steps) app.step();
+  ASSERT_FALSE(portal->corridor_active());
+  EXPECT_GT(steps, 60);
+  EXPECT_NEAR(scene->run_elapsed_seconds, run_time, 1.5 / 60.0);
+  EXPECT_DOUBLE_EQ(scene->boss_stage_timer, BOSS_STAGE_DURATION);
+  EXPECT_EQ(scene->boss_stage_title_label->text(), "BOSS INCOMING 3s");
 }
 
 TEST_F(BossStageTest, ADueBossWaitsForTheUpgradeOfferAndForAnyWindowStillOpen) {
