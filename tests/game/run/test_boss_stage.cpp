@@ -108,6 +108,8 @@ TEST_F(BossStageTest, ADueBossWaitsForTheStagesBankWindowAndStartsAsItCloses) {
   EXPECT_GT(steps, 60);
   EXPECT_NEAR(scene->run_elapsed_seconds, run_time, 1.5 / 60.0);
   EXPECT_DOUBLE_EQ(scene->boss_stage_timer, BOSS_STAGE_DURATION);
+  EXPECT_EQ(boss_nodes(), 1u) << "nothing but the body before the fight";
+  EXPECT_TRUE(scene->boss_node->as_canvas_item()->is_visible()) << "the body shows again at the exit";
   EXPECT_EQ(scene->boss_stage_title_label->text(), "BOSS INCOMING 3s");
 }
 
