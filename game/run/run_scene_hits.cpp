@@ -145,7 +145,10 @@ void RunScene::_end_run(const std::string& end_reason) {
   } else {
     _show_juice_feedback("result_success", "EXTRACTED | full bank", kExtractGreen, 2.2, 0.18, 0.12);
   }
+  // An unfinished boss stage counts neither as a defeat nor as an escape.
   boss_stage_active = false;
+  _clear_boss_stage_entities();
+  _update_boss_stage_ui();
   running = false;
   failed = end_reason == "Failed";
   touch_active = false;

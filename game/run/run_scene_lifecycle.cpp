@@ -11,6 +11,7 @@
 #include "game/course/shard.h"
 #include "game/meta/starter_kits.h"
 #include "game/interface/velith_portal_stage.h"
+#include "game/run/boss_stage_rules.h"
 #include "game/meta/velith_tier_mastery.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -33,12 +34,7 @@ void show_control(plat::Control* c, bool v) {
 }  // namespace
 
 std::int64_t RunScene::_boss_max_health_for_difficulty(std::string_view tier_id) {
-  if (tier_id == "beginner") return 2;
-  if (tier_id == "easy" || tier_id == "normal") return 3;
-  if (tier_id == "hard" || tier_id == "expert") return 4;
-  if (tier_id == "master") return 5;
-  if (tier_id == "impossible") return 6;
-  return 3;
+  return boss_max_health_for_tier(tier_id);
 }
 
 // The run seed: the microsecond clock, the settled runs and a rolling draw
@@ -55,6 +51,8 @@ void RunScene::_reset_world() {
   _release_run_pause();
   _release_upgrade_pause();  // a run started over an open offer must not stay paused
   _configure_controls_panel(false);
+  // The boss body and spawns of the last run go before their fields are reset.
+  _clear_boss_stage_entities();
   // Every run field back to its start value; the seeds and the selection
   // below then write the run's own values.
   reset_run_fields();
@@ -83,7 +81,7 @@ void RunScene::_reset_world() {
   max_ammo = DEFAULT_MAX_AMMO + starter_kit_max_ammo_bonus + _ammo_cache_capacity_bonus();
   current_ammo =
       std::min<std::int64_t>(STARTING_AMMO + starter_kit_starting_ammo_bonus + _ammo_cache_starting_ammo_bonus(), max_ammo);
-  boss_next_stage = active_difficulty_tier_id == "beginner" ? 6 : BOSS_STAGE_TRIGGER_STAGE;
+  boss_next_stage = _boss_first_stage_for_difficulty();
   boss_route_start_x = 120.0;
   boss_health = _boss_max_health_for_difficulty(active_difficulty_tier_id);
   boss_encounter_tier_id = active_difficulty_tier_id;
@@ -132,6 +130,7 @@ void RunScene::_reset_world() {
   _update_feedback_controls_ui();
   _refresh_run_hud();
   _update_upgrade_hud();
+  _update_boss_stage_ui();
   _update_hud("Ready. Press Start Run or Space.");
   _set_runtime_hud_visible(false);
 }
@@ -229,6 +228,7 @@ void RunScene::_return_to_menu_after_run() {
   running = failed = paused = upgrade_choice_active = touch_active = false;
   _clear_projectiles();
   boss_stage_active = false;
+  _update_boss_stage_ui();
   for (plat::Control* c : {static_cast<plat::Control*>(results_panel.get()), static_cast<plat::Control*>(holvar_board_panel.get()),
                            static_cast<plat::Control*>(style_index_panel.get()), static_cast<plat::Control*>(local_stats_panel.get()),
                            static_cast<plat::Control*>(main_menu_leaderboard_panel.get()), static_cast<plat::Control*>(controls_panel.get()),

@@ -11,6 +11,7 @@
 
 #include "game/course/course_entities.h"
 #include "game/course/procedural_spawner.h"
+#include "game/craft/player_controller.h"
 #include "game/interface/velith_entities.h"
 #include "game/interface/velith_portal_stage.h"
 #include "game/run/boss_entities.h"
@@ -52,6 +53,15 @@ struct BossStageTest : LiveRunTest {
   }
   BossWeakPoint* weak_point() const { return dynamic_cast<BossWeakPoint*>(scene->boss_weak_point.get()); }
   std::string status() const { return scene->status_label->text(); }
+  VelithPortalStage* portal() const { return dynamic_cast<VelithPortalStage*>(scene->portal_stage.get()); }
+  // Nothing of the portal mode is left: no corridor node, no walls, the chase view off.
+  void expect_no_portal_left() const {
+    EXPECT_FALSE(portal()->active);
+    EXPECT_FALSE(portal()->corridor_active());
+    EXPECT_FALSE(portal()->view->is_active());
+    EXPECT_EQ(scene->find_child("PortalCorridor"), nullptr);
+    EXPECT_FALSE(dynamic_cast<PlayerController*>(scene->player.get())->corridor_collision_enabled);
+  }
   // A course hazard, as the spawner lays one, at `at`.
   MovingHazard* course_hazard(plat::Vec2 at) {
     auto* hazard = course()->make_child<MovingHazard>("ProceduralMovingHazard");
@@ -81,8 +91,26 @@ TEST_F(BossStageTest, ADueBossWaitsForTheStagesBankWindowAndStartsAsItCloses) {
   EXPECT_EQ(scene->boss_health, 3);
   EXPECT_EQ(scene->run_boss_attempts, 1);
   EXPECT_TRUE(scene->boss_stage_seen_this_run);
+  // The portal mode opens with it: the cue is the portal's, the boss waits
+  // behind a corridor and its warning is lengthened to 3 s.
+  const auto* portal = dynamic_cast<VelithPortalStage*>(scene->portal_stage.get());
+  ASSERT_TRUE(portal);
+  EXPECT_TRUE(portal->active);
+  ASSERT_TRUE(portal->corridor_active()) << portal->last_corridor_admission.reason();
+  EXPECT_TRUE(scene->field_json("feedback_cue_ready_at")->contains("portal_enter"));
+  EXPECT_DOUBLE_EQ(scene->boss_stage_warning_timer, 3.0);
   EXPECT_TRUE(scene->boss_stage_panel->is_visible());
-  EXPECT_EQ(scene->boss_stage_title_label->text(), "BOSS INCOMING 2s");
+  EXPECT_EQ(scene->boss_stage_title_label->text(), "CORRIDOR APPROACH");
+  // Through the corridor, with the run's clock and the boss's standing still.
+  const double run_time = scene->run_elapsed_seconds;
+  for (steps = 0; portal->corridor_active() && steps < 60 * 30; ++steps) app.step();
+  ASSERT_FALSE(portal->corridor_active());
+  EXPECT_GT(steps, 60);
+  EXPECT_NEAR(scene->run_elapsed_seconds, run_time, 1.5 / 60.0);
+  EXPECT_DOUBLE_EQ(scene->boss_stage_timer, BOSS_STAGE_DURATION);
+  EXPECT_EQ(boss_nodes(), 1u) << "nothing but the body before the fight";
+  EXPECT_TRUE(scene->boss_node->as_canvas_item()->is_visible()) << "the body shows again at the exit";
+  EXPECT_EQ(scene->boss_stage_title_label->text(), "BOSS INCOMING 3s");
 }
 
 TEST_F(BossStageTest, ADueBossWaitsForTheUpgradeOfferAndForAnyWindowStillOpen) {
@@ -210,6 +238,23 @@ TEST_F(BossStageTest, TheRunsEndDuringAFightLeavesNoBossNodeAfterTheFrame) {
   EXPECT_FALSE(scene->boss_stage_active);
   EXPECT_EQ(scene->run_boss_wins + scene->run_boss_escapes, 0) << "an unfinished boss is neither";
   EXPECT_FALSE(scene->boss_stage_panel->is_visible());
+  expect_no_portal_left();
+}
+
+TEST_F(BossStageTest, TheRunsEndInTheCorridorLeavesNoWallsNoBossAndNoChaseView) {
+  play_tier("normal", 5);
+  scene->player->set_position({3000.0f, 362.5f});  // past the run's starting hazard, which refuses a corridor
+  hold_the_course();
+  scene->_start_boss_stage();
+  ASSERT_TRUE(portal()->corridor_active()) << portal()->last_corridor_admission.reason();
+  app.step(30);
+  ASSERT_TRUE(portal()->view->is_active());
+  scene->_end_run("Failed");
+  app.step();
+  EXPECT_EQ(boss_nodes(), 0u);
+  EXPECT_FALSE(scene->boss_node);
+  EXPECT_FALSE(scene->boss_stage_panel->is_visible());
+  expect_no_portal_left();
 }
 
 // A fatal bolt used to leave the bolt loop running: on the top tiers a later
@@ -376,6 +421,7 @@ TEST_F(BossStageTest, LeavingARunInABossHidesItsPanelAndTheNextRunStartsWithout)
     EXPECT_FALSE(scene->boss_stage_active);
     EXPECT_EQ(boss_nodes(), 0u);
     EXPECT_EQ(scene->run_boss_attempts, 0);
+    expect_no_portal_left();
   }
 }
 
