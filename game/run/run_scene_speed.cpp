@@ -6,6 +6,7 @@
 
 #include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
+#include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "game/craft/world_speed.h"
@@ -37,17 +38,7 @@ double RunScene::_horizontal_run_speed_for_state() const {
   return craft ? craft->run_speed : 220.0;
 }
 
-double RunScene::_difficulty_speed_cap(std::string_view tier_id) {
-  struct Cap {
-    std::string_view tier;
-    double cap;
-  };
-  static constexpr Cap kCaps[] = {{"beginner", 1.15}, {"easy", 1.35},   {"normal", 1.55},    {"hard", 1.75},
-                                  {"expert", 1.95},   {"master", 2.1}, {"impossible", 2.25}};
-  for (const Cap& c : kCaps)
-    if (c.tier == tier_id) return c.cap;
-  return 1.15;
-}
+double RunScene::_difficulty_speed_cap(std::string_view tier_id) { return difficulty_speed_cap(tier_id); }
 
 double RunScene::_current_distance_speed_scale() const {
   const double s = difficulty_base_speed_scale;
