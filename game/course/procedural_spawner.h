@@ -209,27 +209,28 @@ class ProceduralSpawner : public plat::Node2D {
   static constexpr double STATIONARY_MOVE_DISTANCE = 24.0; // units of vertical travel that count as moving
   static constexpr double STATIONARY_COOLDOWN = 7.0;       // s between two lane warnings
 
-  // The twenty patterns, by the names used everywhere.
-  static constexpr std::string_view PATTERN_SAFE_SHARD_LINE = "Safe Shard Line";
-  static constexpr std::string_view PATTERN_RISK_CLUSTER = "Risk Cluster";
-  static constexpr std::string_view PATTERN_SPIKE_GATE = "Spike Gate";
-  static constexpr std::string_view PATTERN_TARGET_PRACTICE = "Target Practice";
-  static constexpr std::string_view PATTERN_MOVING_WALL = "Moving Wall";
-  static constexpr std::string_view PATTERN_BREATHER_GAP = "Breather Gap";
-  static constexpr std::string_view PATTERN_STORM_MIX = "Storm Mix";
-  static constexpr std::string_view PATTERN_DIAGONAL_DRIFT = "Diagonal Drift";
-  static constexpr std::string_view PATTERN_SPLIT_PATH = "Split Path";
-  static constexpr std::string_view PATTERN_TACTICAL_SPLIT = "Tactical Split";
-  static constexpr std::string_view PATTERN_SHARD_TEMPTATION = "Shard Temptation";
-  static constexpr std::string_view PATTERN_AMMO_LINE = "Ammo Line";
-  static constexpr std::string_view PATTERN_CRACKED_BLOCKER_CHOICE = "Cracked Blocker Choice";
-  static constexpr std::string_view PATTERN_BURDEN_BAIT = "Burden Bait";
-  static constexpr std::string_view PATTERN_HAZARD_PASSAGE = "Hazard Passage";
-  static constexpr std::string_view PATTERN_DENSE_PRESSURE_WAVE = "Dense Pressure Wave";
-  static constexpr std::string_view PATTERN_RECOVERY_LANE = "Recovery Lane";
-  static constexpr std::string_view PATTERN_TIMING_ROTOR = "Timing Rotor";
-  static constexpr std::string_view PATTERN_PHASE_ROTOR = "Phase Rotor";
-  static constexpr std::string_view PATTERN_LOCK_ON_SWEEPER = "Lock-on Sweeper";
+  // The twenty patterns by their ids; each one's name is the catalogue's
+  // (CindralEncounterPolicy::pattern_name).
+  static constexpr PatternId PATTERN_SAFE_SHARD_LINE = PatternId::safe_shard_line;
+  static constexpr PatternId PATTERN_RISK_CLUSTER = PatternId::risk_cluster;
+  static constexpr PatternId PATTERN_SPIKE_GATE = PatternId::spike_gate;
+  static constexpr PatternId PATTERN_TARGET_PRACTICE = PatternId::target_practice;
+  static constexpr PatternId PATTERN_MOVING_WALL = PatternId::moving_wall;
+  static constexpr PatternId PATTERN_BREATHER_GAP = PatternId::breather_gap;
+  static constexpr PatternId PATTERN_STORM_MIX = PatternId::storm_mix;
+  static constexpr PatternId PATTERN_DIAGONAL_DRIFT = PatternId::diagonal_drift;
+  static constexpr PatternId PATTERN_SPLIT_PATH = PatternId::split_path;
+  static constexpr PatternId PATTERN_TACTICAL_SPLIT = PatternId::tactical_split;
+  static constexpr PatternId PATTERN_SHARD_TEMPTATION = PatternId::shard_temptation;
+  static constexpr PatternId PATTERN_AMMO_LINE = PatternId::ammo_line;
+  static constexpr PatternId PATTERN_CRACKED_BLOCKER_CHOICE = PatternId::cracked_blocker_choice;
+  static constexpr PatternId PATTERN_BURDEN_BAIT = PatternId::burden_bait;
+  static constexpr PatternId PATTERN_HAZARD_PASSAGE = PatternId::hazard_passage;
+  static constexpr PatternId PATTERN_DENSE_PRESSURE_WAVE = PatternId::dense_pressure_wave;
+  static constexpr PatternId PATTERN_RECOVERY_LANE = PatternId::recovery_lane;
+  static constexpr PatternId PATTERN_TIMING_ROTOR = PatternId::timing_rotor;
+  static constexpr PatternId PATTERN_PHASE_ROTOR = PatternId::phase_rotor;
+  static constexpr PatternId PATTERN_LOCK_ON_SWEEPER = PatternId::lock_on_sweeper;
 
   // Reports relayed to the run scene.
   plat::Signal<> shard_collected;
