@@ -42,6 +42,7 @@
 #include "game/course/certification_harness.h"
 #include "game/course/encounter_policy.h"
 #include "game/course/route_certifier.h"
+#include "game/meta/palette.h"
 #include "platform/canvas.h"
 #include "platform/physics.h"
 #include "platform/random.h"
@@ -181,12 +182,9 @@ class ProceduralSpawner : public plat::Node2D {
 
   // ==== [State] ===============================================================
 
-  // Entity colours, the spawner's own copy of the shared palette.
-  static constexpr plat::Color VISUAL_SHARD_COLOR{1.0f, 0.78f, 0.2f, 1.0f};
-  static constexpr plat::Color VISUAL_AMMO_COLOR{0.15f, 0.42f, 1.0f, 1.0f};
-  static constexpr plat::Color VISUAL_HARD_DANGER_COLOR{1.0f, 0.16f, 0.12f, 1.0f};
-  static constexpr plat::Color VISUAL_CRACKED_TARGET_COLOR{0.18f, 0.72f, 0.86f, 1.0f};
-  static constexpr plat::Color VISUAL_NEGATIVE_ARTIFACT_COLOR{0.92f, 0.35f, 0.12f, 1.0f};
+  // Entity colours: the palette's (game/meta/palette.h), and two the course
+  // alone draws.
+  static constexpr plat::Color VISUAL_SHARD_COLOR = VISUAL_REWARD_COLOR;  // a Run Spark wears the reward colour
   static constexpr plat::Color VISUAL_HEALTH_COLOR{0.4f, 1.0f, 0.62f, 1.0f};
 
   // Tuning.
