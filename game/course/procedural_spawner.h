@@ -42,6 +42,7 @@
 #include "game/course/certification_harness.h"
 #include "game/course/encounter_policy.h"
 #include "game/course/route_certifier.h"
+#include "game/craft/craft_motion.h"
 #include "game/meta/palette.h"
 #include "platform/canvas.h"
 #include "platform/physics.h"
@@ -281,12 +282,12 @@ class ProceduralSpawner : public plat::Node2D {
   double negative_artifact_multiplier = 1.0;
 
   // The craft's motion envelope.
-  double effective_forward_speed = 220.0;   // units/s
-  double effective_vertical_speed = 325.0;  // units/s
-  double actual_vertical_speed = 325.0;     // units/s
-  double actual_vertical_acceleration = 2400.0;  // units/s^2
-  double actual_vertical_deceleration = 5200.0;  // units/s^2
-  double certification_forward_speed = 220.0;    // units/s
+  double effective_forward_speed = CRAFT_RUN_SPEED;                  // units/s
+  double effective_vertical_speed = CRAFT_VERTICAL_SPEED;            // units/s
+  double actual_vertical_speed = CRAFT_VERTICAL_SPEED;               // units/s
+  double actual_vertical_acceleration = CRAFT_VERTICAL_ACCELERATION; // units/s^2
+  double actual_vertical_deceleration = CRAFT_VERTICAL_DECELERATION; // units/s^2
+  double certification_forward_speed = CRAFT_RUN_SPEED;              // units/s
   double certification_arena_min_y = 225.0;
   double certification_arena_max_y = 500.0;
 

@@ -39,7 +39,7 @@ using plat::Vec2;
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::array<double, 4> kQuarterPhases = {0.0, kPi / 2.0, kPi, 3.0 * kPi / 2.0};
 
-constexpr double BASE_FORWARD_SPEED = 220.0;  // units/s at a speed scale of 1
+constexpr double BASE_FORWARD_SPEED = CRAFT_RUN_SPEED; // units/s at a speed scale of 1
 constexpr float HARNESS_HALF_EXTENT = 16.0f;  // units, the craft's half size
 constexpr double HARNESS_CLEARANCE = 6.0;     // units
 

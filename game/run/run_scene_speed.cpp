@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/craft/craft_motion.h"
 #include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
 #include "game/meta/difficulty_tiers.h"
@@ -35,7 +36,7 @@ std::int64_t RunScene::_scored_distance_from_player_position() const {
 
 double RunScene::_horizontal_run_speed_for_state() const {
   const PlayerController* craft = craft_of(*this);
-  return craft ? craft->run_speed : 220.0;
+  return craft ? craft->run_speed : CRAFT_RUN_SPEED;
 }
 
 double RunScene::_difficulty_speed_cap(std::string_view tier_id) { return difficulty_speed_cap(tier_id); }
@@ -54,7 +55,7 @@ double RunScene::_current_speed_control_scale() const {
 
 double RunScene::_current_effective_vertical_speed() const {
   const PlayerController* craft = craft_of(*this);
-  const double responsive = (craft ? craft->vertical_speed : 325.0) * _current_speed_control_scale();
+  const double responsive = (craft ? craft->vertical_speed : CRAFT_VERTICAL_SPEED) * _current_speed_control_scale();
   // The factors do not multiply: the last that applies wins.
   double factor = 1.0;
   if (heavy_core_timer > 0.0) factor = HEAVY_CORE_VERTICAL_CONTROL_MULTIPLIER;
