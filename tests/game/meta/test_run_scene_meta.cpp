@@ -334,37 +334,36 @@ TEST_F(RunSceneMetaTest, ApplyingAKitCopiesItsRowIntoTheRun) {
   EXPECT_EQ(scene->starter_kit_shield_charges, 0);
 }
 
+// Every row reaches the run column by column (the registry's own test pins the
+// numbers), and the speed columns drive the distance scale: the row's start
+// speed at distance 0, its cap from the cap distance on.
 TEST_F(RunSceneMetaTest, ApplyingATierCopiesItsRowIntoTheRun) {
   scene->tier_mastery.legacy_rank = 6;
-  struct Case {
-    const char* id;
-    const char* name;
-    double pressure, reward, density, speed, safe_gap, negative;
-    std::int64_t shards, gates;
-  };
-  const Case cases[] = {
-      {"beginner", "Beginner", 0.68, 0.55, 0.72, 0.78, 1.3, 0.35, -1, -1},
-      {"normal", "Normal", 1.08, 1.12, 1.05, 0.98, 1.0, 1.0, 0, 0},
-      {"master", "Master", 1.78, 1.82, 1.4, 1.2, 0.84, 1.64, 2, 1},
-      {"impossible", "Impossible", 2.2, 2.15, 1.52, 1.28, 0.78, 2.1, 3, 2},
-  };
-  for (const Case& c : cases) {
-    scene->selected_difficulty_tier_id = c.id;
+  for (const game::DifficultyTierData& row : game::difficulty_tier_registry()) {
+    SCOPED_TRACE(std::string(row.id));
+    scene->selected_difficulty_tier_id = std::string(row.id);
     scene->_apply_selected_difficulty_tier_to_run();
-    EXPECT_EQ(scene->active_difficulty_tier_id, c.id);
-    EXPECT_EQ(scene->active_encounter_tier_id, c.id);
-    EXPECT_EQ(scene->boss_encounter_tier_id, c.id);
-    EXPECT_EQ(scene->active_difficulty_tier_name, c.name);
-    EXPECT_DOUBLE_EQ(scene->difficulty_pressure_multiplier, c.pressure) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_reward_multiplier, c.reward) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_density_multiplier, c.density) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_speed_multiplier, c.speed) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_base_speed_scale, c.speed) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_safe_gap_multiplier, c.safe_gap) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_negative_artifact_multiplier, c.negative) << c.id;
-    EXPECT_EQ(scene->difficulty_upgrade_shard_bonus, c.shards) << c.id;
-    EXPECT_EQ(scene->difficulty_upgrade_gate_bonus, c.gates) << c.id;
+    EXPECT_EQ(scene->active_difficulty_tier_id, row.id);
+    EXPECT_EQ(scene->active_encounter_tier_id, row.id);
+    EXPECT_EQ(scene->boss_encounter_tier_id, row.id);
+    EXPECT_EQ(scene->active_difficulty_tier_name, row.name);
+    EXPECT_EQ(scene->difficulty_pressure_multiplier, row.pressure);
+    EXPECT_EQ(scene->difficulty_reward_multiplier, row.reward);
+    EXPECT_EQ(scene->difficulty_density_multiplier, row.density);
+    EXPECT_EQ(scene->difficulty_speed_multiplier, row.speed);
+    EXPECT_EQ(scene->difficulty_base_speed_scale, row.speed);
+    EXPECT_EQ(scene->difficulty_safe_gap_multiplier, row.safe_gap);
+    EXPECT_EQ(scene->difficulty_negative_artifact_multiplier, row.negative);
+    EXPECT_EQ(scene->difficulty_upgrade_shard_bonus, row.upgrade_shards);
+    EXPECT_EQ(scene->difficulty_upgrade_gate_bonus, row.upgrade_gates);
+    scene->distance = 0;
+    EXPECT_DOUBLE_EQ(scene->_current_distance_speed_scale(), row.speed);
+    for (std::int64_t at : {std::int64_t{180000}, std::int64_t{500000}}) {
+      scene->distance = at;
+      EXPECT_DOUBLE_EQ(scene->_current_distance_speed_scale(), game::difficulty_speed_cap(row.id)) << at;
+    }
   }
+  scene->distance = 0;
   scene->tier_mastery = game::VelithTierMastery::fresh();
   scene->selected_difficulty_tier_id = "expert";
   scene->_apply_selected_difficulty_tier_to_run();
