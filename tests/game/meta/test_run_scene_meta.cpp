@@ -289,42 +289,29 @@ TEST_F(RunSceneMetaTest, SelectionsAreRefusedDuringARunAndForLockedOrUnknownEntr
 
 // -- Applying the selection to a run ---------------------------------------------------
 
+// Every kit reaches the run column by column; the registry's own test pins the
+// numbers, and the kits' columns differ enough that a column copied into the
+// wrong field shows on some row.
 TEST_F(RunSceneMetaTest, ApplyingAKitCopiesItsRowIntoTheRun) {
   own_kits({"shard_seeker", "bulwark", "gunner", "blinkstep"});
-  struct Case {
-    const char* id;
-    const char* name;
-    const char* symbol;
-    std::int64_t shards, ammo, max_ammo, shields;
-    double pickup, cooldown, reward;
-    const char* bias_category;
-    const char* bias_path;
-    double bias_weight;
-  };
-  const Case cases[] = {
-      {"balanced_runner", "Balanced Runner", "BR", 0, 0, 0, 0, 0.0, 0.0, 1.0, "", "", 0.0},
-      {"shard_seeker", "Shard Seeker", "SS", 1, 0, 0, 0, 6.0, 0.0, 1.0, "Collection", "", 1.5},
-      {"bulwark", "Bulwark", "BW", 0, 0, 0, 1, 0.0, 0.0, 0.88, "Defense", "", 1.5},
-      {"gunner", "Gunner", "GN", 0, 2, 0, 0, 0.0, 0.0, 1.0, "Mobility / Burst", "Ammo / Tactical", 1.8},
-      {"blinkstep", "Blinkstep", "BS", 0, 0, 0, 0, 0.0, 0.45, 1.0, "Mobility / Burst", "Burst", 1.5},
-  };
-  for (const Case& c : cases) {
-    scene->selected_starter_kit_id = c.id;
+  for (const game::StarterKitData& row : game::starter_kit_registry()) {
+    SCOPED_TRACE(std::string(row.id));
+    scene->selected_starter_kit_id = std::string(row.id);
     scene->_apply_selected_starter_kit_to_run();
-    EXPECT_EQ(scene->active_starter_kit_id, c.id);
-    EXPECT_EQ(scene->active_starter_kit_name, c.name);
-    EXPECT_EQ(scene->active_starter_kit_symbol, c.symbol);
-    EXPECT_EQ(scene->active_starter_kit_summary, std::string(game::starter_kit_data(c.id).summary));
-    EXPECT_EQ(scene->starter_kit_starting_shards, c.shards) << c.id;
-    EXPECT_EQ(scene->starter_kit_starting_ammo_bonus, c.ammo) << c.id;
-    EXPECT_EQ(scene->starter_kit_max_ammo_bonus, c.max_ammo) << c.id;
-    EXPECT_EQ(scene->starter_kit_shield_charges, c.shields) << c.id;
-    EXPECT_DOUBLE_EQ(scene->starter_kit_pickup_radius_bonus, c.pickup) << c.id;
-    EXPECT_DOUBLE_EQ(scene->starter_kit_dash_cooldown_reduction, c.cooldown) << c.id;
-    EXPECT_DOUBLE_EQ(scene->starter_kit_reward_multiplier, c.reward) << c.id;
-    EXPECT_EQ(scene->starter_kit_bias_category, c.bias_category) << c.id;
-    EXPECT_EQ(scene->starter_kit_bias_path, c.bias_path) << c.id;
-    EXPECT_DOUBLE_EQ(scene->starter_kit_bias_weight, c.bias_weight) << c.id;
+    EXPECT_EQ(scene->active_starter_kit_id, row.id);
+    EXPECT_EQ(scene->active_starter_kit_name, row.name);
+    EXPECT_EQ(scene->active_starter_kit_symbol, row.symbol);
+    EXPECT_EQ(scene->active_starter_kit_summary, row.summary);
+    EXPECT_EQ(scene->starter_kit_starting_shards, row.starting_shards);
+    EXPECT_EQ(scene->starter_kit_starting_ammo_bonus, row.starting_ammo_bonus);
+    EXPECT_EQ(scene->starter_kit_max_ammo_bonus, row.max_ammo_bonus);
+    EXPECT_EQ(scene->starter_kit_shield_charges, row.shield_charges);
+    EXPECT_EQ(scene->starter_kit_pickup_radius_bonus, row.pickup_radius_bonus);
+    EXPECT_EQ(scene->starter_kit_dash_cooldown_reduction, row.dash_cooldown_reduction);
+    EXPECT_EQ(scene->starter_kit_reward_multiplier, row.reward_multiplier);
+    EXPECT_EQ(scene->starter_kit_bias_category, row.bias_category);
+    EXPECT_EQ(scene->starter_kit_bias_path, row.bias_path);
+    EXPECT_EQ(scene->starter_kit_bias_weight, row.bias_weight);
   }
   scene->kit_progress = game::VelithKitProgress::fresh();
   scene->selected_starter_kit_id = "bulwark";
