@@ -318,12 +318,14 @@ class RunScene : public plat::Node2D {
   // upgrade_category_from_name).
   std::int64_t _category_level(UpgradeCategory category) const;
   std::int64_t _total_run_upgrade_levels() const;
-  void _toggle_results_details();
   // The offer panel's keys while it has focus: 1 to 3 choose, 0 or Escape skip.
   bool _on_upgrade_panel_gui_input(plat::InputEvent& event);
   // The upgrade offer's owned pause; it never releases a pause it did not take.
   void _acquire_upgrade_pause();
   void _release_upgrade_pause();
+
+  // -- game/rewards/run_scene_results.cpp: the results screen
+  void _toggle_results_details();
 
   // -- game/rewards/run_scene_upgrade_offer.cpp: the upgrade offer: the graded draw, its slots, the skip and the ramp
   // Opens an offer (nothing while one is open) and pauses the scene for it.
@@ -346,6 +348,8 @@ class RunScene : public plat::Node2D {
   static std::string _level_roman(std::int64_t level);
   void _select_upgrade_from_slot(std::int64_t slot);
   void _continue_without_upgrade();
+  // Builds the skip button below the slots and gives the panel its keys.
+  void _ensure_upgrade_skip_ui();
   // The speed ramp and the re-entry window that a pick and a skip both start.
   void _start_post_upgrade_ramp();
 
@@ -372,8 +376,7 @@ class RunScene : public plat::Node2D {
   std::string _run_build_summary(bool compact = false) const;
   static std::string_view _compact_category_name(std::string_view category);
 
-  // -- game/meta/run_scene_meta.cpp: kits, tiers, modifiers, Holvar Board
-  bool _holvar_node_unlocked(HolvarNodeId node) const;
+  // -- game/meta/run_scene_meta.cpp: kits, tiers and modifiers
   void _on_starter_kit_selected(std::int64_t index);
   void _on_difficulty_tier_selected(std::int64_t index);
   void _populate_starter_kit_selector();
@@ -383,6 +386,9 @@ class RunScene : public plat::Node2D {
   void _apply_selected_starter_kit_to_run();
   void _apply_selected_difficulty_tier_to_run();
   void _choose_run_modifier_for_run();
+
+  // -- game/meta/run_scene_holvar_board.cpp: the Holvar Board screen, its unlock state and purchase
+  bool _holvar_node_unlocked(HolvarNodeId node) const;
   void _open_holvar_board();
   void _close_holvar_board();
   void _unlock_ember_node();
@@ -490,7 +496,6 @@ class RunScene : public plat::Node2D {
   void _ensure_arcade_name_ui();
   void _ensure_boss_stage_ui();
   void _ensure_encounter_layer_ui();
-  void _ensure_upgrade_skip_ui();
   void _ensure_bank_window_ui();
   void _ensure_reset_confirmation_ui();
   void _ensure_feedback_settings_buttons();

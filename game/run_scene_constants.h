@@ -13,8 +13,7 @@
 //
 // A few names live with the registries that were written first and are only
 // checked here, so one translation unit may include both headers:
-// DEFAULT_STARTER_KIT_ID, VISUAL_BALANCED_COLOR, VISUAL_REWARD_COLOR and
-// VISUAL_AMMO_COLOR (game/starter_kits.h), DEFAULT_DIFFICULTY_TIER_ID
+// DEFAULT_STARTER_KIT_ID (game/starter_kits.h), DEFAULT_DIFFICULTY_TIER_ID
 // (game/difficulty_tiers.h), the Holvar Board node costs, HOLVAR_CATEGORIES
 // and their branches (game/holvar_board_nodes.h).
 #pragma once
@@ -23,6 +22,7 @@
 
 #include "game/meta/difficulty_tiers.h"
 #include "game/meta/holvar_board_nodes.h"
+#include "game/meta/palette.h"
 #include "game/meta/starter_kits.h"
 #include "game/save/save_limits.h"
 #include "platform/math.h"
@@ -140,20 +140,7 @@ inline constexpr std::string_view DEV_SANDBOX_FEATURE = "vuvevuvivod_developer";
 
 // == [PALETTE] Palette: HUD, boss stage entities and feedback ===================
 inline constexpr plat::Color PLAYER_BASE_COLOR{0.18f, 0.68f, 0.95f, 1.0f};  // craft body, restored after a flash
-// VISUAL_REWARD_COLOR: rewards and records (game/starter_kits.h).
-static_assert(VISUAL_REWARD_COLOR == plat::Color{1.0f, 0.78f, 0.2f, 1.0f});
-// VISUAL_AMMO_COLOR: Blue Ammo, shots, boss ammo capsules (game/starter_kits.h).
-static_assert(VISUAL_AMMO_COLOR == plat::Color{0.15f, 0.42f, 1.0f, 1.0f});
-inline constexpr plat::Color VISUAL_CRACKED_TARGET_COLOR{0.18f, 0.72f, 0.86f, 1.0f};    // cracked targets, boss weak points
-inline constexpr plat::Color VISUAL_HARD_DANGER_COLOR{1.0f, 0.16f, 0.12f, 1.0f};        // static danger, bolts, red shards
-inline constexpr plat::Color VISUAL_MOVING_DANGER_COLOR{0.68f, 0.3f, 1.0f, 1.0f};       // moving danger
-inline constexpr plat::Color VISUAL_DIAGONAL_DANGER_COLOR{1.0f, 0.55f, 0.18f, 1.0f};    // diagonal danger; the boss body and panel
-inline constexpr plat::Color VISUAL_NEGATIVE_ARTIFACT_COLOR{0.92f, 0.35f, 0.12f, 1.0f}; // Burden messages
-inline constexpr plat::Color VISUAL_HOLVAR_COLOR{1.0f, 0.58f, 0.24f, 1.0f};             // Holvar Gate, banking, boss rewards
-// VISUAL_BALANCED_COLOR: neutral messages, start of the kit accent (game/starter_kits.h).
-static_assert(VISUAL_BALANCED_COLOR == plat::Color{0.72f, 0.82f, 0.9f, 1.0f});
-inline constexpr plat::Color VISUAL_DARK_OUTLINE_COLOR{0.025f, 0.035f, 0.045f, 1.0f};   // the craft's outline
-inline constexpr plat::Color VISUAL_HOLVAR_CORE_COLOR{1.0f, 0.84f, 0.42f, 0.95f};       // craft core, default core style
+// The shared named colours are the palette's (game/meta/palette.h).
 
 // == [KINDS] Kinds of object the run scene creates or calls by name =============
 inline constexpr std::string_view VELITH_CHAMBER = "VelithChamber";       // the chamber backdrop

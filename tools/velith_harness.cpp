@@ -36,6 +36,7 @@
 
 #include "game/course/certification_harness.h"
 #include "game/course/procedural_spawner.h"
+#include "game/craft/craft_motion.h"
 #include "platform/json.h"
 #include "tools/tool_input.h"
 
@@ -64,8 +65,8 @@ std::string help() {
 
 // Defaults of absent arguments.
 constexpr std::int64_t kDefaultStage = 1;
-constexpr double kDefaultForwardSpeed = 220.0;   // units/s
-constexpr double kDefaultVerticalSpeed = 325.0;  // units/s
+constexpr double kDefaultForwardSpeed = game::CRAFT_RUN_SPEED;        // units/s
+constexpr double kDefaultVerticalSpeed = game::CRAFT_VERTICAL_SPEED;  // units/s
 
 int refuse(const std::string& message) {
   std::cerr << "velith-harness: " << message << "\n";

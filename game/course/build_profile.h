@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/course/route_certifier.h"
+#include "game/craft/craft_motion.h"
 #include "platform/json.h"
 #include "platform/math.h"
 
@@ -36,15 +37,15 @@ struct BuildProfile {
   std::int64_t current_ammo = 0;                 // rounds held
   std::int64_t max_ammo = 6;                     // ammo capacity
   std::string run_modifier_id;                   // "" when the run has none
-  double difficulty_density_multiplier = 1.0;    // divides the spawn spacing
-  double stage_pressure_progress = 0.0;          // stage - 1 plus the share of its time band run
-  double difficulty_speed_multiplier = 1.0;      // the distance speed scale
-  double difficulty_effective_run_speed = 220.0;       // units/s forward
-  double difficulty_effective_vertical_speed = 325.0;  // units/s, what pattern certification assumes
-  double difficulty_actual_vertical_speed = 325.0;     // units/s, after Burdens and hit recovery
-  double difficulty_effective_vertical_acceleration = 2400.0;  // units/s^2
-  double difficulty_effective_vertical_deceleration = 5200.0;  // units/s^2
-  double difficulty_certification_forward_speed = 220.0;       // units/s, at the tier's speed cap
+  double difficulty_density_multiplier = 1.0;                                      // divides the spawn spacing
+  double stage_pressure_progress = 0.0;                                            // stage - 1 plus the share of its time band run
+  double difficulty_speed_multiplier = 1.0;                                        // the distance speed scale
+  double difficulty_effective_run_speed = CRAFT_RUN_SPEED;                         // units/s forward
+  double difficulty_effective_vertical_speed = CRAFT_VERTICAL_SPEED;               // units/s, what pattern certification assumes
+  double difficulty_actual_vertical_speed = CRAFT_VERTICAL_SPEED;                  // units/s, after Burdens and hit recovery
+  double difficulty_effective_vertical_acceleration = CRAFT_VERTICAL_ACCELERATION; // units/s^2
+  double difficulty_effective_vertical_deceleration = CRAFT_VERTICAL_DECELERATION; // units/s^2
+  double difficulty_certification_forward_speed = CRAFT_RUN_SPEED;                 // units/s, at the tier's speed cap
   std::vector<HazardEnvelope> difficulty_external_hazard_envelopes;
   double difficulty_arena_min_y = 0.0;  // top of the certified arena
   double difficulty_arena_max_y = 0.0;  // bottom of the certified arena

@@ -148,11 +148,11 @@ void ProceduralSpawner::reset_spawner() {
   // 4. Pacing and the motion envelope.
   spawn_gap = base_spawn_gap;
   spawn_ahead = OFFSCREEN_PRESPAWN_MIN;
-  effective_forward_speed = 220.0;
-  effective_vertical_speed = actual_vertical_speed = 325.0;
-  actual_vertical_acceleration = 2400.0;
-  actual_vertical_deceleration = 5200.0;
-  certification_forward_speed = 220.0;
+  effective_forward_speed = CRAFT_RUN_SPEED;
+  effective_vertical_speed = actual_vertical_speed = CRAFT_VERTICAL_SPEED;
+  actual_vertical_acceleration = CRAFT_VERTICAL_ACCELERATION;
+  actual_vertical_deceleration = CRAFT_VERTICAL_DECELERATION;
+  certification_forward_speed = CRAFT_RUN_SPEED;
   certification_arena_min_y = lanes.empty() ? 225.0 : *std::min_element(lanes.begin(), lanes.end());
   certification_arena_max_y = lanes.empty() ? 500.0 : *std::max_element(lanes.begin(), lanes.end());
   // 5. The first anchor lies a look-ahead beyond the craft.

@@ -42,6 +42,8 @@
 #include "game/course/certification_harness.h"
 #include "game/course/encounter_policy.h"
 #include "game/course/route_certifier.h"
+#include "game/craft/craft_motion.h"
+#include "game/meta/palette.h"
 #include "platform/canvas.h"
 #include "platform/physics.h"
 #include "platform/random.h"
@@ -181,12 +183,9 @@ class ProceduralSpawner : public plat::Node2D {
 
   // ==== [State] ===============================================================
 
-  // Entity colours, the spawner's own copy of the shared palette.
-  static constexpr plat::Color VISUAL_SHARD_COLOR{1.0f, 0.78f, 0.2f, 1.0f};
-  static constexpr plat::Color VISUAL_AMMO_COLOR{0.15f, 0.42f, 1.0f, 1.0f};
-  static constexpr plat::Color VISUAL_HARD_DANGER_COLOR{1.0f, 0.16f, 0.12f, 1.0f};
-  static constexpr plat::Color VISUAL_CRACKED_TARGET_COLOR{0.18f, 0.72f, 0.86f, 1.0f};
-  static constexpr plat::Color VISUAL_NEGATIVE_ARTIFACT_COLOR{0.92f, 0.35f, 0.12f, 1.0f};
+  // Entity colours: the palette's (game/meta/palette.h), and two the course
+  // alone draws.
+  static constexpr plat::Color VISUAL_SHARD_COLOR = VISUAL_REWARD_COLOR;  // a Run Spark wears the reward colour
   static constexpr plat::Color VISUAL_HEALTH_COLOR{0.4f, 1.0f, 0.62f, 1.0f};
 
   // Tuning.
@@ -209,27 +208,28 @@ class ProceduralSpawner : public plat::Node2D {
   static constexpr double STATIONARY_MOVE_DISTANCE = 24.0; // units of vertical travel that count as moving
   static constexpr double STATIONARY_COOLDOWN = 7.0;       // s between two lane warnings
 
-  // The twenty patterns, by the names used everywhere.
-  static constexpr std::string_view PATTERN_SAFE_SHARD_LINE = "Safe Shard Line";
-  static constexpr std::string_view PATTERN_RISK_CLUSTER = "Risk Cluster";
-  static constexpr std::string_view PATTERN_SPIKE_GATE = "Spike Gate";
-  static constexpr std::string_view PATTERN_TARGET_PRACTICE = "Target Practice";
-  static constexpr std::string_view PATTERN_MOVING_WALL = "Moving Wall";
-  static constexpr std::string_view PATTERN_BREATHER_GAP = "Breather Gap";
-  static constexpr std::string_view PATTERN_STORM_MIX = "Storm Mix";
-  static constexpr std::string_view PATTERN_DIAGONAL_DRIFT = "Diagonal Drift";
-  static constexpr std::string_view PATTERN_SPLIT_PATH = "Split Path";
-  static constexpr std::string_view PATTERN_TACTICAL_SPLIT = "Tactical Split";
-  static constexpr std::string_view PATTERN_SHARD_TEMPTATION = "Shard Temptation";
-  static constexpr std::string_view PATTERN_AMMO_LINE = "Ammo Line";
-  static constexpr std::string_view PATTERN_CRACKED_BLOCKER_CHOICE = "Cracked Blocker Choice";
-  static constexpr std::string_view PATTERN_BURDEN_BAIT = "Burden Bait";
-  static constexpr std::string_view PATTERN_HAZARD_PASSAGE = "Hazard Passage";
-  static constexpr std::string_view PATTERN_DENSE_PRESSURE_WAVE = "Dense Pressure Wave";
-  static constexpr std::string_view PATTERN_RECOVERY_LANE = "Recovery Lane";
-  static constexpr std::string_view PATTERN_TIMING_ROTOR = "Timing Rotor";
-  static constexpr std::string_view PATTERN_PHASE_ROTOR = "Phase Rotor";
-  static constexpr std::string_view PATTERN_LOCK_ON_SWEEPER = "Lock-on Sweeper";
+  // The twenty patterns by their ids; each one's name is the catalogue's
+  // (CindralEncounterPolicy::pattern_name).
+  static constexpr PatternId PATTERN_SAFE_SHARD_LINE = PatternId::safe_shard_line;
+  static constexpr PatternId PATTERN_RISK_CLUSTER = PatternId::risk_cluster;
+  static constexpr PatternId PATTERN_SPIKE_GATE = PatternId::spike_gate;
+  static constexpr PatternId PATTERN_TARGET_PRACTICE = PatternId::target_practice;
+  static constexpr PatternId PATTERN_MOVING_WALL = PatternId::moving_wall;
+  static constexpr PatternId PATTERN_BREATHER_GAP = PatternId::breather_gap;
+  static constexpr PatternId PATTERN_STORM_MIX = PatternId::storm_mix;
+  static constexpr PatternId PATTERN_DIAGONAL_DRIFT = PatternId::diagonal_drift;
+  static constexpr PatternId PATTERN_SPLIT_PATH = PatternId::split_path;
+  static constexpr PatternId PATTERN_TACTICAL_SPLIT = PatternId::tactical_split;
+  static constexpr PatternId PATTERN_SHARD_TEMPTATION = PatternId::shard_temptation;
+  static constexpr PatternId PATTERN_AMMO_LINE = PatternId::ammo_line;
+  static constexpr PatternId PATTERN_CRACKED_BLOCKER_CHOICE = PatternId::cracked_blocker_choice;
+  static constexpr PatternId PATTERN_BURDEN_BAIT = PatternId::burden_bait;
+  static constexpr PatternId PATTERN_HAZARD_PASSAGE = PatternId::hazard_passage;
+  static constexpr PatternId PATTERN_DENSE_PRESSURE_WAVE = PatternId::dense_pressure_wave;
+  static constexpr PatternId PATTERN_RECOVERY_LANE = PatternId::recovery_lane;
+  static constexpr PatternId PATTERN_TIMING_ROTOR = PatternId::timing_rotor;
+  static constexpr PatternId PATTERN_PHASE_ROTOR = PatternId::phase_rotor;
+  static constexpr PatternId PATTERN_LOCK_ON_SWEEPER = PatternId::lock_on_sweeper;
 
   // Reports relayed to the run scene.
   plat::Signal<> shard_collected;
@@ -282,12 +282,12 @@ class ProceduralSpawner : public plat::Node2D {
   double negative_artifact_multiplier = 1.0;
 
   // The craft's motion envelope.
-  double effective_forward_speed = 220.0;   // units/s
-  double effective_vertical_speed = 325.0;  // units/s
-  double actual_vertical_speed = 325.0;     // units/s
-  double actual_vertical_acceleration = 2400.0;  // units/s^2
-  double actual_vertical_deceleration = 5200.0;  // units/s^2
-  double certification_forward_speed = 220.0;    // units/s
+  double effective_forward_speed = CRAFT_RUN_SPEED;                  // units/s
+  double effective_vertical_speed = CRAFT_VERTICAL_SPEED;            // units/s
+  double actual_vertical_speed = CRAFT_VERTICAL_SPEED;               // units/s
+  double actual_vertical_acceleration = CRAFT_VERTICAL_ACCELERATION; // units/s^2
+  double actual_vertical_deceleration = CRAFT_VERTICAL_DECELERATION; // units/s^2
+  double certification_forward_speed = CRAFT_RUN_SPEED;              // units/s
   double certification_arena_min_y = 225.0;
   double certification_arena_max_y = 500.0;
 

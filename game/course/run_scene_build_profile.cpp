@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/craft/craft_motion.h"
 #include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
 #include "game/run_scene.h"
@@ -44,7 +45,7 @@ std::vector<HazardEnvelope> RunScene::_external_certification_hazards() const {
 BuildProfile RunScene::_build_profile() const {
   const auto* craft = dynamic_cast<const PlayerController*>(player.get());
   const double scale = _current_distance_speed_scale();
-  const double base_run = craft ? craft->base_run_speed : 220.0;
+  const double base_run = craft ? craft->base_run_speed : CRAFT_RUN_SPEED;
   const double stage_start = static_cast<double>(current_stage - 1) * STAGE_TIME_BAND_SECONDS;
   const double stage_share = std::clamp((run_elapsed_seconds - stage_start) / STAGE_TIME_BAND_SECONDS, 0.0, 1.0);
   BuildProfile p;
@@ -65,8 +66,8 @@ BuildProfile RunScene::_build_profile() const {
   p.difficulty_effective_run_speed = base_run * scale;
   p.difficulty_effective_vertical_speed = _current_certified_vertical_speed();
   p.difficulty_actual_vertical_speed = _current_effective_vertical_speed();
-  p.difficulty_effective_vertical_acceleration = craft ? craft->vertical_acceleration : 2400.0;
-  p.difficulty_effective_vertical_deceleration = craft ? craft->vertical_deceleration : 5200.0;
+  p.difficulty_effective_vertical_acceleration = craft ? craft->vertical_acceleration : CRAFT_VERTICAL_ACCELERATION;
+  p.difficulty_effective_vertical_deceleration = craft ? craft->vertical_deceleration : CRAFT_VERTICAL_DECELERATION;
   p.difficulty_certification_forward_speed = base_run * _difficulty_speed_cap(active_difficulty_tier_id);
   p.difficulty_external_hazard_envelopes = _external_certification_hazards();
   p.difficulty_arena_min_y = current_arena_min_y;

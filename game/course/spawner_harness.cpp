@@ -39,7 +39,7 @@ using plat::Vec2;
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::array<double, 4> kQuarterPhases = {0.0, kPi / 2.0, kPi, 3.0 * kPi / 2.0};
 
-constexpr double BASE_FORWARD_SPEED = 220.0;  // units/s at a speed scale of 1
+constexpr double BASE_FORWARD_SPEED = CRAFT_RUN_SPEED; // units/s at a speed scale of 1
 constexpr float HARNESS_HALF_EXTENT = 16.0f;  // units, the craft's half size
 constexpr double HARNESS_CLEARANCE = 6.0;     // units
 
@@ -324,12 +324,12 @@ PatternWindowReport ProceduralSpawner::debug_certify_pattern_window(std::string_
   const double spacing = std::max(spawn_gap, forward_speed * Policy::minimum_anchor_interval(tier_id));
   PatternWindowReport report;
   report.pattern = std::string(pattern_name);
-  debug_spawn_pattern(PATTERN_RECOVERY_LANE, WINDOW_FIRST_ANCHOR);
+  debug_spawn_pattern(Policy::pattern_name(PATTERN_RECOVERY_LANE), WINDOW_FIRST_ANCHOR);
   report.spawn_index = spawn_index;
   const bool laid = debug_spawn_pattern(pattern_name, WINDOW_FIRST_ANCHOR + spacing);
   report.laid_pattern = laid ? std::string(pattern_name)
                              : spawn_index > report.spawn_index ? std::string(current_pattern_name()) : std::string();
-  debug_spawn_pattern(PATTERN_RECOVERY_LANE, WINDOW_FIRST_ANCHOR + 2.0 * spacing);
+  debug_spawn_pattern(Policy::pattern_name(PATTERN_RECOVERY_LANE), WINDOW_FIRST_ANCHOR + 2.0 * spacing);
   // 6. The window as laid.
   take_result(report, CindralRouteCertifier().certify(grid_plan(
                           lane_values, forward_speed, vertical_speed, WINDOW_FIRST_ANCHOR - WINDOW_LEAD,

@@ -122,7 +122,7 @@ bool ProceduralSpawner::_spawn_phase_rotor(double x) {
     if (Hazard* spike = _spawn_static_hazard(at)) {
       spike->set_position(at);
       spike->set_tag("rotor_followup_pressure", true);
-      spike->set_tag("paired_with", std::string(PATTERN_PHASE_ROTOR));
+      spike->set_tag("paired_with", std::string(CindralEncounterPolicy::pattern_name(PATTERN_PHASE_ROTOR)));
     }
   }
   _spawn_shard(pt(x - PHASE_SHARD_OFFSET, lanes.front()));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/craft/craft_motion.h"
 #include "platform/physics.h"
 
 namespace game {
@@ -15,18 +16,18 @@ class PlayerController : public plat::CharacterBody2D {
   const char* type_name() const override { return "PlayerController"; }
 
   // Tuned settings (the run scene rewrites them during a run).
-  double vertical_speed = 325.0;         // units/s, limit of the vertical speed
-  double vertical_acceleration = 2400.0; // units/s^2 toward the target velocity
-  double vertical_deceleration = 5200.0; // units/s^2 braking and reversing
-  double run_speed = 220.0;              // units/s forward
-  double min_y = 225.0;                  // top edge of the arena band
-  double max_y = 500.0;                  // bottom edge of the arena band
+  double vertical_speed = CRAFT_VERTICAL_SPEED;               // units/s, limit of the vertical speed
+  double vertical_acceleration = CRAFT_VERTICAL_ACCELERATION; // units/s^2 toward the target velocity
+  double vertical_deceleration = CRAFT_VERTICAL_DECELERATION; // units/s^2 braking and reversing
+  double run_speed = CRAFT_RUN_SPEED;                         // units/s forward
+  double min_y = 225.0;                                       // top edge of the arena band
+  double max_y = 500.0;                                       // bottom edge of the arena band
 
   // Base copies, taken from the settings when the craft enters the scene.
-  double base_vertical_speed = 325.0;
-  double base_vertical_acceleration = 2400.0;
-  double base_vertical_deceleration = 5200.0;
-  double base_run_speed = 220.0;
+  double base_vertical_speed = CRAFT_VERTICAL_SPEED;
+  double base_vertical_acceleration = CRAFT_VERTICAL_ACCELERATION;
+  double base_vertical_deceleration = CRAFT_VERTICAL_DECELERATION;
+  double base_run_speed = CRAFT_RUN_SPEED;
 
   bool corridor_collision_enabled = false;
   bool corridor_contact = false;

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "game/course/encounter_policy.h"
 #include "game/run_scene.h"
 #include "platform/strings.h"
 
@@ -45,12 +46,14 @@ OptionButton* number_choice(Node* parent, const char* name, int first, int last,
 DeveloperPanel::DeveloperPanel(std::string name) : Panel(std::move(name)) {}
 
 const std::vector<std::string_view>& DeveloperPanel::spawn_names() {
-  static const std::vector<std::string_view> names = {
-      "Safe Shard Line", "Risk Cluster",   "Spike Gate",          "Moving Wall",   "Breather Gap",
-      "Storm Mix",       "Diagonal Drift", "Split Path",          "Tactical Split", "Shard Temptation",
-      "Ammo Line",       "Cracked Blocker Choice", "Burden Bait", "Hazard Passage", "Dense Pressure Wave",
-      "Recovery Lane",   "Timing Rotor",   "Phase Rotor",         "Lock-on Sweeper", "Boss",
-      "Holvar Gate",     "Upgrade Choice"};
+  // The course patterns in the catalogue's order, all but Target Practice.
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> out;
+    for (const PatternDescriptor& row : CindralEncounterPolicy::descriptors())
+      if (row.id != PatternId::target_practice) out.push_back(row.name);
+    out.insert(out.end(), {SPAWN_BOSS, SPAWN_HOLVAR_GATE, SPAWN_UPGRADE_CHOICE});
+    return out;
+  }();
   return names;
 }
 

@@ -38,6 +38,9 @@ class DeveloperPanel : public plat::Panel {
 
   // The spawn list: nineteen course patterns and the three special names.
   static const std::vector<std::string_view>& spawn_names();
+  static constexpr std::string_view SPAWN_BOSS = "Boss";
+  static constexpr std::string_view SPAWN_HOLVAR_GATE = "Holvar Gate";
+  static constexpr std::string_view SPAWN_UPGRADE_CHOICE = "Upgrade Choice";
 
   // Which host operation each control calls (a control may need several). A
   // control whose operation the scene does not offer yet is built disabled,

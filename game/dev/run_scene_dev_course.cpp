@@ -8,6 +8,7 @@
 
 #include "game/course/procedural_spawner.h"
 #include "game/craft/player_controller.h"
+#include "game/dev/developer_panel.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "platform/flags.h"
@@ -115,7 +116,7 @@ bool RunScene::dev_spawn(std::string_view spawn_id) {
     return true;
   }
   if (!live_run(*this)) start_run();
-  if (id == "Boss") {
+  if (id == DeveloperPanel::SPAWN_BOSS) {
     _clear_boss_stage_entities();
     boss_stage_active = false;
     boss_stage_pending = false;
@@ -123,11 +124,11 @@ bool RunScene::dev_spawn(std::string_view spawn_id) {
     report(*this, "Boss spawned");
     return true;
   }
-  if (id == "Holvar Gate") {
+  if (id == DeveloperPanel::SPAWN_HOLVAR_GATE) {
     _dev_sandbox_force_holvar_gate();
     return extraction_gate_available;
   }
-  if (id == "Upgrade Choice") {
+  if (id == DeveloperPanel::SPAWN_UPGRADE_CHOICE) {
     if (!upgrade_choice_active) _show_upgrade_choice();
     report(*this, "Upgrade choice forced");
     return true;

@@ -2,7 +2,7 @@
 //
 // The scene file holds only the older screens; every later surface (build
 // identity labels, the menu panels, score rename, boss stage, encounter layer,
-// the upgrade skip, the bank banner, the reset confirmation, the feedback and
+// the bank banner, the reset confirmation, the feedback and
 // pause buttons, the touch controls and the scroll views around the help
 // texts) is built here by an idempotent builder. Each builder looks for its
 // parent, creates a node only while its field (or, for nodes without a field,
@@ -591,29 +591,6 @@ void RunScene::_ensure_encounter_layer_ui() {
     encounter_layer_label = l;
   }
   if (auto* title = get_node_as<Label>("HUD/StarterKitPanel/DifficultyTierTitle")) title->set_text("Starting Tier");
-}
-
-void RunScene::_ensure_upgrade_skip_ui() {
-  Panel* panel = upgrade_panel ? upgrade_panel.get() : get_node_as<Panel>("HUD/UpgradePanel");
-  if (!panel) return;
-  // The offer pauses the whole scene; its controls are the ones that answer then.
-  panel->set_process_mode(ProcessMode::WhenPaused);
-  panel->set_focus_mode(FocusMode::All);
-  if (!panel->key_handler)
-    panel->key_handler = [this](plat::InputEvent& event) { return _on_upgrade_panel_gui_input(event); };
-  for (Button* b : {swift_step_button.get(), magnet_shard_button.get(), stone_skin_button.get()})
-    if (b) b->set_process_mode(ProcessMode::WhenPaused);
-  if (!upgrade_skip_button) {
-    auto* b = find_or_make_child<Button>(panel, "UpgradeSkipButton", "Skip / Continue (0)");
-    b->set_focus_mode(FocusMode::All);
-    upgrade_skip_button = b;
-  }
-  Button* skip = upgrade_skip_button.get();
-  skip->set_process_mode(ProcessMode::WhenPaused);
-  connect_pressed_once(skip, *this, "_continue_without_upgrade", [this] { _continue_without_upgrade(); });
-  rect(skip, 40, 404, 560, 440);
-  skip->hide();
-  skip->set_disabled(false);
 }
 
 void RunScene::_ensure_bank_window_ui() {

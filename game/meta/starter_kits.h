@@ -12,15 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/meta/palette.h"
 #include "game/meta/velith_kit_progress.h"
 #include "platform/math.h"
 
 namespace game {
 
-// Kit accents that are also named colours of the game's palette.
-inline constexpr plat::Color VISUAL_BALANCED_COLOR{0.72f, 0.82f, 0.9f, 1.0f};
-inline constexpr plat::Color VISUAL_REWARD_COLOR{1.0f, 0.78f, 0.2f, 1.0f};
-inline constexpr plat::Color VISUAL_AMMO_COLOR{0.15f, 0.42f, 1.0f, 1.0f};
+// Kit accents of their own (the others are named colours of game/meta/palette.h).
 inline constexpr plat::Color BULWARK_ACCENT_COLOR{0.96f, 0.72f, 1.0f, 1.0f};
 inline constexpr plat::Color BLINKSTEP_ACCENT_COLOR{0.45f, 0.86f, 1.0f, 1.0f};
 

@@ -20,6 +20,7 @@
 #include "game/rewards/upgrade_registry.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/run_scene_wiring.h"
 #include "platform/strings.h"
 #include "platform/ui/ui.h"
 
@@ -354,6 +355,30 @@ void RunScene::_continue_without_upgrade() {
   _update_hud(plat::format("RE-ENTERING: continued without an Artifact; speed ramps back up over %.1fs.",
                            POST_UPGRADE_SPEED_RAMP_DURATION));
   _show_feedback("RE-ENTERING | SPEEDING UP", VISUAL_BALANCED_COLOR, 0.8);
+}
+
+// The skip button below the three slots, and the panel's keys; the offer pauses
+// the whole scene, so its controls are the ones that answer then.
+void RunScene::_ensure_upgrade_skip_ui() {
+  plat::Panel* panel = upgrade_panel ? upgrade_panel.get() : get_node_as<plat::Panel>("HUD/UpgradePanel");
+  if (!panel) return;
+  panel->set_process_mode(plat::ProcessMode::WhenPaused);
+  panel->set_focus_mode(plat::FocusMode::All);
+  if (!panel->key_handler)
+    panel->key_handler = [this](plat::InputEvent& event) { return _on_upgrade_panel_gui_input(event); };
+  for (plat::Button* b : {swift_step_button.get(), magnet_shard_button.get(), stone_skin_button.get()})
+    if (b) b->set_process_mode(plat::ProcessMode::WhenPaused);
+  if (!upgrade_skip_button) {
+    auto* b = find_or_make_child<plat::Button>(panel, "UpgradeSkipButton", "Skip / Continue (0)");
+    b->set_focus_mode(plat::FocusMode::All);
+    upgrade_skip_button = b;
+  }
+  plat::Button* skip = upgrade_skip_button.get();
+  skip->set_process_mode(plat::ProcessMode::WhenPaused);
+  connect_pressed_once(skip, *this, "_continue_without_upgrade", [this] { _continue_without_upgrade(); });
+  skip->set_rect({{40, 404}, {520, 36}});
+  skip->hide();
+  skip->set_disabled(false);
 }
 
 }  // namespace game

@@ -118,11 +118,6 @@ std::int64_t RunScene::_total_run_upgrade_levels() const {
   return sum;
 }
 
-void RunScene::_toggle_results_details() {
-  note_operation("_toggle_results_details");
-  results_details_expanded = !results_details_expanded;
-}
-
 bool RunScene::_on_upgrade_panel_gui_input(plat::InputEvent& event) {
   if (!upgrade_choice_active || !event.is_key() || !event.pressed || event.echo) return false;
   switch (event.key) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/craft/craft_motion.h"
 #include "game/craft/player_controller.h"
 #include "game/craft/projectile.h"
 #include "game/run_scene.h"
@@ -147,7 +148,7 @@ double RunScene::_projectile_travel_for_run_speed(double run_speed) {
 
 void RunScene::_spawn_projectile() {
   const auto* craft = dynamic_cast<const PlayerController*>(player.get());
-  const double rs = craft ? craft->run_speed : 220.0 * _current_distance_speed_scale();
+  const double rs = craft ? craft->run_speed : CRAFT_RUN_SPEED * _current_distance_speed_scale();
   auto shot = std::make_unique<Projectile>("PlayerProjectile");
   shot->speed = _projectile_speed_for_run_speed(rs);
   shot->max_travel = _projectile_travel_for_run_speed(rs);

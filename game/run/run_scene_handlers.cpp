@@ -15,7 +15,6 @@ namespace game {
 namespace {
 
 constexpr plat::Color kSparkGold{1.0f, 0.86f, 0.28f, 1.0f};
-constexpr plat::Color kHealGreen{0.4f, 1.0f, 0.62f, 1.0f};
 
 bool accepts_pickups(const RunScene& s) { return s.running && !s.failed && !s.paused; }
 
@@ -76,7 +75,7 @@ void RunScene::_heal_player(std::int64_t amount) {
   const std::int64_t healed = player_health - before;
   if (healed > 0)
     _show_juice_feedback("heal", plat::format("Health +%d | HP %d/%d", healed, player_health, PLAYER_MAX_HEALTH),
-                         kHealGreen, 0.9, 0.1, 0.08);
+                         ProceduralSpawner::VISUAL_HEALTH_COLOR, 0.9, 0.1, 0.08);
   else
     _show_feedback("Health full", VISUAL_BALANCED_COLOR, 0.5);
   _update_health_shield_hud();

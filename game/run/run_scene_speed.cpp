@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/craft/craft_motion.h"
 #include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
+#include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "game/craft/world_speed.h"
@@ -34,20 +36,10 @@ std::int64_t RunScene::_scored_distance_from_player_position() const {
 
 double RunScene::_horizontal_run_speed_for_state() const {
   const PlayerController* craft = craft_of(*this);
-  return craft ? craft->run_speed : 220.0;
+  return craft ? craft->run_speed : CRAFT_RUN_SPEED;
 }
 
-double RunScene::_difficulty_speed_cap(std::string_view tier_id) {
-  struct Cap {
-    std::string_view tier;
-    double cap;
-  };
-  static constexpr Cap kCaps[] = {{"beginner", 1.15}, {"easy", 1.35},   {"normal", 1.55},    {"hard", 1.75},
-                                  {"expert", 1.95},   {"master", 2.1}, {"impossible", 2.25}};
-  for (const Cap& c : kCaps)
-    if (c.tier == tier_id) return c.cap;
-  return 1.15;
-}
+double RunScene::_difficulty_speed_cap(std::string_view tier_id) { return difficulty_speed_cap(tier_id); }
 
 double RunScene::_current_distance_speed_scale() const {
   const double s = difficulty_base_speed_scale;
@@ -63,7 +55,7 @@ double RunScene::_current_speed_control_scale() const {
 
 double RunScene::_current_effective_vertical_speed() const {
   const PlayerController* craft = craft_of(*this);
-  const double responsive = (craft ? craft->vertical_speed : 325.0) * _current_speed_control_scale();
+  const double responsive = (craft ? craft->vertical_speed : CRAFT_VERTICAL_SPEED) * _current_speed_control_scale();
   // The factors do not multiply: the last that applies wins.
   double factor = 1.0;
   if (heavy_core_timer > 0.0) factor = HEAVY_CORE_VERTICAL_CONTROL_MULTIPLIER;

@@ -290,42 +290,29 @@ TEST_F(RunSceneMetaTest, SelectionsAreRefusedDuringARunAndForLockedOrUnknownEntr
 
 // -- Applying the selection to a run ---------------------------------------------------
 
+// Every kit reaches the run column by column; the registry's own test pins the
+// numbers, and the kits' columns differ enough that a column copied into the
+// wrong field shows on some row.
 TEST_F(RunSceneMetaTest, ApplyingAKitCopiesItsRowIntoTheRun) {
   own_kits({"shard_seeker", "bulwark", "gunner", "blinkstep"});
-  struct Case {
-    const char* id;
-    const char* name;
-    const char* symbol;
-    std::int64_t shards, ammo, max_ammo, shields;
-    double pickup, cooldown, reward;
-    const char* bias_category;
-    const char* bias_path;
-    double bias_weight;
-  };
-  const Case cases[] = {
-      {"balanced_runner", "Balanced Runner", "BR", 0, 0, 0, 0, 0.0, 0.0, 1.0, "", "", 0.0},
-      {"shard_seeker", "Shard Seeker", "SS", 1, 0, 0, 0, 6.0, 0.0, 1.0, "Collection", "", 1.5},
-      {"bulwark", "Bulwark", "BW", 0, 0, 0, 1, 0.0, 0.0, 0.88, "Defense", "", 1.5},
-      {"gunner", "Gunner", "GN", 0, 2, 0, 0, 0.0, 0.0, 1.0, "Mobility / Burst", "Ammo / Tactical", 1.8},
-      {"blinkstep", "Blinkstep", "BS", 0, 0, 0, 0, 0.0, 0.45, 1.0, "Mobility / Burst", "Burst", 1.5},
-  };
-  for (const Case& c : cases) {
-    scene->selected_starter_kit_id = c.id;
+  for (const game::StarterKitData& row : game::starter_kit_registry()) {
+    SCOPED_TRACE(std::string(row.id));
+    scene->selected_starter_kit_id = std::string(row.id);
     scene->_apply_selected_starter_kit_to_run();
-    EXPECT_EQ(scene->active_starter_kit_id, c.id);
-    EXPECT_EQ(scene->active_starter_kit_name, c.name);
-    EXPECT_EQ(scene->active_starter_kit_symbol, c.symbol);
-    EXPECT_EQ(scene->active_starter_kit_summary, std::string(game::starter_kit_data(c.id).summary));
-    EXPECT_EQ(scene->starter_kit_starting_shards, c.shards) << c.id;
-    EXPECT_EQ(scene->starter_kit_starting_ammo_bonus, c.ammo) << c.id;
-    EXPECT_EQ(scene->starter_kit_max_ammo_bonus, c.max_ammo) << c.id;
-    EXPECT_EQ(scene->starter_kit_shield_charges, c.shields) << c.id;
-    EXPECT_DOUBLE_EQ(scene->starter_kit_pickup_radius_bonus, c.pickup) << c.id;
-    EXPECT_DOUBLE_EQ(scene->starter_kit_dash_cooldown_reduction, c.cooldown) << c.id;
-    EXPECT_DOUBLE_EQ(scene->starter_kit_reward_multiplier, c.reward) << c.id;
-    EXPECT_EQ(scene->starter_kit_bias_category, c.bias_category) << c.id;
-    EXPECT_EQ(scene->starter_kit_bias_path, c.bias_path) << c.id;
-    EXPECT_DOUBLE_EQ(scene->starter_kit_bias_weight, c.bias_weight) << c.id;
+    EXPECT_EQ(scene->active_starter_kit_id, row.id);
+    EXPECT_EQ(scene->active_starter_kit_name, row.name);
+    EXPECT_EQ(scene->active_starter_kit_symbol, row.symbol);
+    EXPECT_EQ(scene->active_starter_kit_summary, row.summary);
+    EXPECT_EQ(scene->starter_kit_starting_shards, row.starting_shards);
+    EXPECT_EQ(scene->starter_kit_starting_ammo_bonus, row.starting_ammo_bonus);
+    EXPECT_EQ(scene->starter_kit_max_ammo_bonus, row.max_ammo_bonus);
+    EXPECT_EQ(scene->starter_kit_shield_charges, row.shield_charges);
+    EXPECT_EQ(scene->starter_kit_pickup_radius_bonus, row.pickup_radius_bonus);
+    EXPECT_EQ(scene->starter_kit_dash_cooldown_reduction, row.dash_cooldown_reduction);
+    EXPECT_EQ(scene->starter_kit_reward_multiplier, row.reward_multiplier);
+    EXPECT_EQ(scene->starter_kit_bias_category, row.bias_category);
+    EXPECT_EQ(scene->starter_kit_bias_path, row.bias_path);
+    EXPECT_EQ(scene->starter_kit_bias_weight, row.bias_weight);
   }
   scene->kit_progress = game::VelithKitProgress::fresh();
   scene->selected_starter_kit_id = "bulwark";
@@ -335,37 +322,36 @@ TEST_F(RunSceneMetaTest, ApplyingAKitCopiesItsRowIntoTheRun) {
   EXPECT_EQ(scene->starter_kit_shield_charges, 0);
 }
 
+// Every row reaches the run column by column (the registry's own test pins the
+// numbers), and the speed columns drive the distance scale: the row's start
+// speed at distance 0, its cap from the cap distance on.
 TEST_F(RunSceneMetaTest, ApplyingATierCopiesItsRowIntoTheRun) {
   scene->tier_mastery.legacy_rank = 6;
-  struct Case {
-    const char* id;
-    const char* name;
-    double pressure, reward, density, speed, safe_gap, negative;
-    std::int64_t shards, gates;
-  };
-  const Case cases[] = {
-      {"beginner", "Beginner", 0.68, 0.55, 0.72, 0.78, 1.3, 0.35, -1, -1},
-      {"normal", "Normal", 1.08, 1.12, 1.05, 0.98, 1.0, 1.0, 0, 0},
-      {"master", "Master", 1.78, 1.82, 1.4, 1.2, 0.84, 1.64, 2, 1},
-      {"impossible", "Impossible", 2.2, 2.15, 1.52, 1.28, 0.78, 2.1, 3, 2},
-  };
-  for (const Case& c : cases) {
-    scene->selected_difficulty_tier_id = c.id;
+  for (const game::DifficultyTierData& row : game::difficulty_tier_registry()) {
+    SCOPED_TRACE(std::string(row.id));
+    scene->selected_difficulty_tier_id = std::string(row.id);
     scene->_apply_selected_difficulty_tier_to_run();
-    EXPECT_EQ(scene->active_difficulty_tier_id, c.id);
-    EXPECT_EQ(scene->active_encounter_tier_id, c.id);
-    EXPECT_EQ(scene->boss_encounter_tier_id, c.id);
-    EXPECT_EQ(scene->active_difficulty_tier_name, c.name);
-    EXPECT_DOUBLE_EQ(scene->difficulty_pressure_multiplier, c.pressure) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_reward_multiplier, c.reward) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_density_multiplier, c.density) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_speed_multiplier, c.speed) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_base_speed_scale, c.speed) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_safe_gap_multiplier, c.safe_gap) << c.id;
-    EXPECT_DOUBLE_EQ(scene->difficulty_negative_artifact_multiplier, c.negative) << c.id;
-    EXPECT_EQ(scene->difficulty_upgrade_shard_bonus, c.shards) << c.id;
-    EXPECT_EQ(scene->difficulty_upgrade_gate_bonus, c.gates) << c.id;
+    EXPECT_EQ(scene->active_difficulty_tier_id, row.id);
+    EXPECT_EQ(scene->active_encounter_tier_id, row.id);
+    EXPECT_EQ(scene->boss_encounter_tier_id, row.id);
+    EXPECT_EQ(scene->active_difficulty_tier_name, row.name);
+    EXPECT_EQ(scene->difficulty_pressure_multiplier, row.pressure);
+    EXPECT_EQ(scene->difficulty_reward_multiplier, row.reward);
+    EXPECT_EQ(scene->difficulty_density_multiplier, row.density);
+    EXPECT_EQ(scene->difficulty_speed_multiplier, row.speed);
+    EXPECT_EQ(scene->difficulty_base_speed_scale, row.speed);
+    EXPECT_EQ(scene->difficulty_safe_gap_multiplier, row.safe_gap);
+    EXPECT_EQ(scene->difficulty_negative_artifact_multiplier, row.negative);
+    EXPECT_EQ(scene->difficulty_upgrade_shard_bonus, row.upgrade_shards);
+    EXPECT_EQ(scene->difficulty_upgrade_gate_bonus, row.upgrade_gates);
+    scene->distance = 0;
+    EXPECT_DOUBLE_EQ(scene->_current_distance_speed_scale(), row.speed);
+    for (std::int64_t at : {std::int64_t{180000}, std::int64_t{500000}}) {
+      scene->distance = at;
+      EXPECT_DOUBLE_EQ(scene->_current_distance_speed_scale(), game::difficulty_speed_cap(row.id)) << at;
+    }
   }
+  scene->distance = 0;
   scene->tier_mastery = game::VelithTierMastery::fresh();
   scene->selected_difficulty_tier_id = "expert";
   scene->_apply_selected_difficulty_tier_to_run();
