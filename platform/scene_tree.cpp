@@ -140,11 +140,10 @@ void SceneTree::dispatch_input(InputEvent event) {
   keys_.apply(event);
   event.handled = false;
   route_phase(root_.get(), event, false);
-  if (event.handled) return;
   for (std::size_t i = 0; i < services_.size() && !event.handled; ++i)
     if (services_[i]->route_input(*this, event)) event.handled = true;
-  if (event.handled) return;
-  route_phase(root_.get(), event, true);
+  if (!event.handled) route_phase(root_.get(), event, true);
+  input_dispatched.emit();
 }
 
 void SceneTree::notify(Notification what) {

@@ -122,6 +122,9 @@ class SceneTree {
 
   // [Input]
   void dispatch_input(InputEvent event);
+  // After every routed event, handled or not: what the event asked for that
+  // waits for the end of the frame (a save) can be done before it returns.
+  Signal<> input_dispatched;
   bool is_key_pressed(Key key) const { return keys_.is_pressed(key); }
   const KeyState& keys() const { return keys_; }
   void clear_held_keys() { keys_.clear(); }

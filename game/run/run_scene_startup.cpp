@@ -182,6 +182,11 @@ void RunScene::start_up() {
   // 19. Facet finish for the solid bodies already in the scene, and later ones.
   VelithEntities::decorate_existing(this);
 
+  // A save asked for by a key or a click is written before the event returns,
+  // not at the end of the frame, so a window or page closed right after it
+  // keeps it (the web copies the files to the browser's storage then too).
+  if (tree() && !tree()->input_dispatched.is_connected(this, "_flush_requested_progress_save"))
+    tree()->input_dispatched.connect(this, "_flush_requested_progress_save", [this] { _flush_requested_progress_save(); });
   // 20. The portal stage, last of all.
   if (!portal_stage) {
     auto* stage = make_child<VelithPortalStage>("PortalStage");

@@ -284,6 +284,7 @@ TEST_F(Run, UpgradePanelTakesItsKeysOnlyWhileAnOfferIsOpen) {
   scene->upgrade_panel->show();
   scene->upgrade_panel->grab_focus();
   app.tree().set_paused(true);  // the offer pauses the scene; the panel works only then
+  scene->_flush_requested_progress_save();  // start-up's owed save, which the next key would write
   scene->operation_trace.clear();
   press(Key::Num2);
   EXPECT_TRUE(scene->operation_trace.empty()) << "no offer open: the key is left alone";

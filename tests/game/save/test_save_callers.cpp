@@ -53,6 +53,19 @@ TEST_F(CallerTest, SavesAskedForWithinOneStepAreOneTransactionAndALiveStepMakesN
   EXPECT_EQ(saves(), 0) << "two seconds of play ask for no save";
 }
 
+// A page reloaded or a window closed right after a key must still find the
+// setting the key changed: its save is written before the event returns.
+TEST_F(CallerTest, ASaveAskedForByAKeyIsWrittenBeforeTheKeysEventReturns) {
+  app.step();
+  scene->operation_trace.clear();
+  app.tree().dispatch_input(plat::InputEvent::key_event(plat::Key::M, true));
+  EXPECT_EQ(saves(), 1) << "the key's save waits for no frame";
+  EXPECT_EQ(saved()["feedback_sound_enabled"], false);
+  app.tree().dispatch_input(plat::InputEvent::key_event(plat::Key::M, false));
+  app.step();
+  EXPECT_EQ(saves(), 1) << "nothing else was owed";
+}
+
 TEST_F(CallerTest, ASettingChangedWhileTheGameIsPausedIsSavedAtOnce) {
   app.step();
   scene->start_run();
