@@ -82,15 +82,15 @@ SweeperStateSnapshot CindralLockOnSweeper::state_snapshot() const {
 
 std::vector<CertificationSpec> CindralLockOnSweeper::certification_specs(plat::Vec2 world_origin) const {
   CertificationSpec eye;
-  eye.kind = "circle";
+  eye.kind = HazardShape::circle;
   eye.origin = world_origin;
   eye.radius = eye_radius;
-  eye.motion_mode = "static";
+  eye.motion_mode = HazardMotion::still;
   CertificationSpec beam;
-  beam.kind = "rect";
+  beam.kind = HazardShape::rect;
   beam.origin = world_origin + plat::Vec2{static_cast<float>(-beam_length / 2.0), 0.0f};
   beam.half_extents = {static_cast<float>(beam_length / 2.0), static_cast<float>(beam_half_height)};
-  beam.motion_mode = "static";
+  beam.motion_mode = HazardMotion::still;
   return {eye, beam};
 }
 

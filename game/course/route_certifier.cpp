@@ -20,6 +20,38 @@
 
 namespace game {
 
+const char* hazard_shape_word(HazardShape shape) {
+  for (const auto& [value, word] : HAZARD_SHAPE_WORDS)
+    if (value == shape) return word;
+  return "";
+}
+
+const char* hazard_motion_word(HazardMotion motion) {
+  for (const auto& [value, word] : HAZARD_MOTION_WORDS)
+    if (value == motion) return word;
+  return "";
+}
+
+HazardShape hazard_shape_of(std::string_view word) {
+  for (const auto& [value, name] : HAZARD_SHAPE_WORDS)
+    if (word == name) return value;
+  return HazardShape::other;
+}
+
+HazardMotion hazard_motion_of(std::string_view word) {
+  for (const auto& [value, name] : HAZARD_MOTION_WORDS)
+    if (word == name) return value;
+  return HazardMotion::other;
+}
+
+std::string CertificationSpec::kind_word() const {
+  return kind == HazardShape::other ? other_kind : hazard_shape_word(kind);
+}
+
+std::string CertificationSpec::motion_word() const {
+  return motion_mode == HazardMotion::other ? other_motion_mode : hazard_motion_word(motion_mode);
+}
+
 namespace {
 
 constexpr double kReachSlack = 0.0001;      // units added to a step's reach, so rows exactly in reach count
@@ -28,14 +60,18 @@ constexpr double kLastRowTolerance = 0.01;  // units: the arena's bottom gets it
 enum class Motion { fixed, vertical, horizontal, diagonal, rotor_segment };
 
 Motion motion_of(const CertificationSpec& shape) {
-  if (shape.motion_mode == "vertical") return Motion::vertical;
-  if (shape.motion_mode == "horizontal") return Motion::horizontal;
-  if (shape.motion_mode == "diagonal") return Motion::diagonal;
-  if (shape.motion_mode == "rotor_segment") return Motion::rotor_segment;
-  return Motion::fixed;  // "static" and every other text
+  switch (shape.motion_mode) {
+    case HazardMotion::vertical: return Motion::vertical;
+    case HazardMotion::horizontal: return Motion::horizontal;
+    case HazardMotion::diagonal: return Motion::diagonal;
+    case HazardMotion::rotor_segment: return Motion::rotor_segment;
+    case HazardMotion::still:
+    case HazardMotion::other: break;
+  }
+  return Motion::fixed;  // still, and any other motion
 }
 
-bool is_circle(const CertificationSpec& shape) { return shape.kind == "circle"; }
+bool is_circle(const CertificationSpec& shape) { return shape.kind == HazardShape::circle; }
 
 // The one collision rule of the grid model, for the craft's centre p and the
 // shape's centre q at the moment.

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,12 +73,34 @@ inline constexpr const char* piecewise_target = "piecewise_target";
 // craft's movement capability.
 inline constexpr const char* CERTIFICATION_SCOPE = "spawn_time_geometry_and_movement_capability";
 
+// A hazard's shape and motion in the certifier's records, each with its one
+// word in the JSON forms. A plan read from outside may name any other word:
+// it is kept as `other` with the word itself, so it is written back as read;
+// the grid model takes another shape as a rect and another motion as still,
+// and the stateful model refuses both.
+enum class HazardShape { rect, circle, other };
+enum class HazardMotion { still, vertical, horizontal, diagonal, rotor_segment, other };
+
+inline constexpr std::pair<HazardShape, const char*> HAZARD_SHAPE_WORDS[] = {
+    {HazardShape::rect, "rect"}, {HazardShape::circle, "circle"}};
+inline constexpr std::pair<HazardMotion, const char*> HAZARD_MOTION_WORDS[] = {
+    {HazardMotion::still, "static"},         {HazardMotion::vertical, "vertical"},
+    {HazardMotion::horizontal, "horizontal"}, {HazardMotion::diagonal, "diagonal"},
+    {HazardMotion::rotor_segment, "rotor_segment"}};
+
+// The word of a known shape or motion; "" for `other`.
+const char* hazard_shape_word(HazardShape shape);
+const char* hazard_motion_word(HazardMotion motion);
+// The shape or motion a word names; `other` for any word not in the tables.
+HazardShape hazard_shape_of(std::string_view word);
+HazardMotion hazard_motion_of(std::string_view word);
+
 // One hazard shape in world coordinates, with its motion. A `HazardEnvelope`
 // is the same record in its one form the stateful model accepts: a static
 // rectangle ("rect", "static") that covers everything the entity can touch.
 struct CertificationSpec {
-  std::string kind = "rect";           // "rect" or "circle"; the grid model takes any other kind as a rect
-  std::string motion_mode = "static";  // "static", "vertical", "horizontal", "diagonal", "rotor_segment"
+  HazardShape kind = HazardShape::rect;
+  HazardMotion motion_mode = HazardMotion::still;
   plat::Vec2 origin;                   // centre at rest; a rotor segment's hub
   plat::Vec2 half_extents;             // a rectangle's half width and half height
   double radius = 0.0;                 // a circle's radius
@@ -91,8 +114,14 @@ struct CertificationSpec {
   // False for a list entry that was not a record at all, which only a JSON
   // plan can hold: the grid model skips it, the stateful model refuses it.
   bool is_record = true;
+  std::string other_kind = {};         // the word read for an `other` kind
+  std::string other_motion_mode = {};  // the word read for an `other` motion
 
   bool operator==(const CertificationSpec&) const = default;
+
+  // The words of the shape and motion, an `other` one's as read.
+  std::string kind_word() const;
+  std::string motion_word() const;
 
   // "kind", "motion_mode", "origin" and "half_extents" always (points as
   // [x, y]), then every other key whose value is not its default.

@@ -131,8 +131,14 @@ class KeyReader {
         continue;
       }
       KeyReader r(item, where_ + "\"" + key + "\"[" + std::to_string(i) + "] ");
-      r.text("kind", shape.kind);
-      r.text("motion_mode", shape.motion_mode);
+      std::string kind = hazard_shape_word(shape.kind);
+      std::string motion = hazard_motion_word(shape.motion_mode);
+      r.text("kind", kind);
+      r.text("motion_mode", motion);
+      shape.kind = hazard_shape_of(kind);
+      if (shape.kind == HazardShape::other) shape.other_kind = kind;
+      shape.motion_mode = hazard_motion_of(motion);
+      if (shape.motion_mode == HazardMotion::other) shape.other_motion_mode = motion;
       r.point("origin", shape.origin);
       r.point("half_extents", shape.half_extents);
       r.number("radius", shape.radius);
@@ -172,7 +178,7 @@ plat::Json WitnessRun::to_json() const { return {{"axis", axis}, {"frames", fram
 
 plat::Json CertificationSpec::to_json() const {
   if (!is_record) return nullptr;
-  plat::Json j = {{"kind", kind}, {"motion_mode", motion_mode}, {"origin", point_json(origin)},
+  plat::Json j = {{"kind", kind_word()}, {"motion_mode", motion_word()}, {"origin", point_json(origin)},
                   {"half_extents", point_json(half_extents)}};
   const std::pair<const char*, double> motion[] = {
       {"radius", radius}, {"amplitude", amplitude},   {"horizontal_amplitude", horizontal_amplitude},

@@ -830,7 +830,7 @@ CertificationResult CindralRouteCertifier::certify_stateful(const EncounterPlan&
 
   // 5. Envelopes only: static rectangles of no negative size.
   for (const CertificationSpec& h : plan.hazards) {
-    if (!h.is_record || h.motion_mode != "static" || h.kind != "rect")
+    if (!h.is_record || h.motion_mode != HazardMotion::still || h.kind != HazardShape::rect)
       return _stateful_failure(reason::unsupported_stateful_hazard);
     if (h.half_extents.x < 0.0f || h.half_extents.y < 0.0f) return _stateful_failure(reason::invalid_hazard_envelope);
   }

@@ -32,8 +32,8 @@ std::vector<HazardEnvelope> RunScene::_external_certification_hazards() const {
     if (!shape) continue;
     if (shape->is_disabled() || !shape->is_rect()) return list;
     HazardEnvelope envelope;
-    envelope.kind = "rect";
-    envelope.motion_mode = "static";
+    envelope.kind = HazardShape::rect;
+    envelope.motion_mode = HazardMotion::still;
     envelope.origin = h->position() + shape->position();
     envelope.half_extents = shape->rect_size() * 0.5f;
     list.push_back(std::move(envelope));

@@ -90,7 +90,7 @@ TimedHazardCandidate ProceduralSpawner::_phase_rotor_candidate_result(double x, 
     for (std::int64_t k = 0; k < n; ++k) {
       std::vector<CertificationSpec> hazards = specs;
       CertificationSpec spike;
-      spike.kind = "rect";
+      spike.kind = HazardShape::rect;
       spike.origin = {static_cast<float>(x - PHASE_FOLLOWUP_OFFSET),
                       static_cast<float>(lanes[static_cast<std::size_t>(mod(first + k, n))])};
       spike.half_extents = FOLLOWUP_HALF_EXTENTS;

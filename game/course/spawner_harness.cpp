@@ -187,7 +187,7 @@ std::vector<CertificationSpec> ProceduralSpawner::certification_specs_for_childr
   std::vector<CertificationSpec> specs;
   const auto rect = [&specs](Vec2 origin, Vec2 half) -> CertificationSpec& {
     CertificationSpec& s = specs.emplace_back();
-    s.kind = "rect";
+    s.kind = HazardShape::rect;
     s.origin = origin;
     s.half_extents = half;
     return s;
@@ -215,7 +215,8 @@ std::vector<CertificationSpec> ProceduralSpawner::certification_specs_for_childr
       case CourseKind::moving_hazard: {
         const auto* mover = static_cast<const MovingHazard*>(child);
         CertificationSpec& s = rect(mover->position(), MOVING_HAZARD_HALF_EXTENTS);
-        s.motion_mode = mover->motion_mode;
+        s.motion_mode = hazard_motion_of(mover->motion_mode);
+        if (s.motion_mode == HazardMotion::other) s.other_motion_mode = mover->motion_mode;
         s.amplitude = mover->amplitude;
         s.horizontal_amplitude = mover->horizontal_amplitude;
         s.speed = mover->speed;
@@ -273,8 +274,8 @@ std::string ProceduralSpawner::_hazard_layout_signature(const std::vector<Certif
   std::string out;
   for (const CertificationSpec& s : hazards) {
     char text[512];
-    std::snprintf(text, sizeof text, "%s|%.2f|%.2f|%s|%.3f|%.3f|%.3f|%.3f|%.2f|%.2f|%.2f", s.kind.c_str(),
-                  static_cast<double>(s.origin.x), static_cast<double>(s.origin.y), s.motion_mode.c_str(), s.speed,
+    std::snprintf(text, sizeof text, "%s|%.2f|%.2f|%s|%.3f|%.3f|%.3f|%.3f|%.2f|%.2f|%.2f", s.kind_word().c_str(),
+                  static_cast<double>(s.origin.x), static_cast<double>(s.origin.y), s.motion_word().c_str(), s.speed,
                   s.phase, s.base_angle, s.swing_amplitude, s.radius, static_cast<double>(s.half_extents.x),
                   static_cast<double>(s.half_extents.y));
     if (!out.empty()) out += ';';

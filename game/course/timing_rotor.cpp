@@ -87,18 +87,18 @@ std::vector<plat::Vec2> CindralTimingRotor::_circle_polygon(double radius, int p
 std::vector<CertificationSpec> CindralTimingRotor::certification_specs(plat::Vec2 world_origin) const {
   std::vector<CertificationSpec> specs;
   CertificationSpec hub;
-  hub.kind = "circle";
+  hub.kind = HazardShape::circle;
   hub.origin = world_origin;
   hub.radius = hub_radius;
-  hub.motion_mode = "static";
+  hub.motion_mode = HazardMotion::still;
   specs.push_back(hub);
   const int per_arm = std::max(1, segments_per_arm);
   for (int j = 0; j < segment_count; ++j) {
     CertificationSpec circle;
-    circle.kind = "circle";
+    circle.kind = HazardShape::circle;
     circle.origin = world_origin;
     circle.radius = segment_radius;
-    circle.motion_mode = "rotor_segment";
+    circle.motion_mode = HazardMotion::rotor_segment;
     circle.base_angle = base_angle + (j / per_arm) * kPi;
     circle.swing_amplitude = swing_amplitude;
     circle.speed = angular_speed * direction_sign;

@@ -139,8 +139,8 @@ CorridorAdmission VelithCorridor::certify(const std::vector<Rect2>& rects, const
   plan.entry_states = profile.entry_states;
   for (const Rect2& r : rects) {
     HazardEnvelope wall;
-    wall.kind = "rect";
-    wall.motion_mode = "static";
+    wall.kind = HazardShape::rect;
+    wall.motion_mode = HazardMotion::still;
     wall.origin = r.center();
     wall.half_extents = r.size * 0.5f;
     plan.hazards.push_back(wall);
@@ -188,7 +188,7 @@ CorridorPlacement VelithCorridor::admit(const CorridorCraft& craft, int bend) {
   const double guard_start = static_cast<double>(craft.position.x) - HALF_PLAYER.x;
   const double guard_end = right_of(geometry[geometry.size() - 2]) + HALF_PLAYER.x + EXIT_MARGIN;
   for (const HazardEnvelope& h : craft.outside_hazards) {
-    const double half = h.kind == "circle" ? h.radius : h.half_extents.x;
+    const double half = h.kind == HazardShape::circle ? h.radius : h.half_extents.x;
     const double left = static_cast<double>(h.origin.x) - half;
     const double right = static_cast<double>(h.origin.x) + half;
     if (right >= guard_start && left <= guard_end) {

@@ -64,8 +64,8 @@ TEST_F(Profile, TheSpawnerHoldsTheRunsProfileAfterEveryStep) {
   // The starting hazard: its 44 x 44 rectangle where the scene placed it.
   ASSERT_EQ(p.difficulty_external_hazard_envelopes.size(), 1u);
   const HazardEnvelope& e = p.difficulty_external_hazard_envelopes[0];
-  EXPECT_EQ(e.kind, "rect");
-  EXPECT_EQ(e.motion_mode, "static");
+  EXPECT_EQ(e.kind, game::HazardShape::rect);
+  EXPECT_EQ(e.motion_mode, game::HazardMotion::still);
   EXPECT_EQ(e.origin, plat::Vec2(1260.0f, 450.0f));
   EXPECT_EQ(e.half_extents, plat::Vec2(22.0f, 22.0f));
 }
@@ -174,7 +174,7 @@ TEST_F(Profile, TheScenesHazardLeavesTheListWhenItCannotBeHit) {
 TEST(BuildProfileJson, TwentySixKeysSpelledExactly) {
   BuildProfile p;
   p.mobility_burst = 3;
-  p.difficulty_external_hazard_envelopes.push_back({"rect", "static", {1260.0f, 450.0f}, {22.0f, 22.0f}});
+  p.difficulty_external_hazard_envelopes.push_back({game::HazardShape::rect, game::HazardMotion::still, {1260.0f, 450.0f}, {22.0f, 22.0f}});
   const plat::Json j = p.to_json();
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());

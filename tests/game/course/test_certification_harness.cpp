@@ -76,9 +76,9 @@ TEST_F(HarnessTest, LayoutSignatureOfAStaticHazardReadsAsDocumented) {
             "rect|1600.00|260.00|static|0.000|0.000|0.000|0.000|0.00|20.00|27.00");
   // Joined by ";" in list order; amplitudes and orbit radii take no part.
   CertificationSpec mover;
-  mover.kind = "circle";
+  mover.kind = HazardShape::circle;
   mover.origin = {10.5f, -3.25f};
-  mover.motion_mode = "rotor_segment";
+  mover.motion_mode = HazardMotion::rotor_segment;
   mover.speed = -1.5;
   mover.phase = kPi;
   mover.base_angle = 0.25;
@@ -109,13 +109,13 @@ TEST_F(HarnessTest, ChildrenSpecsFollowTheirKinds) {
   ASSERT_EQ(specs.size(), 3u) << "pickups, Burdens and health packs give none";
   EXPECT_EQ(specs[0].origin, plat::Vec2(1000, 300));
   EXPECT_EQ(specs[0].half_extents, plat::Vec2(20, 27));
-  EXPECT_EQ(specs[0].motion_mode, "static");
+  EXPECT_EQ(specs[0].motion_mode, HazardMotion::still);
   EXPECT_EQ(specs[1].origin, plat::Vec2(1100, 320));
   EXPECT_EQ(specs[1].half_extents, plat::Vec2(31, 31));
-  EXPECT_EQ(specs[2].kind, "rect");
+  EXPECT_EQ(specs[2].kind, HazardShape::rect);
   EXPECT_EQ(specs[2].origin, mover->position());
   EXPECT_EQ(specs[2].half_extents, plat::Vec2(25, 25));
-  EXPECT_EQ(specs[2].motion_mode, "diagonal");
+  EXPECT_EQ(specs[2].motion_mode, HazardMotion::diagonal);
   EXPECT_EQ(specs[2].amplitude, mover->amplitude);
   EXPECT_EQ(specs[2].horizontal_amplitude, mover->horizontal_amplitude);
   EXPECT_EQ(specs[2].speed, mover->speed);

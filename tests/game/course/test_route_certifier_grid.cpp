@@ -12,6 +12,9 @@
 
 using game::CertificationResult;
 using game::CertificationSpec;
+using game::HazardMotion;
+using game::HazardShape;
+using game::hazard_motion_of;
 using game::CindralRouteCertifier;
 using game::EncounterPlan;
 
@@ -42,7 +45,7 @@ CertificationSpec rect(float x, float y, float half_w, float half_h) {
 
 CertificationSpec circle(float x, float y, double radius) {
   CertificationSpec s;
-  s.kind = "circle";
+  s.kind = HazardShape::circle;
   s.origin = {x, y};
   s.radius = radius;
   return s;
@@ -157,7 +160,7 @@ TEST(GridCertifier, NonFiniteNumbersItReadsMakeAnInvalidPlan) {
       {"mover swing",
        [](EncounterPlan& p) {
          CertificationSpec s = rect(100, 300, 5, 5);
-         s.motion_mode = "vertical";
+         s.motion_mode = HazardMotion::vertical;
          s.amplitude = kInf;
          p.hazards.push_back(s);
        },
@@ -165,7 +168,7 @@ TEST(GridCertifier, NonFiniteNumbersItReadsMakeAnInvalidPlan) {
       {"rotor arm",
        [](EncounterPlan& p) {
          CertificationSpec s = circle(100, 300, 5);
-         s.motion_mode = "rotor_segment";
+         s.motion_mode = HazardMotion::rotor_segment;
          s.orbit_radius = kNaN;
          p.hazards.push_back(s);
        },
@@ -286,7 +289,8 @@ TEST(GridCertifier, TouchingIsACollision) {
       {"negative radius and clearance: the box itself", circle(16, 300, -50), 0.0, true},
       {"any other kind is a rect", [] {
          CertificationSpec s = rect(0, 340, 10, 20);
-         s.kind = "triangle";
+         s.kind = HazardShape::other;
+         s.other_kind = "triangle";
          return s;
        }(), 4.0, true},
   };
@@ -390,7 +394,7 @@ TEST(GridCertifier, HazardsMoveByThePlansClock) {
   s.swing_amplitude = 0.8;
   s.orbit_radius = 50.0;
   for (const Case& c : cases) {
-    s.motion_mode = c.mode;
+    s.motion_mode = hazard_motion_of(c.mode);
     const plat::Vec2 at = CindralRouteCertifier::hazard_center_at(s, t);
     EXPECT_NEAR(at.x, c.centre.x, 1e-3) << c.mode;
     EXPECT_NEAR(at.y, c.centre.y, 1e-3) << c.mode;
@@ -403,7 +407,7 @@ TEST(GridCertifier, AMoverBlocksTheRowsItCoversAtEachStepsTime) {
   EncounterPlan plan = one_second();
   plan.arena_min_y = plan.arena_max_y = 300.0;
   CertificationSpec mover = rect(0, 300, 1000, 10);
-  mover.motion_mode = "vertical";
+  mover.motion_mode = HazardMotion::vertical;
   mover.amplitude = 100.0;
   mover.speed = 8.2;
   mover.phase = std::acos(0.0);  // at the top of its swing, 100 below the row

@@ -12,6 +12,8 @@
 
 using game::CertificationResult;
 using game::CertificationSpec;
+using game::HazardMotion;
+using game::HazardShape;
 using game::CindralRouteCertifier;
 using game::EncounterPlan;
 using game::PlanPoint;
@@ -47,7 +49,7 @@ TEST(CertificationJson, APlanReadsBackAsItWasWritten) {
   CertificationSpec mover;
   mover.origin = {900.0f, 360.0f};
   mover.half_extents = {25.0f, 25.0f};
-  mover.motion_mode = "diagonal";
+  mover.motion_mode = HazardMotion::diagonal;
   mover.amplitude = 64.0;
   mover.horizontal_amplitude = 70.0;
   mover.speed = 2.5;
@@ -87,8 +89,8 @@ TEST(CertificationJson, OddListEntriesAreKeptForTheCertifier) {
   ASSERT_EQ(read.plan.hazards.size(), 3u);
   EXPECT_FALSE(read.plan.hazards[0].is_record);
   EXPECT_TRUE(read.plan.hazards[1].is_record);
-  EXPECT_EQ(read.plan.hazards[1].kind, "rect");  // absent: a static rect
-  EXPECT_EQ(read.plan.hazards[1].motion_mode, "static");
+  EXPECT_EQ(read.plan.hazards[1].kind, HazardShape::rect);  // absent: a static rect
+  EXPECT_EQ(read.plan.hazards[1].motion_mode, HazardMotion::still);
   EXPECT_FALSE(read.plan.hazards[2].is_record);
   ASSERT_EQ(read.plan.entry_states.size(), 4u);
   EXPECT_TRUE(read.plan.entry_states[0].is_point);
@@ -98,6 +100,32 @@ TEST(CertificationJson, OddListEntriesAreKeptForTheCertifier) {
 
   // Whole reals count as whole numbers.
   EXPECT_EQ(game::encounter_plan_from_json(parse(R"({"max_steps": 1800.0})")).plan.max_steps, 1800);
+}
+
+// Each shape and motion reads as its word names it and writes its word back;
+// a word the game does not know is kept as read and written back, and the
+// grid model holds such a hazard still.
+TEST(CertificationJson, ShapeAndMotionWordsReadAndWriteBack) {
+  for (const auto& [shape, word] : game::HAZARD_SHAPE_WORDS)
+    for (const auto& [motion, motion_word] : game::HAZARD_MOTION_WORDS) {
+      const std::string text = std::string(R"({"kind":")") + word + R"(","motion_mode":")" + motion_word +
+                               R"(","origin":[1.0,2.0],"half_extents":[3.0,4.0]})";
+      const game::EncounterPlanRead read = game::encounter_plan_from_json(parse("{\"hazards\":[" + text + "]}"));
+      ASSERT_TRUE(read.ok) << read.error;
+      ASSERT_EQ(read.plan.hazards.size(), 1u);
+      EXPECT_EQ(read.plan.hazards[0].kind, shape) << word;
+      EXPECT_EQ(read.plan.hazards[0].motion_mode, motion) << motion_word;
+      EXPECT_EQ(plat::dump_json(read.plan.hazards[0].to_json()), plat::dump_json(parse(text)));
+    }
+
+  const std::string odd = R"({"kind":"triangle","motion_mode":"spinning","origin":[1.0,2.0],"half_extents":[3.0,4.0]})";
+  const game::EncounterPlanRead read = game::encounter_plan_from_json(parse("{\"hazards\":[" + odd + "]}"));
+  ASSERT_TRUE(read.ok) << read.error;
+  const CertificationSpec& h = read.plan.hazards[0];
+  EXPECT_EQ(h.kind, HazardShape::other);
+  EXPECT_EQ(h.motion_mode, HazardMotion::other);
+  EXPECT_EQ(plat::dump_json(h.to_json()), plat::dump_json(parse(odd)));
+  EXPECT_EQ(CindralRouteCertifier::hazard_center_at(h, 1.5).x, 1.0f);  // held still
 }
 
 TEST(CertificationJson, AWrongTypedKeyIsNamed) {
@@ -189,8 +217,8 @@ TEST(CertificationJson, ASpecPrintsItsShapeAndWhatItsMotionSets) {
   EXPECT_EQ(spike.to_json(), parse(R"({"kind": "rect", "motion_mode": "static", "origin": [1600.0, 260.0],
                                        "half_extents": [20.0, 27.0]})"));
   CertificationSpec arm;
-  arm.kind = "circle";
-  arm.motion_mode = "rotor_segment";
+  arm.kind = HazardShape::circle;
+  arm.motion_mode = HazardMotion::rotor_segment;
   arm.origin = {1500.0f, 360.0f};
   arm.radius = 13.0;
   arm.speed = -2.2;

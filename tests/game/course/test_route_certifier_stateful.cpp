@@ -16,6 +16,8 @@
 
 using game::CertificationResult;
 using game::CertificationSpec;
+using game::HazardMotion;
+using game::HazardShape;
 using game::CindralRouteCertifier;
 using game::EncounterPlan;
 using game::PlanPoint;
@@ -118,19 +120,33 @@ TEST_F(StatefulCertifier, RefusesInTheOrderOfItsValidations) {
        [](EncounterPlan& p) {
          p.max_steps = 1;
          p.hazards = {envelope(100, 300, 5, 5)};
-         p.hazards[0].kind = "circle";
+         p.hazards[0].kind = HazardShape::circle;
        },
        "simulation_budget_exceeded"},
       {"a circle",
        [](EncounterPlan& p) {
          p.hazards = {envelope(100, 300, 5, 5)};
-         p.hazards[0].kind = "circle";
+         p.hazards[0].kind = HazardShape::circle;
        },
        "unsupported_stateful_hazard"},
       {"a mover",
        [](EncounterPlan& p) {
          p.hazards = {envelope(100, 300, 5, 5)};
-         p.hazards[0].motion_mode = "vertical";
+         p.hazards[0].motion_mode = HazardMotion::vertical;
+       },
+       "unsupported_stateful_hazard"},
+      {"a shape the game does not know",
+       [](EncounterPlan& p) {
+         p.hazards = {envelope(100, 300, 5, 5)};
+         p.hazards[0].kind = HazardShape::other;
+         p.hazards[0].other_kind = "triangle";
+       },
+       "unsupported_stateful_hazard"},
+      {"a motion the game does not know",
+       [](EncounterPlan& p) {
+         p.hazards = {envelope(100, 300, 5, 5)};
+         p.hazards[0].motion_mode = HazardMotion::other;
+         p.hazards[0].other_motion_mode = "spinning";
        },
        "unsupported_stateful_hazard"},
       {"not a record",
@@ -144,19 +160,19 @@ TEST_F(StatefulCertifier, RefusesInTheOrderOfItsValidations) {
       {"the first bad hazard answers: negative, then circle",
        [](EncounterPlan& p) {
          p.hazards = {envelope(100, 300, -1, 5), envelope(100, 300, 5, 5)};
-         p.hazards[1].kind = "circle";
+         p.hazards[1].kind = HazardShape::circle;
        },
        "invalid_hazard_envelope"},
       {"the first bad hazard answers: circle, then negative",
        [](EncounterPlan& p) {
          p.hazards = {envelope(100, 300, 5, 5), envelope(100, 300, -1, 5)};
-         p.hazards[0].kind = "circle";
+         p.hazards[0].kind = HazardShape::circle;
        },
        "unsupported_stateful_hazard"},
       {"a hazard before the entries",
        [](EncounterPlan& p) {
          p.hazards = {envelope(100, 300, 5, 5)};
-         p.hazards[0].kind = "circle";
+         p.hazards[0].kind = HazardShape::circle;
          p.entry_states = {PlanPoint::not_a_point()};
        },
        "unsupported_stateful_hazard"},

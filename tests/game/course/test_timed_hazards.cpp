@@ -202,14 +202,14 @@ TEST(TimedHazardSpecs, RotorAndSweeperDescribeTheirShapesAndMotion) {
   phase.configure_phase_rotor(-1, kPi / 2.0, 1.0);
   const std::vector<CertificationSpec> specs = phase.certification_specs({1500, 360});
   ASSERT_EQ(specs.size(), 5u);
-  EXPECT_EQ(specs[0].kind, "circle");
-  EXPECT_EQ(specs[0].motion_mode, "static");
+  EXPECT_EQ(specs[0].kind, HazardShape::circle);
+  EXPECT_EQ(specs[0].motion_mode, HazardMotion::still);
   EXPECT_DOUBLE_EQ(specs[0].radius, 22.0);
   const double base[] = {0, 0, kPi, kPi};
   const double orbit[] = {42, 102, 42, 102};
   for (int j = 0; j < 4; ++j) {
     const CertificationSpec& s = specs[static_cast<std::size_t>(j + 1)];
-    EXPECT_EQ(s.motion_mode, "rotor_segment");
+    EXPECT_EQ(s.motion_mode, HazardMotion::rotor_segment);
     EXPECT_EQ(s.origin, (plat::Vec2{1500, 360})) << "a segment's origin is the hub";
     EXPECT_DOUBLE_EQ(s.base_angle, base[j]);
     EXPECT_DOUBLE_EQ(s.orbit_radius, orbit[j]);
@@ -229,11 +229,11 @@ TEST(TimedHazardSpecs, RotorAndSweeperDescribeTheirShapesAndMotion) {
   sweeper.configure(nullptr, 145, 575, 1.1, 0.42, 1.0, 1120, 22, 1200);
   const std::vector<CertificationSpec> beam = sweeper.certification_specs({2000, 360});
   ASSERT_EQ(beam.size(), 2u);
-  EXPECT_EQ(beam[0].kind, "circle");
+  EXPECT_EQ(beam[0].kind, HazardShape::circle);
   EXPECT_DOUBLE_EQ(beam[0].radius, 26);
   EXPECT_EQ(beam[0].origin, (plat::Vec2{2000, 360}));
-  EXPECT_EQ(beam[1].kind, "rect");
+  EXPECT_EQ(beam[1].kind, HazardShape::rect);
   EXPECT_EQ(beam[1].origin, (plat::Vec2{1440, 360}));
   EXPECT_EQ(beam[1].half_extents, (plat::Vec2{560, 22}));
-  EXPECT_EQ(beam[1].motion_mode, "static");
+  EXPECT_EQ(beam[1].motion_mode, HazardMotion::still);
 }
