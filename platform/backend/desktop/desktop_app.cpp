@@ -258,6 +258,7 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
     std::fprintf(stderr, "velith: the game could not start.\n");
     status = 1;
   } else {
+    renderer.upload_textures(baked_atlas_textures());  // the fonts start-up baked
     glfwSetKeyCallback(window, on_key);
     glfwSetCharCallback(window, on_char);
     glfwSetMouseButtonCallback(window, on_mouse_button);
