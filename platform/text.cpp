@@ -403,6 +403,15 @@ bool Font::has_glyph(char32_t cp) const {
   return stbtt_FindGlyphIndex(baked_->info, static_cast<int>(cp)) != 0;
 }
 
+std::vector<TextureId> baked_atlas_textures() {
+  std::vector<TextureId> out;
+  for (const auto& entry : text_state().fonts) {
+    const std::vector<TextureId> pages = entry.second->atlas_textures();
+    out.insert(out.end(), pages.begin(), pages.end());
+  }
+  return out;
+}
+
 std::vector<TextureId> Font::atlas_textures() const {
   std::vector<TextureId> out;
   if (const Baked* b = baked()) {

@@ -69,6 +69,10 @@ void bake_fonts(const FontKey (&keys)[N]) {
 // Every key Font::get was asked for since the last forget_fonts_asked (or the
 // program's start), in order; bake_fonts asks for none. Tests hold the
 // screens' asks to the program's start-up list with it.
+// The atlas page textures of every font baked so far (empty in Fixed mode):
+// a renderer uploads them before the first frame, so the first screen to show
+// a size (the first Artifact offer) does not pay for the upload.
+std::vector<TextureId> baked_atlas_textures();
 std::vector<FontKey> fonts_asked();
 void forget_fonts_asked();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -255,6 +256,11 @@ TEST_F(TextTest, FontsBakedUpFrontAndLateOnesWarn) {
   EXPECT_FALSE(Font::get(256).atlas_textures().empty());
   EXPECT_EQ(warning_count(), 0) << ::testing::PrintToString(lines);
   EXPECT_EQ(fonts_asked(), (std::vector<FontKey>{{37, false}, {37, true}, {256, false}}));
+  // Every page of every font baked is among the textures a renderer uploads up front.
+  const std::vector<TextureId> uploaded = baked_atlas_textures();
+  for (const Font* font : {&Font::get(37), &Font::get(37, true), &Font::get(256)})
+    for (TextureId page : font->atlas_textures())
+      EXPECT_NE(std::find(uploaded.begin(), uploaded.end(), page), uploaded.end()) << page;
 
   Font::get(41).measure("late");
   Font::get(41).measure("again");

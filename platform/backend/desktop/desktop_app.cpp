@@ -8,7 +8,7 @@
 // window asked for a redraw. Frames keep to the monitor's refresh rate: vsync
 // where the swap waits for it, a sleep after the swap where it does not
 // (FramePacer, frame_pacing.h). VELITH_PRINT_FPS=1 logs the frame rate and the time a frame
-// takes once a second. GLFW callbacks turn window events into InputEvents and
+// takes once a second, and each frame over its CPU budget with its phases. GLFW callbacks turn window events into InputEvents and
 // notifications between frames, never in the middle of a step.
 #include <GLFW/glfw3.h>
 #include <time.h>
@@ -258,6 +258,7 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
     std::fprintf(stderr, "velith: the game could not start.\n");
     status = 1;
   } else {
+    renderer.upload_textures(baked_atlas_textures());  // the fonts start-up baked
     glfwSetKeyCallback(window, on_key);
     glfwSetCharCallback(window, on_char);
     glfwSetMouseButtonCallback(window, on_mouse_button);
@@ -285,6 +286,7 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
       const double cpu_start = print_fps ? thread_cpu_seconds() : 0.0;
       FrameTimes times;
       glfwPollEvents();
+      const double cpu_polled = print_fps ? thread_cpu_seconds() : 0.0;
       if (window_title_version() != title_version) {  // the game names its window
         title_version = window_title_version();
         glfwSetWindowTitle(window, window_title_text().c_str());
@@ -293,8 +295,14 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
       double frame_delta = now - previous;
       previous = now;
       stepper.advance(tree, frame_delta);
+      const double cpu_stepped = print_fps ? thread_cpu_seconds() : 0.0;
 
       tree.build_draw_list(list);
+      if (print_fps) {
+        times.phases.input = cpu_polled - cpu_start;
+        times.phases.steps = cpu_stepped - cpu_polled;
+        times.phases.list = thread_cpu_seconds() - cpu_stepped;
+      }
       glfwGetFramebufferSize(window, &fb_width, &fb_height);
       // A frame that would draw the picture already on screen is neither drawn nor swapped.
       const bool draw = app.needs_redraw || !renderer.same_picture(list, fb_width, fb_height);
@@ -340,6 +348,7 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
       times.sleep = frame_end - swap_end;
       if (print_fps) {
         times.cpu = thread_cpu_seconds() - cpu_start;
+        if (const std::string slow = slow_frame_line(frames, times); !slow.empty()) log_line(slow);
         if (meter.add(frame_end, times)) log_line(meter.report());
       }
     }

@@ -34,6 +34,10 @@
 // and the second's worst frame: its longest busy time and its largest CPU
 // time (a spike the averages hide, such as a save or a font bake).
 //
+// slow_frame_line names a frame over the main thread's budget (4 ms of CPU)
+// with where its CPU time went: input, the fixed steps, the draw list, and the
+// rest (render, swap, pacing), so a spike can be traced to its phase.
+//
 // Both are plain arithmetic on seconds, so they are tested without a window.
 #pragma once
 
@@ -92,6 +96,13 @@ class FramePacer {
 
 // What one frame spent, in seconds.
 struct FrameTimes {
+  // The main thread's CPU time, in seconds, by phase (they sum to `cpu`).
+  struct Phases {
+    double input = 0.0;  // polling the window's events
+    double steps = 0.0;  // the fixed game steps and the frame update
+    double list = 0.0;   // building the draw list
+  };
+  Phases phases;
   double busy = 0.0;    // wall time from the frame's start to just before the swap
   double cpu = 0.0;     // the main thread's CPU time over the whole frame
   double render = 0.0;  // wall time inside the renderer
@@ -169,5 +180,21 @@ class FrameMeter {
   std::size_t batches_ = 0;
   FrameTimes sum_;
 };
+
+inline constexpr double kFrameCpuBudget = 0.004;  // seconds of main-thread CPU a frame may take
+
+// The line for a frame whose CPU time is over the budget; empty otherwise.
+inline std::string slow_frame_line(long frame, const FrameTimes& t) {
+  if (!(t.cpu > kFrameCpuBudget)) return {};
+  const FrameTimes::Phases& p = t.phases;
+  const double rest = std::max(0.0, t.cpu - p.input - p.steps - p.list);
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "slow frame %ld: cpu %.2f ms (input %.2f, steps %.2f, draw list %.2f, render and swap %.2f),"
+                " busy %.2f ms",
+                frame, t.cpu * 1000.0, p.input * 1000.0, p.steps * 1000.0, p.list * 1000.0, rest * 1000.0,
+                t.busy * 1000.0);
+  return line;
+}
 
 }  // namespace plat

@@ -214,6 +214,11 @@ unsigned int Gles2Renderer::texture_for(TextureId texture) {
   return gpu.id;
 }
 
+void Gles2Renderer::upload_textures(const std::vector<TextureId>& textures) {
+  if (!ready_) return;
+  for (const TextureId texture : textures) (void)texture_for(texture);
+}
+
 void Gles2Renderer::sweep_textures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (texture_data(it->first) == nullptr) {

@@ -143,6 +143,9 @@ class Gles2Renderer {
   // plain program cannot be built; render() is then a no-op.
   bool init();
   void render(const DrawList& list, int fb_width, int fb_height);
+  // Sends these textures to the GPU now (those already there at their
+  // version are skipped), so no later frame pays for their upload.
+  void upload_textures(const std::vector<TextureId>& textures);
   // The framebuffer as last rendered, top row first, RGBA8. Call before the
   // buffers are swapped.
   bool read_pixels(std::vector<std::uint8_t>& rgba, int& w, int& h);

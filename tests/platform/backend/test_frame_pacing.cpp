@@ -144,3 +144,20 @@ TEST(FrameMeter, EachSecondReportsItsWorstFrame) {
   EXPECT_NE(reports[0].find("busy 2.12 ms"), std::string::npos) << "the mean still counts the spike: " << reports[0];
   EXPECT_NE(reports[1].find("worst frame: busy 2.00 ms, cpu 1.50 ms"), std::string::npos) << reports[1];
 }
+
+// A frame over the CPU budget is named with where its time went; one at or
+// under it is not named at all (a line a frame would flood the log).
+TEST(FrameMeter, SlowFrameLineNamesItsPhases) {
+  plat::FrameTimes slow;
+  slow.cpu = 0.0065;
+  slow.busy = 0.021;
+  slow.phases = {0.0005, 0.0041, 0.0003};
+  EXPECT_EQ(plat::slow_frame_line(241, slow),
+            "slow frame 241: cpu 6.50 ms (input 0.50, steps 4.10, draw list 0.30, render and swap 1.60), busy 21.00 ms");
+
+  plat::FrameTimes at_budget = slow;
+  at_budget.cpu = plat::kFrameCpuBudget;
+  plat::FrameTimes calm = slow;
+  calm.cpu = 0.0012;
+  for (const plat::FrameTimes& quiet : {at_budget, calm}) EXPECT_EQ(plat::slow_frame_line(7, quiet), "");
+}
