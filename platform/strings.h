@@ -41,6 +41,10 @@ std::string utf8_encode(char32_t cp);
 std::string utf8_encode(const std::vector<char32_t>& cps);
 // Removes the last code point; returns false when the text was empty.
 bool utf8_pop_back(std::string& text);
+// The byte length of the well-formed UTF-8 character that starts at text[i]
+// (RFC 3629: no overlong form, surrogate or value past U+10FFFF), or 0 when
+// none starts there (or i is past the end).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i);
 
 // --- Small string tools ----------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "game/course/course_entities.h"
+#include "game/course/entity_shapes.h"
 #include "game/course/procedural_spawner.h"
 #include "game/course/shard.h"
 #include "game/craft/player_controller.h"
@@ -36,22 +37,9 @@ constexpr double BEGINNER_MOVER_AMPLITUDE = 36.0;
 constexpr double BEGINNER_MOVER_SPEED = 1.15;     // rad/s
 constexpr double BEGINNER_HORIZONTAL_AMPLITUDE = 36.0;
 
-Color with_alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
-
-plat::Polygon2D* fill(plat::Node* parent, const char* name, Color color, std::vector<Vec2> points) {
-  auto* p = parent->make_child<plat::Polygon2D>(name);
-  p->set_polygon(std::move(points));
-  p->set_color(color);
-  return p;
-}
-
-plat::Line2D* stroke(plat::Node* parent, const char* name, float width, Color color, std::vector<Vec2> points) {
-  auto* l = parent->make_child<plat::Line2D>(name);
-  l->set_points(std::move(points));
-  l->set_width(width);
-  l->set_default_color(color);
-  return l;
-}
+using entity_shapes::fill;
+using entity_shapes::stroke;
+using entity_shapes::with_alpha;
 
 std::vector<Vec2> square(float half) { return {{-half, -half}, {half, -half}, {half, half}, {-half, half}}; }
 

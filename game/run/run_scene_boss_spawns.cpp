@@ -18,6 +18,7 @@
 
 #include "game/course/course_entities.h"
 #include "game/course/encounter_policy.h"
+#include "game/course/entity_shapes.h"
 #include "game/course/procedural_spawner.h"
 #include "game/course/shard.h"
 #include "game/run/boss_entities.h"
@@ -49,22 +50,9 @@ constexpr Color READ_LINE{0.62f, 0.82f, 1.0f, 0.72f};
 constexpr Color AMMO_PALE{0.74f, 0.9f, 1.0f, 0.88f};
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
-Color with_alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
-
-plat::Polygon2D* fill(plat::Node* parent, const char* name, Color color, std::vector<Vec2> points) {
-  auto* p = parent->make_child<plat::Polygon2D>(name);
-  p->set_polygon(std::move(points));
-  p->set_color(color);
-  return p;
-}
-
-plat::Line2D* stroke(plat::Node* parent, const char* name, float width, Color color, std::vector<Vec2> points) {
-  auto* l = parent->make_child<plat::Line2D>(name);
-  l->set_points(std::move(points));
-  l->set_width(width);
-  l->set_default_color(color);
-  return l;
-}
+using entity_shapes::fill;
+using entity_shapes::stroke;
+using entity_shapes::with_alpha;
 
 std::vector<Vec2> closed(std::vector<Vec2> points) {
   if (!points.empty()) points.push_back(points.front());
