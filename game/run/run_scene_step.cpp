@@ -79,16 +79,15 @@ void RunScene::physics_process(double delta) {
   // 9. World speed.
   _apply_world_speed_to_active_entities(_current_world_speed_multiplier());
 
-  // 10. The craft moves with the effective speeds, then gets its tuned values back.
+  // 10. The craft moves with the effective steering, then gets its tuned value
+  // back. Its run speed needs no swap: it moves at the one the last difficulty
+  // update set (`_horizontal_run_speed_for_state` answers just that).
   auto* craft = dynamic_cast<PlayerController*>(player.get());
   if (craft) {
     const double tuned_vertical = craft->vertical_speed;
-    const double tuned_run = craft->run_speed;
     craft->vertical_speed = _current_effective_vertical_speed();
-    craft->run_speed = _horizontal_run_speed_for_state();
     craft->run_step(delta, _keyboard_vertical_axis(), touch_active, touch_target_y);
     craft->vertical_speed = tuned_vertical;
-    craft->run_speed = tuned_run;
   }
 
   // 11. First distance raise.
