@@ -52,6 +52,19 @@ class FakeClock : public Clock {
   std::string datetime_;
 };
 
+// A clock that moves on by a fixed step at every reading: a work budget read
+// often enough runs out, whatever the machine's speed (tests of budgets).
+class SteppingClock : public Clock {
+ public:
+  explicit SteppingClock(std::int64_t step_usec) : step_(step_usec) {}
+  std::int64_t now_usec() override { return now_ += step_; }
+  std::string local_datetime_text() override { return "2000-01-01 00:00:00"; }
+
+ private:
+  std::int64_t step_;
+  std::int64_t now_ = 0;
+};
+
 // Through the clock in use: the newest live ClockLease's, else the installed
 // one (a SystemClock until one is installed).
 std::int64_t ticks_usec();

@@ -398,17 +398,7 @@ std::string describe(const CertificationResult& r) {
   return r.reason + " " + r.search_kind.value_or("-") + " checks " + std::to_string(r.transition_checks);
 }
 
-// A clock that moves on by a fixed step every time it is read.
-class SteppingClock : public plat::Clock {
- public:
-  explicit SteppingClock(std::int64_t step) : step_(step) {}
-  std::int64_t now_usec() override { return now_ += step_; }
-  std::string local_datetime_text() override { return "2000-01-01 00:00:00"; }
-
- private:
-  std::int64_t step_;
-  std::int64_t now_ = 0;
-};
+using plat::SteppingClock;
 
 }  // namespace
 

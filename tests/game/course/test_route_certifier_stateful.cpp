@@ -30,17 +30,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
-// A clock that moves on by a fixed step every time it is read.
-class SteppingClock : public plat::Clock {
- public:
-  explicit SteppingClock(std::int64_t step) : step_(step) {}
-  std::int64_t now_usec() override { return now_ += step_; }
-  std::string local_datetime_text() override { return "2000-01-01 00:00:00"; }
-
- private:
-  std::int64_t step_;
-  std::int64_t now_ = 0;
-};
+using plat::SteppingClock;
 
 struct StatefulCertifier : ::testing::Test {
   plat::FakeClock clock;  // still: no wall-clock budget ever runs out

@@ -138,18 +138,7 @@ TEST_F(TierEnforcement, EveryClusterOfTheDriverAndEveryNamedSpawnWritesTheCensus
 
 namespace {
 
-// A clock that moves on by a fixed step at every reading: a proof that reads
-// it often enough spends any budget, whatever the machine's speed.
-class SteppingClock : public plat::Clock {
- public:
-  explicit SteppingClock(std::int64_t step_usec) : step_(step_usec) {}
-  std::int64_t now_usec() override { return now_ += step_; }
-  std::string local_datetime_text() override { return "2000-01-01 00:00:00"; }
-
- private:
-  std::int64_t step_;
-  std::int64_t now_ = 0;
-};
+using plat::SteppingClock;
 
 struct Admission : TierEnforcement {
   void SetUp() override {

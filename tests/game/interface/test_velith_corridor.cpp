@@ -35,17 +35,7 @@ CorridorCraft boss_arena_craft() {
   return c;
 }
 
-// A clock that moves on by a fixed step every time it is read.
-class SteppingClock : public plat::Clock {
- public:
-  explicit SteppingClock(std::int64_t step) : step_(step) {}
-  std::int64_t now_usec() override { return now_ += step_; }
-  std::string local_datetime_text() override { return "2000-01-01 00:00:00"; }
-
- private:
-  std::int64_t step_;
-  std::int64_t now_ = 0;
-};
+using plat::SteppingClock;
 
 struct Corridor : ::testing::Test {
   plat::FakeClock clock;  // still: no budget runs out unless a test says so
