@@ -18,7 +18,6 @@ namespace game {
 void register_game_node_properties();  // app/game_node_properties.cpp
 
 RunScene* start_run_scene(plat::SceneTree& tree) {
-  register_game_node_properties();
   auto* scene = tree.root()->make_child<RunScene>();
   scene->set_name(kRunSceneName);
   scene->build_scene_tree();
@@ -103,6 +102,9 @@ int run_script_driver(const DriverOptions& options, ScriptSource& script, TextSi
   // The developer feature is read when the scene is constructed: set flags first.
   DriverEnvironment environment(options);
   LogToErrorStream log(err);
+  // The game behaviours' fields for the `node` command: registered by the
+  // driver, so a program without it (the web page) carries none of them.
+  register_game_node_properties();
   RunScene* scene = start_run_scene(app.tree());
   if (options.seed) {
     scene->run_modifier_rng.seed(*options.seed);

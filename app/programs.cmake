@@ -35,15 +35,17 @@ if(VELITH_PYFTSUBSET AND VELITH_PYTHON3)
     DEPENDS ${CMAKE_SOURCE_DIR}/web/game_glyphs.py ${VELITH_TEXT_SOURCES}
     COMMENT "Listing the characters the game can show"
     VERBATIM)
-  # No hinting (stb_truetype ignores it), no layout features (no shaping or
-  # kerning here): outlines, metrics and the character map are all that stay.
+  # No hinting (stb_truetype ignores it), no layout features, kerning, names
+  # or glyph names (no shaping, kerning or font lookup by name here): outlines,
+  # metrics and the character map are all that stay.
   foreach(pair "${VELITH_FONT_PATH}|${VELITH_WEB_FONT}" "${VELITH_FONT_BOLD_PATH}|${VELITH_WEB_FONT_BOLD}")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 from)
     list(GET pair 1 to)
     add_custom_command(OUTPUT ${to}
       COMMAND ${VELITH_PYFTSUBSET} ${from} --unicodes-file=${VELITH_GLYPH_LIST} --output-file=${to}.tmp
-        --no-hinting --layout-features= --drop-tables+=FFTM
+        --no-hinting --layout-features= --no-glyph-names
+        --drop-tables+=FFTM,GDEF,GPOS,GSUB,kern,name
       COMMAND ${CMAKE_COMMAND} -E rename ${to}.tmp ${to}
       DEPENDS ${from} ${VELITH_GLYPH_LIST}
       COMMENT "Cutting ${from} down to the game's characters"
@@ -86,20 +88,45 @@ if(NOT VELITH_WEB)
   target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/headless_program.cpp)
 endif()
 if(VELITH_WEB)
-  # The page may run a script of the headless driver (app/web_script_bridge.cpp),
-  # through Module.velith_run_script (app/web_script_bridge.js), which hands the
-  # texts over in the heap.
-  target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/web_script_bridge.cpp)
-  target_link_options(velith PRIVATE
+  # Two builds of the game for the browser: `velith` is the page players
+  # download (index.js, index.wasm); `velith_test_page` (test-page/) is the same
+  # program with the hook the browser test drives, which may run a script of the
+  # headless driver (app/web_script_bridge.cpp) through Module.velith_run_script
+  # (app/web_script_bridge.js, which hands the texts over in the heap). The hook
+  # and the driver's field and operation tables it reaches stay out of the
+  # download.
+  add_executable(velith_test_page ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/web_script_bridge.cpp)
+  target_link_libraries(velith_test_page PRIVATE velith_driver ${VELITH_APP_LIBS})
+  target_link_options(velith_test_page PRIVATE
     "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script_text,_velith_run_script_max_bytes,_malloc,_free"
     "SHELL:--post-js ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js")
-  set_property(TARGET velith APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js)
+  set_property(TARGET velith_test_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js)
+  set_target_properties(velith_test_page PROPERTIES OUTPUT_NAME index SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-page)
   set_target_properties(velith PROPERTIES OUTPUT_NAME index SUFFIX ".js")
   set_target_properties(velith_demo PROPERTIES SUFFIX ".js")
-  foreach(program velith velith_demo)
+  # The page's script loses its local names to short ones (Debian's emscripten
+  # has no closure compiler; web/minify_js.js renames with the terser it ships).
+  option(VELITH_WEB_MINIFY_JS "Shorten the local names of the web programs' scripts" ON)
+  find_program(VELITH_NODE NAMES node nodejs)
+  set(VELITH_TERSER ${EMSCRIPTEN_ROOT_PATH}/third_party/terser/terser.js)
+  foreach(program velith velith_test_page)
+    target_sources(${program} PRIVATE ${CMAKE_SOURCE_DIR}/app/headless_program_web.cpp)
+  endforeach()
+  foreach(program velith velith_test_page velith_demo)
     target_link_options(${program} PRIVATE ${VELITH_WEB_LINK_FLAGS})
     add_dependencies(${program} velith_web_fonts)
     set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${VELITH_WEB_FONT} ${VELITH_WEB_FONT_BOLD})
+    if(VELITH_WEB_MINIFY_JS)
+      if(NOT VELITH_NODE OR NOT EXISTS ${VELITH_TERSER})
+        message(FATAL_ERROR "VELITH_WEB_MINIFY_JS needs node and ${VELITH_TERSER} (Debian's emscripten); "
+          "configure with -DVELITH_WEB_MINIFY_JS=OFF to ship the script as emscripten writes it.")
+      endif()
+      add_custom_command(TARGET ${program} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E env "NODE_PATH=$ENV{NODE_PATH}:/usr/share/nodejs"
+          ${VELITH_NODE} ${CMAKE_SOURCE_DIR}/web/minify_js.js ${VELITH_TERSER} $<TARGET_FILE:${program}>
+        VERBATIM)
+    endif()
   endforeach()
 endif()
 

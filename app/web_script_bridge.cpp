@@ -1,9 +1,10 @@
-// The web build's hook for tests: the page runs a script of the headless
-// script driver (app/script_driver.h) on a run scene of its own, with its own
-// fake clock and data folder, and gets back what the driver printed. The
-// browser test runs the very script the desktop scenarios run, so the two
-// builds are held to the same answers. The live game is not touched: the
-// call runs between two of its frames.
+// The web build's hook for tests, built only into the test page's program
+// (<build>/test-page/, never the page players download): the page runs a
+// script of the headless script driver (app/script_driver.h) on a run scene of
+// its own, with its own fake clock and data folder, and gets back what the
+// driver printed. The browser test runs the very script the desktop scenarios
+// run, so the two builds are held to the same answers. The live game is not
+// touched: the call runs between two of its frames.
 //
 // From the page: Module.velith_run_script(script, features, seed)
 // (app/web_script_bridge.js), which copies the texts into the heap and calls
@@ -22,7 +23,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/headless_program.h"
 #include "app/script_driver.h"
 #include "platform/json.h"
 
@@ -78,13 +78,3 @@ const char* velith_run_script_text(const char* script, std::size_t script_bytes,
 }
 
 }  // extern "C"
-
-namespace game {
-
-// The page has no command line, so no headless mode.
-int run_headless(const DriverOptions& /*driver*/, const std::string& /*script_path*/,
-                 int (*usage)(const std::string& why)) {
-  return usage("--headless runs in the desktop program only");
-}
-
-}  // namespace game

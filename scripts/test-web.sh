@@ -3,7 +3,7 @@
 # WebAssembly (under node), then checks the page in headless Chromium
 # (tests/browser/browser_test.mjs): the game starts, draws, and takes keys,
 # clicks and taps. Leaves screenshots in BUILD_DIR/browser-menu.png (the main
-# menu) and BUILD_DIR/browser-test.png (a run).
+# menu) and BUILD_DIR/browser-test.png (a run), and prints the download's size.
 # usage: scripts/test-web.sh [BUILD_DIR]     (default: build-web)
 # env:   VELITH_WERROR=OFF to build without -Werror, CHROMIUM=/path/to/chromium
 set -euo pipefail
@@ -26,3 +26,9 @@ if [ "$have" != "$wanted" ]; then
 fi
 
 node tests/browser/browser_test.mjs "$build_dir"
+
+# What a player downloads (figures for the log, judged by nobody): the page's
+# script and wasm, the fonts inside the wasm, as gzip -9 sends them.
+for f in index.js index.wasm; do
+  echo "download: $f $(wc -c < "$build_dir/$f") bytes, $(gzip -9c "$build_dir/$f" | wc -c) bytes gzip -9"
+done

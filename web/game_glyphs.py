@@ -12,16 +12,17 @@ is left untouched. pyftsubset reads it with
 Besides the literals, the list always holds what a player can type into a name
 and the game's own fallbacks:
   * printable ASCII (U+0020-U+007E): digits, punctuation and the keyboard;
-  * Latin-1 Supplement (U+00A0-U+00FF) and Latin Extended-A (U+0100-U+017F):
-    the letters of the Western and Central European languages, so a typed name
-    reads as typed;
+  * Latin-1 Supplement (U+00A0-U+00FF): the letters of the Western European
+    languages, so such a typed name reads as typed; any other character of a
+    name draws as U+FFFD, as on a desktop whose font lacks it (the download
+    carries no more of the font than this);
   * U+FFFD, the glyph drawn for any character the font lacks.
 """
 import os
 import sys
 
 ALWAYS = (
-    [(0x20, 0x7E), (0xA0, 0xFF), (0x100, 0x17F)]  # ASCII, Latin-1, Latin Extended-A
+    [(0x20, 0x7E), (0xA0, 0xFF)]  # ASCII, Latin-1
     + [(0xFFFD, 0xFFFD)]                            # the replacement character
 )
 SOURCE_SUFFIXES = (".cpp", ".h")

@@ -4,9 +4,12 @@
 # The page shell is our own (web/index.html), copied beside index.js and
 # index.wasm so the build folder can be served as it is:
 #   scripts/serve-web.sh build-web   then open http://127.0.0.1:8080
-# The browser test (scripts/test-web.sh) loads that folder in headless Chromium.
+# The browser test (scripts/test-web.sh) loads that folder in headless Chromium,
+# and the same page in test-page/, whose program has the script hook the test
+# drives (app/programs.cmake).
 
 configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/test-page/index.html COPYONLY)
 
 # --- Unit tests in WebAssembly ---------------------------------------------------
 # The web build must compute what the desktop computes (JSON, hashes, random

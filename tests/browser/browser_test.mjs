@@ -9,11 +9,12 @@
 // the next load as on the desktop. Saves screenshots of the main menu, of the
 // run the key press starts and of the recovery notice as <build>/browser-menu.png,
 // <build>/browser-test.png and <build>/browser-recovery.png.
-// Last, the page runs the course's determinism script
+// The downloaded page offers no script hook. Last, the test page (<build>/test-page/,
+// the same program with the hook) runs the course's determinism script
 // (tests/scenarios/scripts/course_determinism.script) through the script driver
-// the web build exposes, and its answers must be the desktop program's, line
-// for line: the two builds lay the same course for the same seed and play;
-// and the hook refuses a script over its bound without harm to the game.
+// it exposes, and its answers must be the desktop program's, line for line: the
+// two builds lay the same course for the same seed and play; and the hook
+// refuses a script over its bound without harm to the game.
 //
 // usage: node browser_test.mjs [BUILD_DIR]     (default: ../../build-web)
 // env:   CHROMIUM=/path/to/chromium            (default: chromium on PATH)
@@ -335,7 +336,8 @@ async function checkScriptBounds(page) {
 }
 
 async function main() {
-  for (const name of ["index.html", "index.js", "index.wasm"]) {
+  for (const name of ["index.html", "index.js", "index.wasm",
+                      "test-page/index.html", "test-page/index.js", "test-page/index.wasm"]) {
     if (!fs.existsSync(path.join(buildDir, name))) {
       console.log(`FAIL ${path.join(buildDir, name)} is missing: build the web version first (scripts/test-web.sh)`);
       return 1;
@@ -369,19 +371,23 @@ async function main() {
     browser = await chromium.launch({ executablePath, headless: true, args, timeout: timeoutMs });
     // Taller than 16:9, so the canvas is letterboxed; two device pixels per
     // CSS pixel, as on a phone.
-    const page = await browser.newPage({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 2, hasTouch: true });
-    page.on("console", (msg) => consoleLines.push(`[${msg.type()}] ${msg.text()}`));
-    page.on("pageerror", (err) => pageErrors.push(String(err)));
-
-    await page.goto(url, { waitUntil: "load", timeout: timeoutMs });
-    const state = await page
-      .waitForFunction(
-        () => (window.Module && (window.Module.velithRunning === true || window.Module.velithFailed)) || null,
-        null,
-        { timeout: timeoutMs },
-      )
-      .then(() => page.evaluate(() => ({ running: Module.velithRunning === true, failed: Module.velithFailed || "" })))
-      .catch((err) => ({ running: false, failed: "timed out: " + err.message.split("\n")[0] }));
+    // Opens the game at `at` and waits until its program runs (or fails).
+    const openGame = async (at) => {
+      const opened = await browser.newPage({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 2, hasTouch: true });
+      opened.on("console", (msg) => consoleLines.push(`[${msg.type()}] ${msg.text()}`));
+      opened.on("pageerror", (err) => pageErrors.push(String(err)));
+      await opened.goto(at, { waitUntil: "load", timeout: timeoutMs });
+      const state = await opened
+        .waitForFunction(
+          () => (window.Module && (window.Module.velithRunning === true || window.Module.velithFailed)) || null,
+          null,
+          { timeout: timeoutMs },
+        )
+        .then(() => opened.evaluate(() => ({ running: Module.velithRunning === true, failed: Module.velithFailed || "" })))
+        .catch((err) => ({ running: false, failed: "timed out: " + err.message.split("\n")[0] }));
+      return { opened, state };
+    };
+    const { opened: page, state } = await openGame(url);
     if (!check(state.running, "the program starts", state.failed)) throw new Error("not running");
 
     const storage = await page.evaluate(() => (Module.velithStorage ? Module.velithStorage.state : -1));
@@ -459,9 +465,15 @@ async function main() {
     console.log(`screenshot: ${screenshotPath}`);
 
     await checkSavedProgress(page, url);
-    // The same course as on the desktop.
+    const hook = await page.evaluate(() => [typeof Module.velith_run_script, typeof Module._velith_run_script_text]);
+    check(hook[0] === "undefined" && hook[1] === "undefined", "the downloaded page has no script hook", hook.join(", "));
+    await page.close();
+
+    // The same course as on the desktop, on the test page.
+    const testPage = await openGame(`${url}test-page/`);
+    if (!check(testPage.state.running, "the test page's program starts", testPage.state.failed)) throw new Error("not running");
     const script = fs.readFileSync(determinismScript, "utf8");
-    const web = await page.evaluate(({ script, features, seed }) =>
+    const web = await testPage.opened.evaluate(({ script, features, seed }) =>
       JSON.parse(Module.velith_run_script(script, features, seed)),
       { script, features: determinismFeatures, seed: determinismSeed });
     check(web.status === 0, "the page runs the determinism script", web.err.split("\n").filter((l) => l.startsWith("line")).join(" | "));
@@ -475,7 +487,7 @@ async function main() {
             firstDiff < 0 ? `${webLines.length} lines against ${nativeLines.length}`
                           : `line ${firstDiff + 1}: web ${webLines[firstDiff]} desktop ${nativeLines[firstDiff]}`);
     }
-    await checkScriptBounds(page);
+    await checkScriptBounds(testPage.opened);
     check(pageErrors.length === 0, "no script errors on the page", pageErrors.join(" | "));
   } catch (err) {
     if (err.message !== "not running") check(false, "the browser test ran to the end", err.message.split("\n")[0]);
