@@ -113,6 +113,9 @@ if(VELITH_WEB)
   foreach(program velith velith_test_page)
     target_sources(${program} PRIVATE ${CMAKE_SOURCE_DIR}/app/headless_program_web.cpp)
   endforeach()
+  # Nor can the downloaded page switch the developer sandbox on: its own answer
+  # (app/no_developer_tools.cpp) leaves the sandbox's code out at the link.
+  target_sources(velith PRIVATE ${CMAKE_SOURCE_DIR}/app/no_developer_tools.cpp)
   foreach(program velith velith_test_page velith_demo)
     target_link_options(${program} PRIVATE ${VELITH_WEB_LINK_FLAGS})
     add_dependencies(${program} velith_web_fonts)

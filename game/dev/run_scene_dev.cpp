@@ -5,10 +5,10 @@
 #include <array>
 
 #include "game/dev/developer_panel.h"
+#include "game/dev/developer_tools.h"
 #include "game/meta/holvar_board_nodes.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
-#include "platform/flags.h"
 #include "platform/strings.h"
 #include "platform/ui/ui.h"
 
@@ -23,7 +23,7 @@ constexpr plat::Color OVERLAY_TINT{1.0f, 0.58f, 0.24f, 1.0f};
 void update_dev_sandbox_overlay(RunScene& s) {
   plat::Label* label = s.dev_sandbox_overlay_label.get();
   if (!label) return;
-  const bool show = plat::has_feature(DEV_SANDBOX_FEATURE) && s.dev_sandbox_active;
+  const bool show = developer_tools_available() && s.dev_sandbox_active;
   label->set_visible(show);
   if (!show) return;
   // Written every frame, formatted only when something on it changed.
@@ -41,7 +41,7 @@ void update_dev_sandbox_overlay(RunScene& s) {
 }  // namespace
 
 void RunScene::_ensure_dev_sandbox_overlay_ui() {
-  if (!plat::has_feature(DEV_SANDBOX_FEATURE)) return;
+  if (!developer_tools_available()) return;
   plat::Node* hud = find_child("HUD");
   if (!hud) return;
   if (!dev_sandbox_overlay_label) {
@@ -59,7 +59,7 @@ void RunScene::_ensure_dev_sandbox_overlay_ui() {
 }
 
 void RunScene::_ensure_developer_panel_ui() {
-  if (!plat::has_feature(DEV_SANDBOX_FEATURE)) return;
+  if (!developer_tools_available()) return;
   plat::Node* hud = find_child("HUD");
   if (!hud) return;
   if (!developer_panel) {
@@ -79,7 +79,7 @@ namespace game {
 
 namespace {
 
-bool developer_build() { return plat::has_feature(DEV_SANDBOX_FEATURE); }
+bool developer_build() { return developer_tools_available(); }
 
 bool live_run(const RunScene& s) { return s.running && !s.failed; }
 

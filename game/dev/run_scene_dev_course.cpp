@@ -9,9 +9,9 @@
 #include "game/course/procedural_spawner.h"
 #include "game/craft/player_controller.h"
 #include "game/dev/developer_panel.h"
+#include "game/dev/developer_tools.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
-#include "platform/flags.h"
 #include "platform/strings.h"
 
 namespace game {
@@ -21,7 +21,7 @@ namespace {
 constexpr std::int64_t DEV_STAGE_MAX = 50;
 constexpr double DEV_PATTERN_SPAWN_AHEAD = 900.0;  // units ahead of the craft
 
-bool sandbox_accepts(const RunScene& s) { return plat::has_feature(DEV_SANDBOX_FEATURE) && s.dev_sandbox_active; }
+bool sandbox_accepts(const RunScene& s) { return developer_tools_available() && s.dev_sandbox_active; }
 
 bool live_run(const RunScene& s) { return s.running && !s.failed; }
 

@@ -5,10 +5,10 @@
 // accept them; nothing they change is saved.
 #include <algorithm>
 
+#include "game/dev/developer_tools.h"
 #include "game/rewards/upgrade_registry.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
-#include "platform/flags.h"
 #include "platform/strings.h"
 
 namespace game {
@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::int64_t ALL_UPGRADES_LEVEL_CAP = 5;  // "max all" stops the endless overclocks here
 
-bool sandbox_accepts(const RunScene& s) { return plat::has_feature(DEV_SANDBOX_FEATURE) && s.dev_sandbox_active; }
+bool sandbox_accepts(const RunScene& s) { return developer_tools_available() && s.dev_sandbox_active; }
 
 void report(RunScene& s, const std::string& status) {
   s.dev_sandbox_status = status;
