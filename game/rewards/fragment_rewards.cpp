@@ -14,6 +14,7 @@ namespace {
 
 // Stage parts run from 3 (stage 1) to 8 (stage 6 and deeper).
 constexpr std::int64_t stage_part_count(std::int64_t stage) { return std::clamp<std::int64_t>(stage + 2, 3, 8); }
+static_assert(stage_part_count(5) == 7 && stage_part_count(6) == 8, "stages past 5 have 8 parts");
 
 constexpr std::int64_t stage_depth(const FragmentRunState& run) {
   return std::max<std::int64_t>(0, run.highest_stage_reached - 1);
@@ -42,8 +43,15 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 }  // namespace
 
 std::int64_t total_stage_parts_cleared(const FragmentRunState& run) {
+  // Stages 1 to 5 have 3 to 7 parts, every later one 8: summed without a walk,
+  // so a read every frame costs the same at any depth.
+  constexpr std::int64_t kLastGrowingStage = 5;
+  constexpr std::int64_t kDeepStageParts = 8;
+  const std::int64_t earlier = std::max<std::int64_t>(0, run.highest_stage_reached - 1);
+  const std::int64_t growing = std::min(earlier, kLastGrowingStage);
   std::int64_t parts = 0;
-  for (std::int64_t stage = 1; stage < run.highest_stage_reached; ++stage) parts += stage_part_count(stage);
+  for (std::int64_t stage = 1; stage <= growing; ++stage) parts += stage_part_count(stage);
+  parts += (earlier - growing) * kDeepStageParts;
   return parts + std::max<std::int64_t>(0, run.current_stage_part - 1);
 }
 

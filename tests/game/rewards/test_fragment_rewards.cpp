@@ -104,6 +104,15 @@ TEST(FragmentFigures, RunsGiveTheirPotentialPayoutSalvageAndLoss) {
   }
 }
 
+TEST(FragmentFigures, StagePartsClearedAtAnyDepth) {
+  const struct {
+    std::int64_t stage, part, cleared;
+  } rows[] = {{1, 1, 0}, {1, 3, 2}, {2, 1, 3}, {5, 1, 18}, {6, 1, 25}, {7, 4, 36}, {100, 8, 25 + 94 * 8 + 7}, {0, 0, 0}};
+  for (const auto& row : rows)
+    EXPECT_EQ(game::total_stage_parts_cleared(run_at(row.stage, row.part, 0, 0, 0.0)), row.cleared)
+        << "stage " << row.stage << " part " << row.part;
+}
+
 TEST(FragmentFigures, TheDampedMultiplierFeelsAQuarterWithinItsBounds) {
   EXPECT_DOUBLE_EQ(game::damped_extract_multiplier(1.0), 1.0);
   EXPECT_DOUBLE_EQ(game::damped_extract_multiplier(1.4), 1.1);
