@@ -283,3 +283,30 @@ TEST_F(FragmentScene, RewardMultiplierIsTierModifierAndKit) {
   EXPECT_DOUBLE_EQ(scene->_current_reward_multiplier(), 0.1);
   EXPECT_EQ(scene->_apply_reward_multiplier(2.0), 1) << "at least 1";
 }
+
+// Under touch controls the Holvar line runs along the bottom of the safe area,
+// left of the action buttons, never under them.
+TEST(FragmentHint, UnderTouchControlsItRunsClearOfTheButtons) {
+  game::testing::DataFolder data;
+  plat::clear_runtime_features();
+  plat::set_feature("vuvevuvivod_mobile_preview", true);
+  {
+    plat::HeadlessApp app;
+    game::RunScene* scene = game::start_run_scene(app.tree());
+    scene->start_run();
+    app.step(2);
+    plat::Label* hint = scene->extract_hint_label.get();
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->is_visible());
+    // The reference view's safe rectangle is inset by 18; SHOOT stands at x 968.
+    EXPECT_EQ(hint->rect(), (plat::Rect2{{36, 670}, {968 - 18 - 36, 32}}));
+    EXPECT_EQ(hint->horizontal_alignment(), plat::HAlign::Left);
+    for (plat::Button* b : {scene->mobile_burst_button.get(), scene->mobile_shoot_button.get(),
+                            scene->mobile_slow_button.get(), scene->mobile_bank_button.get(),
+                            scene->mobile_pause_button.get()}) {
+      ASSERT_TRUE(b);
+      EXPECT_FALSE(b->rect().intersects(hint->rect())) << b->text();
+    }
+  }
+  plat::clear_runtime_features();
+}
