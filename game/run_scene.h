@@ -31,6 +31,9 @@
 
 namespace game {
 
+struct FragmentRunState;    // game/rewards/fragment_rewards.h
+struct FragmentSettlement;
+
 struct FieldInfo {
   std::string_view name;
   std::string_view section;
@@ -190,7 +193,6 @@ class RunScene : public plat::Node2D {
   void _expire_extraction_gate_if_needed();
   void _refresh_extraction_gate_ui();
   void _update_bank_window_banner();
-  std::int64_t _predicted_extract_fragments() const;
 
   // -- game/run/run_scene_layers.cpp: the content tier and the tier-clear bank window
   // During a live step: the content tier rises with the scored distance, and
@@ -326,6 +328,35 @@ class RunScene : public plat::Node2D {
 
   // -- game/rewards/run_scene_results.cpp: the results screen
   void _toggle_results_details();
+
+  // -- game/rewards/run_scene_fragments.cpp: the Holvar Fragment figures of the run in progress
+  // Pure reads, fine every frame: the bank buttons, the extract hint and the
+  // settlement all ask these, so the payout shown is the payout banked. The
+  // arithmetic is game/rewards/fragment_rewards.h over `_fragment_run_state`.
+  FragmentRunState _fragment_run_state() const;
+  // max(0.1, tier reward × run modifier reward × kit reward)
+  double _current_reward_multiplier() const;
+  // value × the reward multiplier, rounded, at least 1
+  std::int64_t _apply_reward_multiplier(double value) const;
+  std::int64_t _total_stage_parts_cleared() const;
+  std::int64_t _calculate_potential_fragments() const;
+  std::int64_t _calculate_base_fragments() const;  // the potential, by its other name
+  std::int64_t _extract_build_bonus() const;
+  std::int64_t _predicted_extract_fragments() const;
+  double _failed_reward_multiplier() const;
+  std::int64_t _predicted_failed_fragments() const;
+  std::string _build_reward_note() const;
+  std::string _short_reward_note(const std::string& note) const;
+  // What the run's end pays (bank payout, or salvage and what was lost), from
+  // the same figures; changes nothing: the settlement adds `awarded` to the balance.
+  FragmentSettlement _settle_run_fragments(bool extracted) const;
+
+  // -- game/rewards/run_scene_web_score.cpp: a named score handed to the hosting page
+  // Hands the leaderboard entry (as the board holds it, named) with the build
+  // version to the page's score board; answers "local_only", "queued",
+  // "queue_full", "storage_unavailable" or "bridge_unavailable", also kept in
+  // `last_web_score_outcome`. Called once the player's name for it is saved.
+  std::string _submit_global_web_score(const plat::Json& entry);
 
   // -- game/rewards/run_scene_upgrade_offer.cpp: the upgrade offer: the graded draw, its slots, the skip and the ramp
   // Opens an offer (nothing while one is open) and pauses the scene for it.
@@ -474,6 +505,9 @@ class RunScene : public plat::Node2D {
   void _update_stage_part_state();
   void _update_dash_hud();
   void _update_ammo_hud();
+  // "HOLVAR • POTENTIAL %dF • FAIL %dF • NEXT GATE: STAGE %d" while a run flies
+  // with no gate open; hidden otherwise.
+  void _update_extract_hint();
   void _update_run_state();
   bool _slow_pulse_available() const;
   void _refresh_run_hud();

@@ -163,14 +163,7 @@ static_assert(PLAYER_VERSION_LABEL.ends_with(GAME_VERSION), "the player label na
 inline constexpr double STEERING_UPGRADE_SCALE_CAP = 1.3;       // largest steering factor from upgrades
 inline constexpr int ARCADE_LEADERBOARD_LIMIT = 10;             // default length of a filtered list
 inline constexpr std::string_view DEFAULT_ARCADE_NAME = "YOU";
-inline constexpr int SHARDS_PER_POTENTIAL_FRAGMENT = 18;        // Run Sparks per potential fragment
-inline constexpr int STAGE_PARTS_PER_POTENTIAL_FRAGMENT = 6;    // cleared stage parts per potential fragment
-inline constexpr int MAX_BASE_POTENTIAL_FRAGMENTS = 8;          // base cap of the potential
-inline constexpr double FAILED_REWARD_MULTIPLIER = 0.12;        // base share of the potential a failure keeps
-inline constexpr double DEFENSE_FAIL_SALVAGE_PER_LEVEL = 0.035; // added share per "Defense" upgrade level
-inline constexpr double MAX_DEFENSE_FAIL_SALVAGE = 0.14;        // ceiling of the Defense share
-inline constexpr int FAILED_SALVAGE_DISTANCE_FLOOR = 2800;      // scored distance below which a failure keeps nothing
-inline constexpr int FAILED_MAX_SALVAGE_FRAGMENTS = 2;          // hard cap of the failure salvage
+// The Holvar Fragment figures' tuning: game/rewards/fragment_rewards.h.
 inline constexpr double BASE_SHARD_PICKUP_RADIUS = 20.0;        // Run Spark pickup radius before bonuses
 inline constexpr double MAGNET_JAM_RADIUS_MULTIPLIER = 0.45;    // pickup radius factor under Magnet Jam
 inline constexpr int LOCAL_STATS_RECENT_WINDOW = 5;             // runs per trend window and recent-runs list

@@ -321,6 +321,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Last run results", Bool, bool,         results_details_expanded,          false, Run) \
   X("Last run results", Bool, bool,         last_arcade_result_save_succeeded, false, Run) \
   X("Last run results", Text, std::string,  last_arcade_result_save_notice,    "",    Run) \
+  X("Last run results", Text, std::string,  last_web_score_outcome,            "",    Program) /* the page's answer to the last score handed to it */ \
   X("Last run results", Text, std::string,  last_level_reward_summary,         "",    Run) \
   X("Lifetime runs", Int, std::int64_t, lifetime_total_runs, 0, Program) /* saved; picks the first status line */ \
   X("Run kit, tier and modifier", Text, std::string,  active_starter_kit_id,                    std::string(DEFAULT_STARTER_KIT_ID), Run) \

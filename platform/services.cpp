@@ -7,6 +7,7 @@
 #include "platform/capture.h"
 #include "platform/display.h"
 #include "platform/page_bridge.h"
+#include "platform/score_page.h"
 #include "platform/strings.h"
 
 namespace plat {
@@ -81,6 +82,50 @@ std::string js_string_literal(std::string_view text) {
     }
   }
   out += '"';
+  return out;
+}
+
+// --- Score board of the page ---------------------------------------------------
+
+namespace {
+ScorePageFn& score_page_slot() {
+  static ScorePageFn fn;
+  return fn;
+}
+}  // namespace
+
+bool score_page_available() { return static_cast<bool>(score_page_slot()); }
+
+std::optional<std::string> hand_score_to_page(std::string_view board, std::string_view method,
+                                              std::string_view payload_json) {
+  if (!score_page_slot()) return std::nullopt;
+  return score_page_slot()(board, method, payload_json);
+}
+
+void install_score_page(ScorePageFn fn) { score_page_slot() = std::move(fn); }
+
+std::string json_text_for_page(const Json& value) {
+  // Outside strings JSON holds only ASCII punctuation, digits and words, so
+  // escaping characters of the dumped text escapes them inside strings only.
+  std::string out;
+  const auto escape_unit = [&out](unsigned unit) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\u%04X", unit);
+    out += buf;
+  };
+  for (const char32_t cp : utf8_decode(dump_json(value))) {
+    if (cp == U'<' || cp == U'>' || cp == U'&') {
+      escape_unit(static_cast<unsigned>(cp));
+    } else if (cp >= 0x20 && cp < 0x7f) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x10000) {
+      escape_unit(static_cast<unsigned>(cp));
+    } else {
+      const unsigned v = static_cast<unsigned>(cp) - 0x10000;
+      escape_unit(0xD800 + (v >> 10));
+      escape_unit(0xDC00 + (v & 0x3FF));
+    }
+  }
   return out;
 }
 

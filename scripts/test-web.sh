@@ -2,7 +2,8 @@
 # Builds the web version with emscripten, runs the unit tests built as
 # WebAssembly (under node), then checks the page in headless Chromium
 # (tests/browser/browser_test.mjs): the game starts, draws, and takes keys,
-# clicks and taps. Leaves screenshots in BUILD_DIR/browser-menu.png (the main
+# clicks and taps, and hands a named score to a score board the test page
+# provides, as data. Leaves screenshots in BUILD_DIR/browser-menu.png (the main
 # menu) and BUILD_DIR/browser-test.png (a run), and prints the download's size.
 # usage: scripts/test-web.sh [BUILD_DIR]     (default: build-web)
 # env:   VELITH_WERROR=OFF to build without -Werror, CHROMIUM=/path/to/chromium

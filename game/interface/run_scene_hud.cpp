@@ -16,6 +16,10 @@ namespace game {
 
 namespace {
 
+// The bank-or-push hint waits until the run is worth something.
+constexpr std::int64_t EXTRACT_CHOICE_HINT_DISTANCE = 900;
+constexpr std::int64_t EXTRACT_CHOICE_HINT_SPARKS = 3;
+
 void write(plat::Label* label, const std::string& text) {
   if (label) label->set_text(text);
 }
@@ -132,6 +136,26 @@ void RunScene::_update_ammo_hud() {
   else if (current_ammo <= 0) state = "EMPTY";
   else state = mobile ? "SHOOT READY" : "F READY";
   hud_memos.ammo.write(*label, plat::format("AMMO %d/%d • %s", current_ammo, max_ammo, state));
+}
+
+void RunScene::_update_extract_hint() {
+  plat::Label* label = extract_hint_label.get();
+  if (!label) return;
+  if (!running || failed || paused || upgrade_choice_active) {
+    label->hide();
+    return;
+  }
+  // An open Holvar Gate speaks through its own controls.
+  label->set_visible(!extraction_gate_available);
+  if (!extraction_gate_available)
+    label->set_text(plat::format("HOLVAR • POTENTIAL %dF • FAIL %dF • NEXT GATE: STAGE %d",
+                                 _calculate_potential_fragments(), _predicted_failed_fragments(), current_stage));
+  if (distance >= EXTRACT_CHOICE_HINT_DISTANCE || shard_count >= EXTRACT_CHOICE_HINT_SPARKS ||
+      highest_stage_reached >= 2)
+    _show_tutorial_hint("extract_choice", "Bank or Push",
+                        _mobile_controls_enabled() ? "Tap BANK; wait to push deeper. Failure keeps only capped salvage."
+                                                   : "E banks; wait to push deeper. Failure keeps only capped salvage.",
+                        TUTORIAL_HINT_DEFAULT_DURATION, false);
 }
 
 void RunScene::_update_run_state() {

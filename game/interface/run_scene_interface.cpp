@@ -355,6 +355,7 @@ void RunScene::_update_hud(const std::string& status_text) {
   _update_build_identity_labels();
   _update_health_shield_hud();
   _update_run_state();
+  _update_extract_hint();
 }
 
 std::string RunScene::_compact_status_text(std::string_view text) {

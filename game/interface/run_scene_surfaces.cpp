@@ -360,6 +360,20 @@ void RunScene::_update_mobile_controls_state() {
   for (const char* name : {"PauseButton", "ExtractButton", "SoundToggleButton", "VisualFeedbackButton",
                            "ShakeFeedbackButton", "MotionFeedbackButton", "ControlHint"})
     if (auto* c = get_node_as<Control>(std::string("HUD/") + name)) c->hide();
+  // The Holvar line runs along the bottom of the safe area, clear of the action buttons.
+  if (Label* hint = extract_hint_label.get()) {
+    constexpr float kHintMargin = 18.0f;
+    constexpr float kHintHeight = 32.0f;
+    constexpr int kHintFontSize = 18;
+    const Rect2 safe = mobile_control_layout(display().view_size, current_mobile_safe_rect()).safe_rect;
+    const float left = safe.position.x + kHintMargin;
+    const float right = mobile_shoot_button ? mobile_shoot_button->rect().position.x - kHintMargin
+                                            : safe.position.x + safe.size.x - kHintMargin;
+    const float bottom = safe.position.y + safe.size.y;
+    hint->set_rect({{left, bottom - kHintHeight}, {std::max(0.0f, right - left), kHintHeight}});
+    hint->set_horizontal_alignment(HAlign::Left);
+    hint->set_font_size(kHintFontSize);
+  }
 }
 
 

@@ -10,12 +10,6 @@
 
 namespace game {
 
-std::int64_t RunScene::_predicted_extract_fragments() const {
-  // The run's potential fragments, paced and scaled, plus the boss bonus:
-  // no run earns fragments yet.
-  return run_boss_bonus_fragments;
-}
-
 void RunScene::_activate_extraction_gate(std::int64_t completed_stage) {
   extraction_gate_available = true;
   extraction_gate_stage = std::max<std::int64_t>(1, completed_stage);

@@ -23,6 +23,7 @@ enum class Arguments {
   TextAndWholeNumber,  // a text, then a whole number
   Truth,         // "true" or "false"
   OneOrTwoWholeNumbers,  // a whole number, and optionally a second (1 when absent)
+  JsonObject,    // one text that holds a JSON object
 };
 
 // Whole-number arguments are counts and indices; the 32-bit range keeps the
@@ -35,6 +36,7 @@ struct CallArguments {
   std::int64_t whole;                     // the parsed number of a WholeNumber or TextAndWholeNumber row
   bool truth;                             // the parsed answer of a Truth row
   std::int64_t second_whole;              // the second number of a OneOrTwoWholeNumbers row (1 when absent)
+  const plat::Json& object;               // the parsed object of a JsonObject row
 };
 
 struct OperationRow {
@@ -90,6 +92,9 @@ const std::vector<OperationRow>& operation_rows() {
       {"_equip_style_choice", Arguments::TwoTexts,
        [](RunScene& s, const CallArguments& a) { (void)s._equip_style_choice(a.texts[0], a.texts[1]); }},
       OP0(_dismiss_optional_arcade_name),
+      // A named leaderboard entry, as the board holds it, handed to the page's score board.
+      {"_submit_global_web_score", Arguments::JsonObject,
+       [](RunScene& s, const CallArguments& a) { (void)s._submit_global_web_score(a.object); }},
       OP0(_try_burst_step),
       OP0(_try_slow_pulse),
       OP0(_try_shoot),
@@ -145,6 +150,7 @@ bool count_fits(Arguments kind, std::size_t count) {
     case Arguments::TextAndWholeNumber: return count == 2;
     case Arguments::Truth: return count == 1;
     case Arguments::OneOrTwoWholeNumbers: return count == 1 || count == 2;
+    case Arguments::JsonObject: return count == 1;
   }
   return false;
 }
@@ -159,6 +165,7 @@ std::string_view expected_arguments(Arguments kind) {
     case Arguments::TextAndWholeNumber: return "takes a text and a whole number";
     case Arguments::Truth: return "takes true or false";
     case Arguments::OneOrTwoWholeNumbers: return "takes one or two whole numbers";
+    case Arguments::JsonObject: return "takes one JSON object";
   }
   return "";
 }
@@ -205,7 +212,13 @@ RunScene::CallStatus RunScene::call_operation(std::string_view name, const std::
     if (row.arguments == Arguments::OneOrTwoWholeNumbers && args.size() == 2) {
       if (auto why = whole_at(1, second_whole)) return refuse(*why);
     }
-    row.call(*this, CallArguments{args, whole, truth, second_whole});
+    plat::Json object;
+    if (row.arguments == Arguments::JsonObject) {
+      plat::JsonParseResult parsed = plat::parse_json_object(args[0]);
+      if (!parsed.ok) return refuse("'" + echo_text(args[0]) + "' is not a JSON object: " + parsed.error);
+      object = std::move(parsed.value);
+    }
+    row.call(*this, CallArguments{args, whole, truth, second_whole, object});
     return CallStatus::Ok;
   }
   if (error) *error = "unknown operation " + echo_text(name);

@@ -136,6 +136,7 @@ void RunScene::physics_process(double delta) {
   _update_dash_hud();
   _update_ammo_hud();
   _update_encounter_hud();
+  _update_extract_hint();
   _update_run_state();
 
   // 21. The upgrade offer, when the cycle completed in this step.

@@ -335,6 +335,74 @@ async function checkScriptBounds(page) {
   check(keyArrived, "the game still takes keys after the refused script");
 }
 
+// A named score reaches the page's score board as data. The test page's board
+// receives exactly the payload (the entry as the board holds it, plus the build
+// version), a name built to break out of a script included; a page without a
+// board, with a board whose submitScore is not a function, or whose call throws
+// answers "bridge_unavailable"; the three answers the game knows pass.
+async function checkWebScore(page) {
+  const entry = {
+    entry_id: "1_4120_5000", name: "Q\"'\\</script><script>window.velithOwned=1</script>\u2028\u2029`${x}`\u0001",
+    run: 1, distance: 4120, stage: 3, stage_part: 2, tier_id: "normal", tier: "Normal", kit_id: "balanced_runner",
+    kit: "Balanced Runner", banked_fragments: 5, boss_attempts: 0, boss_wins: 0, boss_clears: 0, reason: "Extracted",
+    timestamp: "2027-03-05T08:30:00", is_new_tier_best: true,
+  };
+  const answers = await page.evaluate((entry) => {
+    // One driver word in double quotes: backslashes and quotes escaped.
+    const word = (text) => "\"" + text.replace(/\\/g, "\\\\").replace(/"/g, "\\\"") + "\"";
+    const script = "call _submit_global_web_score " + word(JSON.stringify(entry)) + "\nprint last_web_score_outcome\n";
+    const send = () => {
+      const answer = JSON.parse(Module.velith_run_script(script, "", -1));
+      const line = answer.out.trim().split("\n").pop() || "";
+      try {
+        return { status: answer.status, outcome: JSON.parse(line).last_web_score_outcome, err: answer.err };
+      } catch (e) {
+        return { status: answer.status, outcome: "", err: answer.err + " | " + line };
+      }
+    };
+    const received = [];
+    const board = (reply) => ({
+      submitScore(payload) {
+        received.push({ payload, plain: Object.getPrototypeOf(payload) === Object.prototype, self: this === window.ZudevivirozUvivadora });
+        if (reply === "throw") throw new Error("board down");
+        return reply;
+      },
+    });
+    const out = {};
+    window.ZudevivirozUvivadora = board("queued");
+    out.queued = send();
+    out.received = received.slice();
+    for (const reply of ["queue_full", "storage_unavailable", "throw", "QUEUED"]) {
+      window.ZudevivirozUvivadora = board(reply);
+      out[reply] = send();
+    }
+    window.ZudevivirozUvivadora = { submitScore: "not a function" };
+    out.notFunction = send();
+    delete window.ZudevivirozUvivadora;
+    out.noBoard = send();
+    out.owned = window.velithOwned === undefined ? "" : String(window.velithOwned);
+    out.calls = received.length;
+    return out;
+  }, entry);
+  const expected = JSON.stringify({ ...entry, build_version: "v0.4.2-alpha" });
+  check(answers.queued.status === 0 && answers.queued.outcome === "queued", "a score board that queues answers queued",
+        JSON.stringify(answers.queued).slice(0, 300));
+  check(answers.received.length === 1 && JSON.stringify(answers.received[0].payload) === expected,
+        "the score board received exactly the payload, the hostile name as a plain string",
+        JSON.stringify(answers.received).slice(0, 400));
+  check(answers.received.length === 1 && answers.received[0].plain && answers.received[0].self,
+        "the payload is a plain object, handed to the board's own submitScore");
+  check(answers.owned === "", "nothing in the name ran in the page", answers.owned);
+  check(answers.queue_full.outcome === "queue_full" && answers.storage_unavailable.outcome === "storage_unavailable",
+        "the board's queue_full and storage_unavailable pass", `${answers.queue_full.outcome} ${answers.storage_unavailable.outcome}`);
+  for (const [what, key] of [["a board that throws", "throw"], ["an answer the game does not know", "QUEUED"],
+                             ["a submitScore that is not a function", "notFunction"], ["a page without a score board", "noBoard"]]) {
+    check(answers[key].status === 0 && answers[key].outcome === "bridge_unavailable", `${what} answers bridge_unavailable`,
+          JSON.stringify(answers[key]).slice(0, 300));
+  }
+  check(answers.calls === 5, "only pages with a submitScore function were called", `${answers.calls}`);
+}
+
 async function main() {
   for (const name of ["index.html", "index.js", "index.wasm",
                       "test-page/index.html", "test-page/index.js", "test-page/index.wasm"]) {
@@ -488,6 +556,7 @@ async function main() {
                           : `line ${firstDiff + 1}: web ${webLines[firstDiff]} desktop ${nativeLines[firstDiff]}`);
     }
     await checkScriptBounds(testPage.opened);
+    await checkWebScore(testPage.opened);
     check(pageErrors.length === 0, "no script errors on the page", pageErrors.join(" | "));
   } catch (err) {
     if (err.message !== "not running") check(false, "the browser test ran to the end", err.message.split("\n")[0]);

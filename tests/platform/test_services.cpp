@@ -7,6 +7,7 @@
 #include "platform/capture.h"
 #include "platform/display.h"
 #include "platform/page_bridge.h"
+#include "platform/score_page.h"
 
 using namespace plat;
 
@@ -75,6 +76,48 @@ TEST(PageBridge, AbsentOutsideTheWebUntilInstalled) {
   EXPECT_EQ(page_eval("1+1"), "2");
   EXPECT_EQ(seen, "1+1");
   install_page_bridge({});
+}
+
+TEST(ScorePage, JsonForThePageIsPlainAsciiWithNothingThatEndsAScript) {
+  struct Row {
+    std::string text;
+    const char* json;
+  };
+  const Row rows[] = {
+      {"YOU", R"({"n":"YOU"})"},
+      {"</script>", R"({"n":"\u003C/script\u003E"})"},
+      {"<!--", R"({"n":"\u003C!--"})"},
+      {"a&b", R"({"n":"a\u0026b"})"},
+      {"\xE2\x80\xA8\xE2\x80\xA9", R"({"n":"\u2028\u2029"})"},
+      {"q\"b\\", R"({"n":"q\"b\\"})"},
+      {std::string("\0\x1f\x7f", 3), R"({"n":"\u0000\u001f\u007F"})"},
+      {"Zo\xC3\xA9 \xF0\x9F\x98\x80", R"({"n":"Zo\u00E9 \uD83D\uDE00"})"},
+      {"\xC0\xA2", R"({"n":"\uFFFD\uFFFD"})"},
+  };
+  for (const Row& row : rows) {
+    const std::string text = json_text_for_page(Json{{"n", row.text}});
+    EXPECT_EQ(text, row.json);
+    if (json_text_is_valid_utf8(Json{{"n", row.text}})) {
+      EXPECT_EQ(parse_json(text).value, (Json{{"n", row.text}})) << "reads back as the same value";
+    }
+  }
+  // Keys, numbers and nesting keep their JSON form.
+  EXPECT_EQ(json_text_for_page(Json{{"<k>", {1, 2.5, true, nullptr}}}), R"({"\u003Ck\u003E":[1,2.5,true,null]})");
+}
+
+TEST(ScorePage, AbsentOutsideTheWebUntilInstalled) {
+  install_score_page({});
+  EXPECT_FALSE(score_page_available());
+  EXPECT_EQ(hand_score_to_page("Board", "submit", "{}"), std::nullopt);
+  std::string seen;
+  install_score_page([&](std::string_view board, std::string_view method, std::string_view payload) -> std::optional<std::string> {
+    seen = std::string(board) + "." + std::string(method) + "(" + std::string(payload) + ")";
+    return "queued";
+  });
+  EXPECT_TRUE(score_page_available());
+  EXPECT_EQ(hand_score_to_page("Board", "submit", "{}"), "queued");
+  EXPECT_EQ(seen, "Board.submit({})");
+  install_score_page({});
 }
 
 TEST(Capture, RefusesRelativePathsAndMakesFolders) {

@@ -46,6 +46,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/page_bridge.h"
+#include "platform/score_page.h"
 #include "platform/text.h"
 
 namespace plat {
@@ -547,6 +548,9 @@ int run_native(const AppConfig& config, StartFn start) {
   set_text_mode(TextMode::Baked);  // the fonts are embedded in the program's data
   install_web_audio();
   install_page_bridge([](std::string_view expression) { return web::eval_expression(expression); });
+  install_score_page([](std::string_view board, std::string_view method, std::string_view payload_json) {
+    return web::submit_score(board, method, payload_json);
+  });
   // A capture redraws the last list and reads it back at once: the browser
   // clears the canvas after presenting it, so the last frame is not kept.
   install_capture([app](const std::string& path) -> CaptureResult {

@@ -26,6 +26,26 @@ EM_JS(int, velith_js_eval, (const char* expression), {
   }
 });
 
+/* The score board hand-off: the payload arrives as JSON text and is parsed,
+   never evaluated; the board and method are looked up by name on the global
+   object. Its answer is kept like an evaluated value (-1 for nothing). */
+EM_JS(int, velith_js_submit_score, (const char* board_name, const char* method_name, const char* payload_json), {
+  Module.velithEvalResult = null;
+  try {
+    var board = globalThis[UTF8ToString(board_name)];
+    var method = UTF8ToString(method_name);
+    if (board === undefined || board === null || typeof board[method] !== "function") return -1;
+    var payload = JSON.parse(UTF8ToString(payload_json));
+    var answer = board[method](payload);
+    if (answer === undefined || answer === null) return -1;
+    var text = String(answer);
+    Module.velithEvalResult = text;
+    return lengthBytesUTF8(text);
+  } catch (e) {
+    return -1;
+  }
+});
+
 EM_JS(void, velith_js_eval_take, (char* out, int size), {
   var text = Module.velithEvalResult || "";
   Module.velithEvalResult = null;
@@ -186,6 +206,19 @@ namespace plat::web {
 std::optional<std::string> eval_expression(std::string_view expression) {
   const std::string source(expression);
   const int length = velith_js_eval(source.c_str());
+  if (length < 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  velith_js_eval_take(text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+std::optional<std::string> submit_score(std::string_view board, std::string_view method,
+                                        std::string_view payload_json) {
+  const std::string board_text(board);
+  const std::string method_text(method);
+  const std::string payload_text(payload_json);
+  const int length = velith_js_submit_score(board_text.c_str(), method_text.c_str(), payload_text.c_str());
   if (length < 0) return std::nullopt;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
   velith_js_eval_take(text.data(), length + 1);

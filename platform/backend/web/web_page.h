@@ -21,6 +21,11 @@ namespace plat::web {
 // Evaluates one expression at the page's global scope. Nothing for an
 // exception, undefined or null; otherwise String(value).
 std::optional<std::string> eval_expression(std::string_view expression);
+// Calls globalThis[board][method](JSON.parse(payload_json)) without evaluating
+// any text; nothing when the board or its method is missing, the payload is
+// not JSON, the call throws, or it answers undefined or null.
+std::optional<std::string> submit_score(std::string_view board, std::string_view method,
+                                        std::string_view payload_json);
 
 // --- Display ---------------------------------------------------------------------
 

@@ -175,7 +175,11 @@ TEST_F(BossStageTest, ShotsOnTheWeakPointsDefeatTheBossWithItsRewardsAndFullReco
   EXPECT_EQ(scene->run_boss_escapes, 0);
   EXPECT_EQ(scene->run_boss_bonus_fragments, 1);
   EXPECT_EQ(scene->run_boss_xp_bonus, 120);
-  EXPECT_EQ(scene->_predicted_extract_fragments(), 1) << "the boss bonus is part of the bank payout";
+  // The boss bonus is part of the bank payout, added after the pacing cap and the multiplier.
+  const std::int64_t payout = scene->_predicted_extract_fragments();
+  scene->run_boss_bonus_fragments = 0;
+  EXPECT_EQ(payout, scene->_predicted_extract_fragments() + 1);
+  scene->run_boss_bonus_fragments = 1;
   EXPECT_EQ(scene->player_health, 100);
   EXPECT_EQ(scene->current_ammo, scene->max_ammo);
   EXPECT_EQ(scene->stone_skin_hits_remaining, scene->_stone_skin_max_charges());
