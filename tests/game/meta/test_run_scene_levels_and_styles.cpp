@@ -229,6 +229,22 @@ TEST_F(LevelsAndStyles, ARefusedSaveLeavesTheChoiceTheRecordAndTheListsAsTheyWer
   EXPECT_EQ(scene->style_choice_notice, "Choose an earned style between runs, after results are saved.");
 }
 
+TEST_F(LevelsAndStyles, AResetReturnsTheLevelAndEveryListToAFirstStart) {
+  scene->_apply_player_xp_gain(5760);  // level 10
+  open_style_index();
+  scene->_on_style_choice_selected(2, "core");
+  ASSERT_EQ(scene->selected_style_ids["core"], "vanguard");
+  ASSERT_TRUE(scene->_reset_progress());
+  EXPECT_EQ(scene->player_level, 1);
+  EXPECT_EQ(scene->player_xp, 0);
+  EXPECT_EQ(scene->selected_style_ids["core"], "auto");
+  EXPECT_EQ(list("core")->selected(), 0);
+  EXPECT_EQ(list("core")->item_text(2), "Vanguard Core · Level 10");
+  EXPECT_TRUE(list("core")->is_item_disabled(2));
+  EXPECT_EQ(menu_level_line(), "Player Level 1 | XP 0/180 | Next in 180 XP");
+  EXPECT_EQ(saved()["style_choices"]["selected"]["core"], "auto");
+}
+
 TEST_F(LevelsAndStyles, FromThemeStyleLevelFiveTheStageLeansTowardTheAccent) {
   ASSERT_TRUE(scene->stage_label);
   const Color plain = scene->stage_label->self_modulate();
