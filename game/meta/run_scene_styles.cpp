@@ -149,9 +149,14 @@ std::string RunScene::_style_index_body_text() const {
 void RunScene::_ensure_style_choices_ui() {
   plat::Panel* panel = style_index_panel.get();
   if (!panel) return;
+  // A control kept by the maps counts only while it lives.
+  const auto bound = [](const NodeMap& controls, const std::string& key) {
+    const auto it = controls.find(key);
+    return it != controls.end() && it->second.get() != nullptr;
+  };
   for (std::string_view category : VelithStyleChoices::CATEGORIES) {
     const std::string key(category);
-    if (!style_choice_labels.count(key)) {
+    if (!bound(style_choice_labels, key)) {
       auto* label = find_or_make_child<plat::Label>(panel, std::string(STYLE_CHOICE_LABEL_PREFIX) + key);
       if (label) {
         label->set_text(std::string(VelithStyleChoices::label(category)));
@@ -159,14 +164,15 @@ void RunScene::_ensure_style_choices_ui() {
         style_choice_labels[key] = label;
       }
     }
-    if (!style_choice_controls.count(key)) {
+    if (!bound(style_choice_controls, key)) {
       auto* option = find_or_make_child<plat::OptionButton>(panel, std::string(STYLE_CHOICE_PREFIX) + key);
       if (option) {
         option->add_theme_font_size_override("font_size", STYLE_CHOICE_FONT_SIZE);
         style_choice_controls[key] = option;
       }
     }
-    auto* option = dynamic_cast<plat::OptionButton*>(style_choice_controls[key].get());
+    const auto kept = style_choice_controls.find(key);
+    auto* option = kept != style_choice_controls.end() ? dynamic_cast<plat::OptionButton*>(kept->second.get()) : nullptr;
     const std::string handler = "_on_style_choice_selected_" + key;
     if (option && !option->item_selected.is_connected(this, handler))
       option->item_selected.connect(this, handler, [this, key](int index) { _on_style_choice_selected(index, key); });
