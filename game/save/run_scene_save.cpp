@@ -225,6 +225,7 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   last_improvement_signal_summary = std::string(NO_COMPLETED_RUN);
   last_arcade_result_save_succeeded = false;
   last_arcade_result_save_notice.clear();
+  results_awarded = false;  // else a settlement unsaved before the reset would keep refusing style choices
   // Everything that shows progress.
   _populate_starter_kit_selector();
   _populate_difficulty_tier_selector();

@@ -245,6 +245,18 @@ TEST_F(LevelsAndStyles, AResetReturnsTheLevelAndEveryListToAFirstStart) {
   EXPECT_EQ(saved()["style_choices"]["selected"]["core"], "auto");
 }
 
+// Mended: a reset kept `results_awarded` of a settlement whose save had
+// failed, so every style choice after the reset was still refused.
+TEST_F(LevelsAndStyles, AfterAResetAStyleChoiceIsNoLongerRefusedForAnUnsavedRun) {
+  scene->results_awarded = true;  // a settled run whose save failed
+  scene->last_arcade_result_save_succeeded = false;
+  EXPECT_FALSE(scene->_equip_style_choice("trail", "starter"));
+  ASSERT_TRUE(scene->_reset_progress());
+  EXPECT_FALSE(scene->results_awarded);
+  EXPECT_TRUE(scene->_equip_style_choice("trail", "starter"));
+  EXPECT_EQ(saved()["style_choices"]["selected"]["trail"], "starter");
+}
+
 TEST_F(LevelsAndStyles, FromThemeStyleLevelFiveTheStageLeansTowardTheAccent) {
   ASSERT_TRUE(scene->stage_label);
   const Color plain = scene->stage_label->self_modulate();
