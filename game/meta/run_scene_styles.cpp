@@ -19,6 +19,9 @@ namespace game {
 
 namespace {
 
+constexpr std::string_view STYLE_REFUSED_NOTICE = "Choose an earned style between runs, after results are saved.";
+constexpr std::string_view STYLE_NOT_SAVED_NOTICE = "Style was not saved. Your equipped look is unchanged. Retry after save recovery.";
+constexpr std::string_view STYLE_SAVED_NOTICE = "Saved. Your earned styles stay available.";
 constexpr std::string_view STYLE_CHOICE_PREFIX = "StyleChoice_";
 constexpr std::string_view STYLE_CHOICE_LABEL_PREFIX = "StyleChoiceLabel_";
 constexpr int STYLE_CHOICE_FONT_SIZE = 18;
@@ -45,10 +48,6 @@ std::string standing_choice(const plat::Json& selected, std::string_view categor
       return it->get<std::string>();
   return std::string(VelithStyleChoices::AUTOMATIC);
 }
-
-constexpr std::string_view STYLE_REFUSED_NOTICE = "Choose an earned style between runs, after results are saved.";
-constexpr std::string_view STYLE_NOT_SAVED_NOTICE = "Style was not saved. Your equipped look is unchanged. Retry after save recovery.";
-constexpr std::string_view STYLE_SAVED_NOTICE = "Saved. Your earned styles stay available.";
 
 }  // namespace
 
