@@ -243,6 +243,8 @@ TEST_F(LevelsAndStyles, AResetReturnsTheLevelAndEveryListToAFirstStart) {
   EXPECT_TRUE(list("core")->is_item_disabled(2));
   EXPECT_EQ(menu_level_line(), "Player Level 1 | XP 0/180 | Next in 180 XP");
   EXPECT_EQ(saved()["style_choices"]["selected"]["core"], "auto");
+  EXPECT_EQ(scene->stage_label->self_modulate(), RunScene::_stage_visual_data(scene->current_stage).stage)
+      << "the stage no longer leans toward the Ember Grid accent";
 }
 
 // Mended: a reset kept `results_awarded` of a settlement whose save had
