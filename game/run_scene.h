@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/course/build_profile.h"
+#include "game/meta/player_levels.h"
 #include "game/rewards/upgrade_registry.h"
 #include "game/save/progress_keys.h"
 #include "game/save/save_store.h"
@@ -212,7 +213,6 @@ class RunScene : public plat::Node2D {
   double _current_dash_cooldown() const;
   std::string _burst_action_name() const;
   void _show_burst_trail();
-  plat::Color _active_trail_style_color() const;
   double _current_slow_pulse_duration() const;
   double _current_slow_pulse_cooldown() const;
   double _current_shoot_cooldown() const;
@@ -428,7 +428,38 @@ class RunScene : public plat::Node2D {
   void _ensure_holvar_tree_extra_ui();
   void _update_holvar_board_ui();
 
-  // -- game/meta/run_scene_styles.cpp: cosmetic style choices
+  // -- game/meta/run_scene_player_levels.cpp: player level and XP
+  static std::int64_t _player_xp_required_for_level(std::int64_t level);
+  std::int64_t _player_xp_to_next_level() const;
+  std::string _player_level_progress_line() const;
+  // end_reason is "Extracted" or "Failed".
+  std::int64_t _calculate_raw_run_xp(const std::string& end_reason) const;
+  // 0 under the developer save guard.
+  std::int64_t _calculate_run_xp(const std::string& end_reason) const;
+  // Adds the XP and takes the level-ups with their rewards; never saves.
+  PlayerXpGain _apply_player_xp_gain(std::int64_t amount);
+  std::string _grant_player_level_reward(std::int64_t level);
+  // The settlement's level-up celebration; false (nothing shown) when the gain raised no level.
+  bool _show_level_up_celebration(const PlayerXpGain& gain);
+
+  // -- game/meta/run_scene_styles.cpp: cosmetic styles: the looks, the Style Index's text and choice lists, equipping
+  std::int64_t _style_level(std::string_view category) const;
+  std::string _active_core_style_name() const;
+  std::string _active_trail_style_name() const;
+  std::string _current_style_theme_name() const;
+  std::string _active_gate_effect_name() const;
+  plat::Color _active_core_style_color() const;
+  plat::Color _active_trail_style_color() const;
+  plat::Color _active_gate_effect_color() const;
+  plat::Color _style_theme_accent_color() const;
+  std::string _basic_style_unlock_summary() const;
+  std::string _style_index_body_text() const;
+  // Builds the four label and option list pairs in the Style Index once.
+  void _ensure_style_choices_ui();
+  void _layout_style_choices_ui();
+  // Rebuilds the lists when the level or a choice changed since the last build.
+  void _refresh_style_choices_ui();
+  void _on_style_choice_selected(std::int64_t index, const std::string& category);
   // True when the choice stands (saved, or already equipped).
   bool _equip_style_choice(const std::string& category, const std::string& style_id,
                            const std::string& save_path = std::string(SAVE_PATH));
@@ -488,8 +519,6 @@ class RunScene : public plat::Node2D {
 
   // -- game/interface/run_scene_craft_look.cpp: the craft's colours and its shield halo
   static std::vector<plat::Vec2> _shield_halo_points(float radius, int segments = 24);
-  plat::Color _active_core_style_color() const;
-  plat::Color _active_gate_effect_color() const;
   void _apply_player_visual_identity();
   void _ensure_shield_visual();
   void _update_shield_visual();

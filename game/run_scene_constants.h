@@ -23,6 +23,7 @@
 #include "game/meta/difficulty_tiers.h"
 #include "game/meta/holvar_board_nodes.h"
 #include "game/meta/palette.h"
+#include "game/meta/player_levels.h"
 #include "game/meta/starter_kits.h"
 #include "game/save/save_limits.h"
 #include "platform/math.h"
@@ -171,8 +172,8 @@ inline constexpr std::string_view LOCAL_CHALLENGE_SEED = "LOCAL-HOLVAR-001";
 inline constexpr std::string_view LOCAL_CHALLENGE_TEXT = "Reach Stage 2";
 
 // == [META] Player levels =======================================================
-inline constexpr int PLAYER_LEVEL_BASE_XP = 180;  // XP of the first level step
-inline constexpr int PLAYER_LEVEL_XP_STEP = 115;  // XP added per further level
+// PLAYER_LEVEL_MAX, PLAYER_LEVEL_BASE_XP, PLAYER_LEVEL_XP_STEP and the level
+// rewards: game/meta/player_levels.h.
 // EMBER_NODE_COST ... STORM_BARGAIN_NODE_COST, HOLVAR_CATEGORIES and their
 // branches: game/holvar_board_nodes.h.
 

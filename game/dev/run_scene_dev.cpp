@@ -17,6 +17,7 @@ namespace game {
 namespace {
 
 constexpr int OVERLAY_FONT_SIZE = 14;
+constexpr std::int64_t DEV_SANDBOX_XP_GRANT = 160;  // player XP of one F7
 constexpr plat::Color OVERLAY_TINT{1.0f, 0.58f, 0.24f, 1.0f};
 
 // Visible exactly while the build has the feature and the sandbox is active.
@@ -196,7 +197,7 @@ void RunScene::_dev_sandbox_toggle_invincible() {
 void RunScene::_dev_sandbox_grant_player_xp() {
   note_operation("_dev_sandbox_grant_player_xp");
   if (!developer_build()) return;
-  player_xp += 160;
+  (void)_apply_player_xp_gain(DEV_SANDBOX_XP_GRANT);
   _update_build_identity_labels();
   _update_style_index_ui();
   report(*this, "+160 XP", "Dev sandbox granted +160 Player XP. Normal saves are guarded.");

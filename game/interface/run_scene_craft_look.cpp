@@ -29,16 +29,6 @@ std::vector<plat::Vec2> RunScene::_shield_halo_points(float radius, int segments
   return points;
 }
 
-plat::Color RunScene::_active_core_style_color() const {
-  // Core looks earned by level come with the style choices; the default core until then.
-  return VISUAL_HOLVAR_CORE_COLOR;
-}
-
-plat::Color RunScene::_active_gate_effect_color() const {
-  // The violet gate effect is earned at gate style level 30; the green one until then.
-  return {0.72f, 1.0f, 0.72f, 1.0f};
-}
-
 void RunScene::_apply_player_visual_identity() {
   const plat::Color core = _active_core_style_color();
   if (player_outline) {

@@ -429,27 +429,19 @@ void RunScene::_update_build_identity_labels() {
     l->hide();
   }
   if (Label* l = menu_style_theme_label.get()) {
-    // Until the style choices land every category follows the level ("Automatic").
-    l->set_text(format("Style: %s • %s • local only", "Automatic", "Automatic"));
+    l->set_text(format("Style: %s • %s • local only", _current_style_theme_name(), _active_core_style_name()));
     l->set_visible(menu);
   }
   if (Label* l = menu_player_level_label.get()) {
-    const std::int64_t required = PLAYER_LEVEL_BASE_XP + (player_level - 1) * PLAYER_LEVEL_XP_STEP;
-    if (player_level >= PLAYER_LEVEL_MAX)
-      l->set_text(format("Player Level %d MAX | Style unlocks: %s", player_level, "Automatic"));
-    else
-      l->set_text(format("Player Level %d | XP %d/%d | Next in %d XP", player_level, player_xp, required,
-                         std::max<std::int64_t>(0, required - player_xp)));
+    l->set_text(_player_level_progress_line());
     l->set_visible(menu);
   }
   _update_style_index_ui();
 }
 
 void RunScene::_update_style_index_ui() {
-  // The style choice selectors and the Style Index text come with the style
-  // choices; until then the body says what every category follows.
-  if (Label* body = style_index_body_label.get(); body && body->text().empty())
-    body->set_text("Automatic: every look follows your player level.");
+  _refresh_style_choices_ui();
+  if (Label* body = style_index_body_label.get()) body->set_text(_style_index_body_text());
 }
 
 void RunScene::_update_main_menu_leaderboard_ui() {

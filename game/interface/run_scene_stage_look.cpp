@@ -59,11 +59,20 @@ RunScene::StageVisualData RunScene::_stage_visual_data(std::int64_t stage) {
 
 // The theme style (from player level 5 on) tints the stage look toward its
 // accent; until styles exist every palette shows unmixed.
+// From theme style level 5 the stage's colours lean toward the theme's accent.
+namespace {
+constexpr std::int64_t THEME_TINT_STYLE_LEVEL = 5;
+constexpr float THEME_STAGE_MIX = 0.16f;  // background, stage and status tints
+constexpr float THEME_LANE_MIX = 0.22f;   // lane guides and the ground line
+}  // namespace
+
 void RunScene::_apply_stage_visual_identity() {
   const StageVisualData p = _stage_visual_data(current_stage);
-  if (background) background->set_color(p.background);
-  if (stage_label) stage_label->set_self_modulate(p.stage);
-  if (status_label) status_label->set_self_modulate(p.accent);
+  const plat::Color a = _style_theme_accent_color();
+  const float m = _style_level("theme") >= THEME_TINT_STYLE_LEVEL ? THEME_STAGE_MIX : 0.0f;
+  if (background) background->set_color(p.background.lerp({a.r * 0.18f, a.g * 0.14f, a.b * 0.12f, 1.0f}, m));
+  if (stage_label) stage_label->set_self_modulate(p.stage.lerp(a, m));
+  if (status_label) status_label->set_self_modulate(p.accent.lerp(a, m));
 }
 
 double RunScene::_visual_span_left_x() const { return camera_base_position.x - ENDLESS_BACKGROUND_HALF_WIDTH; }
@@ -87,8 +96,10 @@ void RunScene::_update_lane_guides() {
   guide->set_position({static_cast<float>(centre_x), 0.0f});
 
   const StageVisualData p = _stage_visual_data(current_stage);
-  const StageLookCache::Look look{current_stage, current_arena_max_y + kGroundBelowBand, p.lane, p.center_lane,
-                                  p.ground};
+  const plat::Color a = _style_theme_accent_color();
+  const float m = _style_level("theme") >= THEME_TINT_STYLE_LEVEL ? THEME_LANE_MIX : 0.0f;
+  const StageLookCache::Look look{current_stage, current_arena_max_y + kGroundBelowBand, p.lane.lerp(a, m),
+                                  p.center_lane.lerp(a, m), p.ground.lerp(a, m)};
   if (cache.drawn == look) return;
   cache.drawn = look;
   const auto half = static_cast<float>(ENDLESS_BACKGROUND_HALF_WIDTH);

@@ -438,7 +438,7 @@ void RunScene::_ensure_style_index_ui() {
   if (!style_index_body_label) {
     auto* l = find_or_make_child<Label>(panel, "StyleIndexBodyLabel");
     l->set_autowrap(true);
-    rect(l, 24, 60, 856, 480);
+    rect(l, 40, 60, 400, 480);  // the text column; the choice lists stand on the right
     style_index_body_label = l;
   }
   if (!close_style_index_button) {
@@ -447,6 +447,7 @@ void RunScene::_ensure_style_index_ui() {
     close_style_index_button = b;
   }
   connect_pressed_once(close_style_index_button.get(), *this, "_close_style_index", [this] { close_style_index(*this); });
+  _ensure_style_choices_ui();
   _update_style_index_ui();
 }
 

@@ -11,9 +11,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/json.h"
+#include "platform/math.h"
 
 namespace game {
 
@@ -59,6 +61,21 @@ struct VelithStyleChoices {
   static plat::Json data(const plat::Json& selected, std::int64_t level);
   // `level` on Automatic or for a choice that does not stand, else the pinned look's level.
   static std::int64_t effective_level(const plat::Json& selected, std::string_view category, std::int64_t level);
+
+  // What a category shows at effective style level `level`: the first row of
+  // its look table the level reaches. A theme's colour is its accent; the
+  // starter trail wears the kit's accent.
+  struct Shown {
+    std::string_view name;
+    plat::Color color;
+  };
+  static Shown core_look(std::int64_t level);
+  static Shown trail_look(std::int64_t level, plat::Color kit_accent);
+  static Shown theme_look(std::int64_t level);
+  static Shown gate_look(std::int64_t level);
+  // The looks the player level has earned: the four starters, then the later
+  // looks in the order they are earned, joined by ", ".
+  static std::string unlock_summary(std::int64_t player_level);
 };
 
 }  // namespace game

@@ -56,11 +56,6 @@ std::string RunScene::_burst_action_name() const {
   return active_starter_kit_id == "blinkstep" || burst_capacitor_level > 0 ? "Burst Step" : "Dash Step";
 }
 
-plat::Color RunScene::_active_trail_style_color() const {
-  // Trail looks earned by level come with the style choices; until then the kit's accent.
-  return active_starter_kit_accent_color.with_alpha(0.55f);
-}
-
 void RunScene::_show_burst_trail() {
   plat::Line2D* trail = player_burst_trail.get();
   if (!trail) return;

@@ -91,6 +91,11 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_show_save_recovery_notice),
       {"_equip_style_choice", Arguments::TwoTexts,
        [](RunScene& s, const CallArguments& a) { (void)s._equip_style_choice(a.texts[0], a.texts[1]); }},
+      {"_on_style_choice_selected", Arguments::TextAndWholeNumber,
+       [](RunScene& s, const CallArguments& a) { s._on_style_choice_selected(a.whole, a.texts[0]); }},
+      // Player XP, as a settled run grants it (never saved by itself).
+      {"_apply_player_xp_gain", Arguments::WholeNumber,
+       [](RunScene& s, const CallArguments& a) { (void)s._apply_player_xp_gain(a.whole); }},
       OP0(_dismiss_optional_arcade_name),
       // A named leaderboard entry, as the board holds it, handed to the page's score board.
       {"_submit_global_web_score", Arguments::JsonObject,

@@ -225,6 +225,7 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   last_improvement_signal_summary = std::string(NO_COMPLETED_RUN);
   last_arcade_result_save_succeeded = false;
   last_arcade_result_save_notice.clear();
+  results_awarded = false;  // else a settlement unsaved before the reset would keep refusing style choices
   // Everything that shows progress.
   _populate_starter_kit_selector();
   _populate_difficulty_tier_selector();
@@ -232,6 +233,8 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   _update_holvar_board_ui();
   _update_build_identity_labels();
   _update_style_index_ui();
+  _apply_stage_visual_identity();  // the looks are back on Automatic at level 1
+  _update_lane_guides();
   _update_main_menu_leaderboard_ui();
   // What happened. A save notice still open from the start is about the
   // files just replaced: it goes, or tells the reset's own outcome.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/meta/player_levels.h"  // PLAYER_LEVEL_MAX bounds the saved level
+
 namespace game {
 
 // == Files =======================================================================
@@ -28,7 +30,6 @@ inline constexpr int PROGRESS_BOOLEAN_MAP_MAX_ENTRIES = 256;             // entr
 inline constexpr int PROGRESS_BOOLEAN_MAP_KEY_MAX_CHARS = 128;
 inline constexpr int PROGRESS_RECORD_BUCKET_MAX_ENTRIES = 64;            // buckets of a saved records map
 inline constexpr int PROGRESS_RECORD_BUCKET_KEY_MAX_CHARS = 64;
-inline constexpr int PLAYER_LEVEL_MAX = 40;
 // Whole numbers read from the save are held to 0..2^53: every such count is
 // exact in a double, and the game's own additions can never overflow.
 inline constexpr double PROGRESS_WHOLE_NUMBER_MAX = 9007199254740992.0;
