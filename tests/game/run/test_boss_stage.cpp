@@ -493,7 +493,7 @@ TEST_F(BossStageTest, BoltsFlyAtTheCraftAndHurtIt) {
   scene->stone_skin_hits_remaining = 0;
   scene->hit_recovery_timer = 0.0;
   for (int i = 0; i < 120 && !bolt->is_queued_for_deletion(); ++i) scene->_update_boss_attack_bolts(1.0 / 60.0);
-  EXPECT_EQ(scene->player_health, 100 - BOSS_ATTACK_BOLT_DAMAGE);
+  EXPECT_EQ(scene->player_health, 100 - 35);
 }
 
 }  // namespace
