@@ -97,27 +97,25 @@ TEST_F(RunSceneMetaTest, KitSelectorFallsBackToTheDefaultKitWhenTheSelectionIsNo
   }
 }
 
+// On a fresh record only Beginner may be started; every other entry is
+// disabled and says how it unlocks (the texts are the registry's own test).
 TEST_F(RunSceneMetaTest, TierSelectorDisablesTiersThatMayNotBeStartedWithTheirUnlockTooltip) {
   scene->_populate_difficulty_tier_selector();
   plat::OptionButton* option = scene->difficulty_tier_option.get();
   ASSERT_NE(option, nullptr);
-  ASSERT_EQ(option->item_count(), 7);
-  const std::array<const char*, 7> names = {"Beginner", "Easy", "Normal", "Hard", "Expert", "Master", "Impossible"};
-  const std::array<const char*, 7> tooltips = {"",
-                                               "Bank 50k starting on Beginner to unlock.",
-                                               "Bank 65k starting on Easy to unlock.",
-                                               "Bank 80k starting on Normal to unlock.",
-                                               "Bank 100k starting on Hard to unlock.",
-                                               "Bank 120k starting on Expert to unlock.",
-                                               "Bank 140k starting on Master to unlock."};
-  EXPECT_EQ(option->item_text(0), "Beginner");
-  EXPECT_FALSE(option->is_item_disabled(0));
-  for (int i = 1; i < 7; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    EXPECT_EQ(option->item_text(i), std::string(names[k]) + " · LOCKED");
-    EXPECT_TRUE(option->is_item_disabled(i)) << names[k];
-    EXPECT_EQ(option->item_tooltip(i), tooltips[k]);
+  ASSERT_EQ(option->item_count(), static_cast<int>(game::DIFFICULTY_TIERS.size()));
+  for (int i = 0; i < option->item_count(); ++i) {
+    const game::DifficultyTierData& row = game::DIFFICULTY_TIERS[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(std::string(row.id));
+    const bool startable = i == 0;
+    EXPECT_EQ(option->item_text(i), game::difficulty_tier_entry_text(row, startable));
+    EXPECT_EQ(option->is_item_disabled(i), !startable);
+    if (!startable) {
+      EXPECT_EQ(option->item_tooltip(i), game::difficulty_tier_locked_tooltip(row));
+      EXPECT_FALSE(option->item_tooltip(i).empty());
+    }
   }
+  EXPECT_EQ(option->item_text(1), "Easy · LOCKED");
   EXPECT_EQ(option->selected(), 0);
 }
 
@@ -151,11 +149,13 @@ TEST_F(RunSceneMetaTest, TierSelectorKeepsAStartableSelectionAndFallsBackFromALo
 }
 
 TEST_F(RunSceneMetaTest, SummariesFollowTheSelection) {
-  scene->selected_difficulty_tier_id = "beginner";
-  scene->_update_difficulty_tier_summary();
-  EXPECT_EQ(scene->difficulty_tier_summary_label->text(),
-            "Static gates, gentle movers and teal targets.\nSpeed 0.78 to 1.15\nBank 50k to clear\n"
-            "Artifact: at least 35s\n+ fresh Sparks and gates");
+  for (const char* tier : {"beginner", "hard"}) {
+    scene->selected_difficulty_tier_id = tier;
+    scene->_update_difficulty_tier_summary();
+    EXPECT_EQ(scene->difficulty_tier_summary_label->text(),
+              game::difficulty_tier_summary_text(game::difficulty_tier_data(tier), scene->tier_mastery.legacy_rank))
+        << tier;
+  }
   EXPECT_FALSE(scene->difficulty_tier_summary_label->tooltip_text().empty());
   scene->_update_starter_kit_summary();
   EXPECT_EQ(scene->starter_kit_summary_label->text(),
