@@ -719,6 +719,12 @@ const TunedRule kTunedRules[] = {
        s._on_negative_artifact_collected("slow_step");
        return steering_factor(s);
      }},
+    {"the local stats' schema a Burden's count is kept under", 2,
+     [](RunScene& s) {
+       s.burden_event_counter_version = 0;
+       s._record_burden_pickup("heavy_core");
+       return static_cast<double>(s.burden_event_counter_version);
+     }},
     {"Magnet Jam, s", 4.5,
      [](RunScene& s) {
        s._on_negative_artifact_collected("magnet_jam");
@@ -810,27 +816,11 @@ TEST_F(RunSceneTuning, ARunStartsItsBodiesWhereTheTuningPlacesThem) {
   EXPECT_EQ(scene->_scored_distance_from_player_position(), 0) << "the craft's start is the distance's zero";
 }
 
-struct NumberConstant {
-  const char* name;
-  double value;
-  double expected;
-};
-
-// Numbers no test holds to their rule yet: the least shot travel (never
-// reached: the least shot speed's travel is longer), the boss fight's later
-// intervals, its capsule's rounds and the bolt's hit distance, and the local
-// stats' schema. The boss tests step a fight against its first spawns, its
-// body's place, the bolt's speed and damage and the course's return.
-#define C(name, expected) NumberConstant{#name, static_cast<double>(game::name), expected}
-const NumberConstant kNumberConstants[] = {
-    C(PROJECTILE_BASE_TRAVEL, 1600),        C(BOSS_WAVE_INTERVAL, 2.85),       C(BOSS_WEAK_POINT_INTERVAL, 2.45),
-    C(BOSS_AMMO_PICKUP_INTERVAL, 2.9),      C(BOSS_AMMO_PICKUP_AMOUNT, 1),     C(BOSS_ATTACK_BOLT_HIT_RADIUS, 42),
-    C(LOCAL_STATS_SCHEMA_VERSION, 2),
-};
-#undef C
-
-TEST(RunSceneConstants, NumbersNoRuleShowsYetMatchTheTuningTable) {
-  for (const NumberConstant& row : kNumberConstants) EXPECT_DOUBLE_EQ(row.value, row.expected) << row.name;
+// The least shot travel is the one tuning number no rule shows: the least shot
+// speed's travel (1120 x 2.2) is always the longer.
+TEST(RunSceneConstants, TheLeastShotTravelIsNeverReached) {
+  EXPECT_EQ(game::PROJECTILE_BASE_TRAVEL, 1600.0);
+  EXPECT_GT(RunScene::_projectile_travel_for_run_speed(0.0), game::PROJECTILE_BASE_TRAVEL);
 }
 
 TEST(RunSceneConstants, PaletteAndTextsMatchTheTuningTable) {
