@@ -85,20 +85,19 @@ TEST(StarterKitRegistry, SelectionFallsBackToTheDefaultUnlessOwned) {
 
 // --- Difficulty tiers ------------------------------------------------------------
 
-// The tiers' names and rank order, and the columns the course generator and the
-// settlement read. The speed, cap, pressure and first-offer columns are held to
-// a run started on each tier in tests/game/meta/test_run_scene_meta.cpp.
-TEST(DifficultyTierRegistry, RowsInRankOrderWithTheirCourseAndRewardColumns) {
+// The tiers' names, rank order and reward factors (they pay at the settlement);
+// every other column is held to a run started on the tier in
+// tests/game/meta/test_run_scene_meta.cpp.
+TEST(DifficultyTierRegistry, RowsInRankOrderWithTheirNamesAndRewardFactors) {
   struct Row {
     const char* id;
     const char* name;
-    double reward, density, safe_gap, negative;
+    double reward;
   };
   const Row rows[] = {
-      {"beginner", "Beginner", 0.55, 0.72, 1.3, 0.35},     {"easy", "Easy", 0.8, 0.92, 1.1, 0.72},
-      {"normal", "Normal", 1.12, 1.05, 1.0, 1.0},          {"hard", "Hard", 1.32, 1.17, 0.96, 1.16},
-      {"expert", "Expert", 1.55, 1.28, 0.9, 1.36},         {"master", "Master", 1.82, 1.4, 0.84, 1.64},
-      {"impossible", "Impossible", 2.15, 1.52, 0.78, 2.1},
+      {"beginner", "Beginner", 0.55}, {"easy", "Easy", 0.8},       {"normal", "Normal", 1.12},
+      {"hard", "Hard", 1.32},         {"expert", "Expert", 1.55},  {"master", "Master", 1.82},
+      {"impossible", "Impossible", 2.15},
   };
   const auto tiers = difficulty_tier_registry();
   ASSERT_EQ(tiers.size(), std::size(rows));
@@ -109,9 +108,6 @@ TEST(DifficultyTierRegistry, RowsInRankOrderWithTheirCourseAndRewardColumns) {
     EXPECT_EQ(t.id, VelithTierMastery::TIERS[i]);
     EXPECT_EQ(t.name, rows[i].name);
     EXPECT_EQ(t.reward, rows[i].reward);
-    EXPECT_EQ(t.density, rows[i].density);
-    EXPECT_EQ(t.safe_gap, rows[i].safe_gap);
-    EXPECT_EQ(t.negative, rows[i].negative);
     EXPECT_EQ(difficulty_tier_index(t.id), static_cast<int>(i));
   }
   EXPECT_EQ(tiers[1].summary, "One mover. Read its direction.");

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/course/build_profile.h"
 #include "game/craft/player_controller.h"
 #include "game/run_scene.h"
 #include "game/save/progress_checks.h"
@@ -427,20 +428,22 @@ TEST_F(StartedRunMeta, EachKitStartsARunWithItsNumbers) {
 // Each tier's numbers, pinned once and held to what they drive in a run started
 // on the tier: the craft's run speed at the start (the base speed times the
 // tier's start scale) and from the cap distance on (times its cap), the
-// difficulty its pressure scales, and the Sparks and gates its bonuses add to
-// the first offer (8 Sparks and, on Beginner and Easy, 3 gates, else 4; never
-// below 4 and 2).
+// difficulty its pressure scales, the Sparks and gates its bonuses add to the
+// first offer (8 Sparks and, on Beginner and Easy, 3 gates, else 4; never
+// below 4 and 2), and the density, safe gap, Burden share and certification
+// speed the course generator is handed.
 TEST_F(StartedRunMeta, EachTierDrivesTheRunsSpeedPressureAndFirstOffer) {
   struct Tier {
     const char* id;
     double start_scale, cap, pressure;
     std::int64_t first_offer_sparks, first_offer_gates;
+    double density, safe_gap, burdens;  // what the course generator is handed
   };
   const Tier tiers[] = {
-      {"beginner", 0.78, 1.15, 0.68, 7, 2},  {"easy", 0.88, 1.35, 0.88, 7, 2},
-      {"normal", 0.98, 1.55, 1.08, 8, 4},    {"hard", 1.05, 1.75, 1.28, 9, 4},
-      {"expert", 1.12, 1.95, 1.5, 9, 5},     {"master", 1.2, 2.1, 1.78, 10, 5},
-      {"impossible", 1.28, 2.25, 2.2, 11, 6},
+      {"beginner", 0.78, 1.15, 0.68, 7, 2, 0.72, 1.3, 0.35},  {"easy", 0.88, 1.35, 0.88, 7, 2, 0.92, 1.1, 0.72},
+      {"normal", 0.98, 1.55, 1.08, 8, 4, 1.05, 1.0, 1.0},     {"hard", 1.05, 1.75, 1.28, 9, 4, 1.17, 0.96, 1.16},
+      {"expert", 1.12, 1.95, 1.5, 9, 5, 1.28, 0.9, 1.36},     {"master", 1.2, 2.1, 1.78, 10, 5, 1.4, 0.84, 1.64},
+      {"impossible", 1.28, 2.25, 2.2, 11, 6, 1.52, 0.78, 2.1},
   };
   ASSERT_EQ(std::size(tiers), game::difficulty_tier_registry().size());
   scene->tier_mastery.legacy_rank = 6;
@@ -468,6 +471,11 @@ TEST_F(StartedRunMeta, EachTierDrivesTheRunsSpeedPressureAndFirstOffer) {
     }
     EXPECT_EQ(scene->_upgrade_cycle_shard_requirement(0), t.first_offer_sparks);
     EXPECT_EQ(scene->_upgrade_cycle_gate_requirement(0), t.first_offer_gates);
+    const game::BuildProfile profile = scene->_build_profile();
+    EXPECT_EQ(profile.difficulty_density_multiplier, t.density);
+    EXPECT_EQ(profile.difficulty_safe_gap_multiplier, t.safe_gap);
+    EXPECT_EQ(profile.difficulty_negative_artifact_multiplier, t.burdens);
+    EXPECT_DOUBLE_EQ(profile.difficulty_certification_forward_speed, base * t.cap);
   }
 }
 
