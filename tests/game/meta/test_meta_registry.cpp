@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "game/meta/difficulty_tiers.h"
@@ -410,16 +411,21 @@ class HolvarBoardFresh : public testing::Test {
   HolvarBoardUnlocks unlocks;
 };
 
+// On a fresh board the root is owned, the branch heads (the root's children)
+// name their price (each node's cost is held to its purchase above), previews
+// are for the future and every other node is locked.
 TEST_F(HolvarBoardFresh, StateWordsOfAFreshBoard) {
-  const std::map<std::string, std::string> heads = {
-      {"ember_node", "NEED 3F"},  {"anchor_node", "NEED 6F"},    {"wayfinder_node", "NEED 7F"},
-      {"dash_relay", "NEED 11F"}, {"ammo_cache", "NEED 10F"},    {"storm_bargain", "NEED 15F"},
-      {"risk_oath", "NEED 12F"},  {"holvar_core_root", "UNLOCKED"}, {"storm_step", "FUTURE"},
-      {"piercing_shot_proto", "FUTURE"}, {"overcharge_path_proto", "FUTURE"}};
+  const std::set<std::string> heads = {"ember_node", "anchor_node", "wayfinder_node", "dash_relay",
+                                       "ammo_cache", "storm_bargain", "risk_oath"};
+  const std::set<std::string> previews = {"storm_step", "piercing_shot_proto", "overcharge_path_proto"};
   for (const HolvarBoardNodeData& n : holvar_board_node_registry()) {
     SCOPED_TRACE(n.id);
-    const auto it = heads.find(std::string(n.id));
-    EXPECT_EQ(state(n.id), it == heads.end() ? "LOCKED" : it->second);
+    const std::string id(n.id);
+    std::string expected = "LOCKED";
+    if (id == "holvar_core_root") expected = "UNLOCKED";
+    else if (previews.contains(id)) expected = "FUTURE";
+    else if (heads.contains(id)) expected = "NEED " + std::to_string(n.cost) + "F";
+    EXPECT_EQ(state(n.id), expected);
   }
   EXPECT_EQ(state("ember_node", 3), "READY");
   EXPECT_EQ(unlocks.holvar_board_unlocked_nodes.size(), 32u);
