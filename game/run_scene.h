@@ -379,6 +379,9 @@ class RunScene : public plat::Node2D {
   static std::string _level_roman(std::int64_t level);
   void _select_upgrade_from_slot(std::int64_t slot);
   void _continue_without_upgrade();
+  // Ends the open offer, picked (the row) or skipped (nullptr): closes it, gives
+  // back its pause, stores a pick, resumes the run. A pick and a skip share it.
+  void _end_upgrade_offer(const UpgradeData* pick);
   // Builds the skip button below the slots and gives the panel its keys.
   void _ensure_upgrade_skip_ui();
   // The speed ramp and the re-entry window that a pick and a skip both start.
@@ -387,6 +390,8 @@ class RunScene : public plat::Node2D {
   // -- game/rewards/run_scene_upgrade_effects.cpp: a pick and what upgrades change: charges, ammo, radius, steering, bursts
   // Picks from the open offer by id or display name.
   void _select_upgrade(std::string_view key);
+  // A pick's level, effect, build profile and history line, inside _end_upgrade_offer.
+  void _store_upgrade_pick(const UpgradeData& row);
   void _apply_upgrade_effect(UpgradeId upgrade);
   void _apply_player_control_tuning();
   std::int64_t _stone_skin_max_charges() const;

@@ -196,6 +196,18 @@ void RunScene::_apply_upgrade_effect(UpgradeId upgrade) {
   }
 }
 
+// The pick's part of ending the offer, after it closed and before the run
+// resumes: the level, its one-off effect, what the course generator hears, and
+// the history line.
+void RunScene::_store_upgrade_pick(const UpgradeData& row) {
+  const std::int64_t next_level = std::min(_upgrade_level(row.id) + 1, row.max_level);
+  _set_upgrade_level(row.id, next_level);
+  _apply_upgrade_effect(row.id);
+  _sync_spawner_build_profile();
+  run_upgrade_history.push_back(plat::format("[%s] %s %s (%s)", _upgrade_rarity_tag(row.effective_rarity()), row.name,
+                                             _level_roman(next_level), row.category_name()));
+}
+
 void RunScene::_select_upgrade(std::string_view key) {
   note_operation("_select_upgrade");
   // 1. Only from an open offer, only a row of the table.
@@ -208,38 +220,10 @@ void RunScene::_select_upgrade(std::string_view key) {
   // An upgrade at its maximum has nothing left to give: no effect, no history line.
   const std::int64_t level = _upgrade_level(row->id);
   if (level >= row->max_level) return;
-  // 2-3. The offer closes; the next one needs the next index's requirements.
-  const std::int64_t next_level = std::min(level + 1, row->max_level);
-  upgrade_choice_active = false;
-  _release_upgrade_pause();
-  ++next_upgrade_index;
-  _reset_upgrade_cycle_progress();
-  if (upgrade_panel) upgrade_panel->hide();
-  if (upgrade_skip_button) upgrade_skip_button->hide();
-  // 4. The level, its one-off effect, and the course generator hears of it.
-  _set_upgrade_level(row->id, next_level);
-  _apply_upgrade_effect(row->id);
-  _sync_spawner_build_profile();
-  // 5. The history line.
+  // 2-6. The offer ends, the level is stored, the run resumes.
+  const std::int64_t next_level = level + 1;
   const UpgradeRarity rarity = row->effective_rarity();
-  run_upgrade_history.push_back(plat::format("[%s] %s %s (%s)", _upgrade_rarity_tag(rarity), row->name,
-                                             _level_roman(next_level), row->category_name()));
-  current_upgrade_offer.clear();
-  // 6. The run resumes behind the ramp.
-  running = true;
-  failed = false;
-  paused = false;
-  _start_post_upgrade_ramp();
-  _update_difficulty();
-  _refresh_extraction_gate_ui();
-  _update_boss_stage_ui();
-  _start_pending_boss_stage_if_ready();
-  if (plat::Button* pause = pause_button.get()) {
-    pause->show();
-    pause->set_text("Pause (P)");
-  }
-  _update_upgrade_hud();
-  _update_run_state();
+  _end_upgrade_offer(row);
   // 7-9. What happened.
   const plat::Color category_color = _upgrade_category_color(row->category_name());
   if (upgrade_rarity_is_rare_or_better(rarity)) {

@@ -11,8 +11,9 @@
 // slots 1 and 2 (the slot draws still happen, so the generator's sequence does
 // not depend on the window).
 //
-// A pick (run_scene_upgrade_effects.cpp) and a skip both close the offer, raise
-// the offer index, reset the cycle and start the speed ramp and re-entry window.
+// A pick (run_scene_upgrade_effects.cpp) and a skip both end the offer through
+// _end_upgrade_offer: it closes, raises the offer index, resets the cycle and
+// resumes the run behind the speed ramp and re-entry window.
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -324,9 +325,12 @@ void RunScene::_start_post_upgrade_ramp() {
   post_upgrade_anti_spawn_death_timer = POST_UPGRADE_ANTI_SPAWN_DEATH_DURATION;
 }
 
-void RunScene::_continue_without_upgrade() {
-  note_operation("_continue_without_upgrade");
-  if (!upgrade_choice_active) return;
+// The one way an offer ends, picked or skipped. The order is the rule: the
+// offer closes and gives back its pause before anything resumes, since a
+// paused scene plays no cue, so the pick's cue and the start of a boss stage
+// that waited for the offer are heard; and the index rises before the pick's
+// effect, so what the effect refreshes reads the next offer's requirements.
+void RunScene::_end_upgrade_offer(const UpgradeData* pick) {
   // 1. The offer closes; the next one needs the next index's requirements.
   upgrade_choice_active = false;
   ++next_upgrade_index;
@@ -335,12 +339,14 @@ void RunScene::_continue_without_upgrade() {
   show_control(upgrade_panel.get(), false);
   show_control(upgrade_skip_button.get(), false);
   _release_upgrade_pause();
-  // 2. The run resumes behind the ramp.
+  // 2. A pick takes its level (run_scene_upgrade_effects.cpp).
+  if (pick) _store_upgrade_pick(*pick);
+  // 3. The run resumes behind the ramp.
   running = true;
   failed = false;
   paused = false;
   _start_post_upgrade_ramp();
-  // 3-4. The world and the HUD follow.
+  // 4. The world and the HUD follow; a boss stage that waited may start now.
   _update_difficulty();
   _refresh_extraction_gate_ui();
   _update_boss_stage_ui();
@@ -351,7 +357,12 @@ void RunScene::_continue_without_upgrade() {
   }
   _update_upgrade_hud();
   _update_run_state();
-  // 5. What happened.
+}
+
+void RunScene::_continue_without_upgrade() {
+  note_operation("_continue_without_upgrade");
+  if (!upgrade_choice_active) return;
+  _end_upgrade_offer(nullptr);
   _update_hud(plat::format("RE-ENTERING: continued without an Artifact; speed ramps back up over %.1fs.",
                            POST_UPGRADE_SPEED_RAMP_DURATION));
   _show_feedback("RE-ENTERING | SPEEDING UP", VISUAL_BALANCED_COLOR, 0.8);

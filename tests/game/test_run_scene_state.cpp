@@ -4,16 +4,19 @@
 #include "game/run_scene.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "game/craft/player_controller.h"
 #include "game/run_scene_constants.h"
 #include "platform/flags.h"
 #include "platform/json.h"
 #include "platform/physics.h"
+#include "tests/game/scene_test.h"
 
 namespace {
 
@@ -416,67 +419,416 @@ TEST_F(RunSceneStateTest, FieldJsonShowsNodesByPathAndAnswersNothingForUnknownNa
     EXPECT_FALSE(scene.field_json(unknown).has_value()) << '"' << unknown << '"';
 }
 
-struct NumberConstant {
-  const char* name;
-  double value;
-  double expected;
+// The run's tuning numbers, each pinned once and held to what it drives: the
+// measure reads what a started run does (or the value the game computes for
+// it), never the constant, so a changed number and a broken rule both show.
+struct TunedRule {
+  const char* rule;   // the tuning number, named by what it rules
+  double number;      // the game's own number
+  std::function<double(RunScene&)> measure;  // on a freshly started run
 };
 
-#define C(name, expected) NumberConstant{#name, static_cast<double>(game::name), expected}
-const NumberConstant kNumberConstants[] = {
-    C(CAMERA_BASE_Y, 360), C(PLAYER_MAX_HEALTH, 100), C(PLAYER_HIT_DAMAGE, 50), C(HIT_RECOVERY_DURATION, 0.85),
-    C(HIT_RECOVERY_CONTROL_MULTIPLIER, 1.0), C(POST_UPGRADE_REENTRY_DAMAGE_MULTIPLIER, 0.35),
-    C(POST_UPGRADE_REENTRY_MIN_DAMAGE, 10), C(IRON_NERVE_BURST_RECOVERY, 0.8), C(SPEED_CAP_DISTANCE, 180000),
-    C(DIFFICULTY_DISTANCE_STEP, 120000), C(STAGE_TIME_BAND_SECONDS, 30), C(STAGE_PRESSURE_STEP, 0.015),
-    C(STAGE_PRESSURE_MAX_STEPS, 6), C(STEERING_DISTANCE_SCALE_EXPONENT, 0.2), C(STEERING_DISTANCE_SCALE_CAP, 1.15),
-    C(STEERING_CERTIFICATION_SPEED_FACTOR, 0.82), C(HIGH_SPEED_SPACE_START_DISTANCE, 5200),
-    C(HIGH_SPEED_SPACE_FULL_DISTANCE, 7800), C(HIGH_SPEED_SPACE_START_SCALE, 1.25),
-    C(HIGH_SPEED_SPACE_FULL_SCALE, 1.75), C(HIGH_SPEED_CAMERA_MIN_ZOOM, 0.9),
-    C(SLOW_PULSE_DIFFICULTY_MULTIPLIER, 0.62), C(SLOW_PULSE_WORLD_SPEED_MULTIPLIER, 0.52),
-    C(POST_UPGRADE_SPEED_RAMP_DURATION, 3.0), C(POST_UPGRADE_RAMP_START_MULTIPLIER, 0.18),
-    C(POST_UPGRADE_ANTI_SPAWN_DEATH_DURATION, 0.7), C(BOSS_EXIT_WORLD_SPEED_MULTIPLIER, 0.62),
-    C(DASH_DISTANCE, 92), C(DASH_COOLDOWN, 3.0), C(DASH_MIN_COOLDOWN, 1.6), C(DASH_HIGH_SPEED_EXPONENT, 0.65),
-    C(DASH_SPEED_SCALE_CAP, 1.5), C(BLINKSTEP_BURST_DISTANCE_BONUS, 24), C(BURST_CAPACITOR_DISTANCE_BONUS, 12),
-    C(DASH_CAPACITOR_COOLDOWN_REDUCTION, 0.4), C(BURST_TRAIL_DURATION, 0.16), C(SLOW_PULSE_DURATION, 1.75),
-    C(SLOW_PULSE_COOLDOWN, 6.0), C(SHOOT_COOLDOWN, 0.55), C(MIN_SHOOT_COOLDOWN, 0.32),
-    C(QUICK_DRAW_COOLDOWN_REDUCTION, 0.08), C(PROJECTILE_BASE_SPEED, 1120), C(PROJECTILE_MIN_CLOSING_SPEED, 680),
-    C(PROJECTILE_BASE_TRAVEL, 1600), C(PROJECTILE_TRAVEL_SECONDS, 2.2), C(DEFAULT_MAX_AMMO, 3), C(STARTING_AMMO, 0),
-    C(MAX_TARGET_REWARD_SHARDS, 3), C(CRACKED_BOUNTY_BONUS_REWARD_SHARDS, 2), C(FIRST_UPGRADE_SHARDS, 8),
-    C(WAYFINDER_FIRST_UPGRADE_SHARDS, 6), C(HEAVY_CORE_DURATION, 5.0), C(HEAVY_CORE_VERTICAL_CONTROL_MULTIPLIER, 0.62),
-    C(SLOW_STEP_DURATION, 4.0), C(SLOW_STEP_VERTICAL_CONTROL_MULTIPLIER, 0.58), C(MAGNET_JAM_DURATION, 4.5),
-    C(EXTRACTION_GATE_VISIBLE_SECONDS, 7.0), C(BOSS_STAGE_TRIGGER_STAGE, 5), C(BOSS_FIRST_ELIGIBLE_SECONDS, 70),
-    C(BOSS_REPEAT_COOLDOWN_SECONDS, 90), C(BOSS_STAGE_DURATION, 17), C(BOSS_STAGE_WARNING_DURATION, 1.6),
-    C(BOSS_WAVE_INTERVAL, 2.85), C(BOSS_WEAK_POINT_INTERVAL, 2.45), C(BOSS_AMMO_PICKUP_INTERVAL, 2.9),
-    C(BOSS_AMMO_PICKUP_START_DELAY, 0.8), C(BOSS_AMMO_PICKUP_AMOUNT, 1), C(BOSS_REWARD_FRAGMENTS, 1),
-    C(BOSS_REWARD_XP, 90), C(BOSS_ATTACK_BOLT_SPEED, 520), C(BOSS_ATTACK_BOLT_HIT_RADIUS, 42),
-    C(BOSS_ATTACK_BOLT_DAMAGE, 35), C(BOSS_SMALL_SHARD_DAMAGE, 25), C(BOSS_SCREEN_OFFSET_X, 580),
-    C(BOSS_EXIT_RECOVERY_DURATION, 3.0), C(BOSS_EXIT_SPAWN_RESET_AHEAD, 1120), C(TUTORIAL_HINT_DEFAULT_DURATION, 6.5),
-    C(TUTORIAL_HINT_LONG_DURATION, 8.5), C(LOCAL_STATS_SCHEMA_VERSION, 2), C(STAGE_PART_BASE_COUNT, 3),
-};
-#undef C
+game::PlayerController& craft_of(RunScene& s) { return *dynamic_cast<game::PlayerController*>(s.player.get()); }
 
-TEST(RunSceneConstants, NumbersMatchTheTuningTable) {
-  for (const NumberConstant& row : kNumberConstants) EXPECT_DOUBLE_EQ(row.value, row.expected) << row.name;
+void start_on_tier(RunScene& s, const char* tier) {
+  s.tier_mastery.legacy_rank = 6;
+  s.selected_difficulty_tier_id = tier;
+  s.start_run();
+  s.current_run_modifier_pressure_multiplier = 1.0;  // the drawn modifier aside
 }
 
-TEST(RunSceneConstants, PointsColoursAndTextsMatchTheTuningTable) {
-  struct PointCase {
-    const char* name;
-    plat::Vec2 value, expected;
-  };
-  const PointCase points[] = {
-      {"PLAYER_START", game::PLAYER_START, {120.0f, 360.0f}},
-      {"SHARD_START", game::SHARD_START, {430.0f, 300.0f}},
-      {"HAZARD_START", game::HAZARD_START, {1260.0f, 450.0f}},
-  };
-  for (const PointCase& row : points) EXPECT_EQ(row.value, row.expected) << row.name;
+// The steering factor a state leaves on the craft's responsive vertical speed.
+double steering_factor(RunScene& s) {
+  return s._current_effective_vertical_speed() / (craft_of(s).vertical_speed * s._current_speed_control_scale());
+}
 
+// A run at full high-speed progress: past stage 2, far enough and fast enough.
+void at_full_high_speed(RunScene& s, double base_speed_scale) {
+  start_on_tier(s, "impossible");
+  s.current_stage = 3;
+  s.difficulty_base_speed_scale = base_speed_scale;
+  s.distance = 10000;
+}
+
+// The first whole distance (from `from`) at which `reached` holds.
+double first_distance(RunScene& s, std::int64_t from, std::int64_t to, const std::function<bool(RunScene&)>& reached) {
+  for (std::int64_t d = from; d <= to; ++d) {
+    s.distance = d;
+    if (reached(s)) return static_cast<double>(d);
+  }
+  return -1.0;
+}
+
+// The distance speed scale at which the high-speed progress first moves (or
+// first is full), searched over the tier's base scale at a distance past the
+// distance ease.
+double high_speed_scale_edge(RunScene& s, bool full) {
+  at_full_high_speed(s, 1.0);
+  double low = 1.0, high = 2.25;
+  for (int i = 0; i < 80; ++i) {
+    const double mid = 0.5 * (low + high);
+    s.difficulty_base_speed_scale = mid;
+    const double p = s._high_speed_space_progress();
+    if (full ? p >= 1.0 : p > 0.0) high = mid;
+    else low = mid;
+  }
+  s.difficulty_base_speed_scale = high;
+  return s._current_distance_speed_scale();
+}
+
+double hit_damage(RunScene& s, std::int64_t damage) {
+  s._apply_player_hazard_hit(damage);
+  return static_cast<double>(100 - s.player_health);
+}
+
+double dash_distance_with(RunScene& s, const std::function<void(RunScene&)>& change) {
+  const double before = s._current_dash_distance();
+  change(s);
+  return (s._current_dash_distance() - before) / s._current_dash_speed_scale();
+}
+
+const TunedRule kTunedRules[] = {
+    // The run core
+    {"camera centre height", 360, [](RunScene& s) { return static_cast<double>(s.camera_base_position.y); }},
+    {"full health", 100, [](RunScene& s) { return static_cast<double>(s.player_health); }},
+    {"an ordinary hazard's damage", 50,
+     [](RunScene& s) {
+       s._on_hazard_hit();
+       return static_cast<double>(100 - s.player_health);
+     }},
+    {"recovery after a hit, s", 0.85,
+     [](RunScene& s) {
+       s._on_hazard_hit();
+       return s.hit_recovery_timer;
+     }},
+    {"steering in recovery, over a Burden's", 1.0,
+     [](RunScene& s) {
+       s.heavy_core_timer = 1.0;
+       s._on_hazard_hit();
+       return steering_factor(s);
+     }},
+    {"damage share in the re-entry window", 0.35,
+     [](RunScene& s) {
+       s.post_upgrade_anti_spawn_death_timer = 0.5;
+       return hit_damage(s, 80) / 80.0;
+     }},
+    {"least damage in the re-entry window", 10,
+     [](RunScene& s) {
+       s.post_upgrade_anti_spawn_death_timer = 0.5;
+       return hit_damage(s, 20);
+     }},
+    {"Burst cooldown an Iron Nerve absorb cools, per level, s", 0.8,
+     [](RunScene& s) {
+       s._set_upgrade_level(game::UpgradeId::iron_nerve, 1);
+       s.stone_skin_hits_remaining = 1;
+       s.dash_cooldown_timer = 2.0;
+       s._on_hazard_hit();
+       return 2.0 - s.dash_cooldown_timer;
+     }},
+    // Speed and pressure
+    {"distance where the speed reaches the tier's cap", 180000,
+     [](RunScene& s) {
+       start_on_tier(s, "normal");
+       return first_distance(s, 170000, 200000, [](RunScene& r) {
+         return r._current_distance_speed_scale() == game::difficulty_speed_cap("normal");
+       });
+     }},
+    {"distance worth difficulty 1", 120000,
+     [](RunScene& s) {
+       start_on_tier(s, "normal");
+       s.distance = 30000;
+       s._update_difficulty();
+       return 30000 * s.difficulty_pressure_multiplier / s.difficulty_value;
+     }},
+    {"run seconds per stage", 30,
+     [](RunScene&) {
+       for (int half_seconds = 0; half_seconds < 400; ++half_seconds)
+         if (RunScene::_stage_for_run_time(half_seconds * 0.5) == 2) return half_seconds * 0.5;
+       return -1.0;
+     }},
+    {"pressure per stage above the first", 0.015,
+     [](RunScene& s) {
+       s.current_stage = 2;
+       s._update_difficulty();
+       return s.difficulty_value / s.difficulty_pressure_multiplier / s.current_run_modifier_pressure_multiplier;
+     }},
+    {"most stage steps of pressure", 6,
+     [](RunScene& s) {
+       s.current_stage = 40;
+       s._update_difficulty();
+       return s.difficulty_value / s.difficulty_pressure_multiplier / s.current_run_modifier_pressure_multiplier /
+              0.015;
+     }},
+    {"steering scale's power of the speed scale", 0.2,
+     [](RunScene& s) {
+       s.distance = 180000;
+       return std::log(s._current_speed_control_scale()) / std::log(s._current_distance_speed_scale());
+     }},
+    {"largest steering scale from speed", 1.15,
+     [](RunScene& s) {
+       start_on_tier(s, "impossible");
+       s.distance = 180000;
+       return s._current_speed_control_scale();
+     }},
+    {"share of the steering the route certifier assumes", 0.82,
+     [](RunScene& s) { return s._current_certified_vertical_speed() / s._current_effective_vertical_speed(); }},
+    {"distance where high-speed space starts", 5200,
+     [](RunScene& s) {
+       at_full_high_speed(s, 2.0);
+       return first_distance(s, 0, 20000, [](RunScene& r) { return r._high_speed_space_progress() > 0.0; }) - 1;
+     }},
+    {"distance where high-speed space is full", 7800,
+     [](RunScene& s) {
+       at_full_high_speed(s, 2.0);
+       return first_distance(s, 0, 20000, [](RunScene& r) { return r._high_speed_space_progress() >= 1.0; });
+     }},
+    {"speed scale where high-speed space starts", 1.25, [](RunScene& s) { return high_speed_scale_edge(s, false); }},
+    {"speed scale where high-speed space is full", 1.75, [](RunScene& s) { return high_speed_scale_edge(s, true); }},
+    {"camera zoom at full high-speed space", 0.9,
+     [](RunScene& s) {
+       at_full_high_speed(s, 2.0);
+       return s._current_camera_zoom_scale();
+     }},
+    {"difficulty under a slow pulse", 0.62,
+     [](RunScene& s) {
+       s.distance = 30000;
+       s._update_difficulty();
+       const double plain = s.difficulty_value;
+       s.slow_pulse_timer = 1.0;
+       s._update_difficulty();
+       return s.difficulty_value / plain;
+     }},
+    {"world speed under a slow pulse", 0.52,
+     [](RunScene& s) {
+       s.slow_pulse_timer = 1.0;
+       return s._current_world_speed_multiplier();
+     }},
+    {"world speed after a boss stage", 0.62,
+     [](RunScene& s) {
+       s.boss_exit_recovery_timer = 1.0;
+       return s._current_world_speed_multiplier();
+     }},
+    // Abilities
+    {"Burst distance", 92, [](RunScene& s) { return s._current_dash_distance() / s._current_dash_speed_scale(); }},
+    {"Burst cooldown, s", 3.0, [](RunScene& s) { return s._current_dash_cooldown(); }},
+    {"shortest Burst cooldown, s", 1.6,
+     [](RunScene& s) {
+       s._set_upgrade_level(game::UpgradeId::overclock_burst, 400);
+       return s._current_dash_cooldown();
+     }},
+    {"Burst's power of the speed scale at full high-speed space", 0.65,
+     [](RunScene& s) {
+       at_full_high_speed(s, 1.8);
+       return std::log(s._current_dash_speed_scale()) / std::log(s._current_distance_speed_scale());
+     }},
+    {"largest Burst speed factor", 1.5,
+     [](RunScene& s) {
+       at_full_high_speed(s, 2.25);
+       return s._current_dash_speed_scale();
+     }},
+    {"Burst distance the Blinkstep kit adds", 24,
+     [](RunScene& s) { return dash_distance_with(s, [](RunScene& r) { r.active_starter_kit_id = "blinkstep"; }); }},
+    {"Burst distance per Better Burst level", 12,
+     [](RunScene& s) {
+       return dash_distance_with(s, [](RunScene& r) { r._set_upgrade_level(game::UpgradeId::burst_capacitor, 1); });
+     }},
+    {"Burst cooldown per Better Burst level, s", 0.4,
+     [](RunScene& s) {
+       s._set_upgrade_level(game::UpgradeId::burst_capacitor, 1);
+       return 3.0 - s._current_dash_cooldown();
+     }},
+    {"Burst trail, s", 0.16,
+     [](RunScene& s) {
+       s._try_burst_step();
+       return s.burst_trail_timer;
+     }},
+    {"slow pulse, s", 1.75,
+     [](RunScene& s) {
+       s._set_upgrade_level(game::UpgradeId::focus_drift, 1);
+       s._try_slow_pulse();
+       return s.slow_pulse_timer;
+     }},
+    {"slow pulse cooldown, s", 6.0,
+     [](RunScene& s) {
+       s._set_upgrade_level(game::UpgradeId::focus_drift, 1);
+       s._try_slow_pulse();
+       return s.brake_cooldown_timer;
+     }},
+    {"time between shots, s", 0.55,
+     [](RunScene& s) {
+       s.current_ammo = 1;
+       s._try_shoot();
+       return s.shoot_cooldown_timer;
+     }},
+    {"shortest time between shots, s", 0.32,
+     [](RunScene& s) {
+       s._set_upgrade_level(game::UpgradeId::quick_draw, 20);
+       return s._current_shoot_cooldown();
+     }},
+    {"time between shots per Fast Shot level, s", 0.08,
+     [](RunScene& s) {
+       s._set_upgrade_level(game::UpgradeId::quick_draw, 1);
+       return 0.55 - s._current_shoot_cooldown();
+     }},
+    {"least shot speed", 1120, [](RunScene&) { return RunScene::_projectile_speed_for_run_speed(0.0); }},
+    {"shot speed above the craft's", 680,
+     [](RunScene&) { return RunScene::_projectile_speed_for_run_speed(1000.0) - 1000.0; }},
+    {"shot travel in seconds of its speed", 2.2,
+     [](RunScene&) {
+       return RunScene::_projectile_travel_for_run_speed(1000.0) / RunScene::_projectile_speed_for_run_speed(1000.0);
+     }},
+    // Ammo, targets and the upgrade cycle
+    {"ammo capacity", 3, [](RunScene& s) { return static_cast<double>(s.max_ammo); }},
+    {"rounds at the start", 0, [](RunScene& s) { return static_cast<double>(s.current_ammo); }},
+    {"Run Sparks destroyed targets may give", 3,
+     [](RunScene& s) { return static_cast<double>(s._target_reward_shard_cap()); }},
+    {"more of them with Cracked Bounty", 2,
+     [](RunScene& s) {
+       game::set_holvar_node_unlocked(s.holvar_board_unlocks, game::HolvarNodeId::cracked_bounty, true);
+       return static_cast<double>(s._target_reward_shard_cap() - 3);
+     }},
+    {"first offer's Run Sparks before the tier", 8,
+     [](RunScene& s) {
+       start_on_tier(s, "normal");
+       return static_cast<double>(s._upgrade_cycle_shard_requirement(0) - s.difficulty_upgrade_shard_bonus);
+     }},
+    {"the same with Wayfinder Node", 6,
+     [](RunScene& s) {
+       game::set_holvar_node_unlocked(s.holvar_board_unlocks, game::HolvarNodeId::wayfinder_node, true);
+       start_on_tier(s, "normal");
+       return static_cast<double>(s._upgrade_cycle_shard_requirement(0) - s.difficulty_upgrade_shard_bonus);
+     }},
+    // Burdens
+    {"Heavy Core, s", 5.0,
+     [](RunScene& s) {
+       s._on_negative_artifact_collected("heavy_core");
+       return s.heavy_core_timer;
+     }},
+    {"steering under Heavy Core", 0.62,
+     [](RunScene& s) {
+       s._on_negative_artifact_collected("heavy_core");
+       return steering_factor(s);
+     }},
+    {"Slow Step, s", 4.0,
+     [](RunScene& s) {
+       s._on_negative_artifact_collected("slow_step");
+       return s.slow_step_timer;
+     }},
+    {"steering under Slow Step", 0.58,
+     [](RunScene& s) {
+       s._on_negative_artifact_collected("slow_step");
+       return steering_factor(s);
+     }},
+    {"the local stats' schema a Burden's count is kept under", 2,
+     [](RunScene& s) {
+       s.burden_event_counter_version = 0;
+       s._record_burden_pickup("heavy_core");
+       return static_cast<double>(s.burden_event_counter_version);
+     }},
+    {"Magnet Jam, s", 4.5,
+     [](RunScene& s) {
+       s._on_negative_artifact_collected("magnet_jam");
+       return s.magnet_jam_timer;
+     }},
+    // The bank window and the boss stage
+    {"bank window, s", 7.0,
+     [](RunScene& s) {
+       s._activate_extraction_gate(1);
+       return s.extraction_gate_timer;
+     }},
+    {"first boss stage off Beginner", 5,
+     [](RunScene& s) {
+       start_on_tier(s, "normal");
+       return static_cast<double>(s._boss_first_stage_for_difficulty());
+     }},
+    {"run seconds before the first boss", 70, [](RunScene& s) { return s.boss_next_eligible_run_seconds; }},
+    {"run seconds to the next boss after a defeat", 90,
+     [](RunScene&) { return RunScene::_boss_retry_cooldown_seconds(true); }},
+    {"boss stage, s", 17,
+     [](RunScene& s) {
+       s._start_boss_stage();
+       return s.boss_stage_timer;
+     }},
+    {"a defeated boss's Holvar Fragments", 1,
+     [](RunScene& s) {
+       s._start_boss_stage();
+       s._complete_boss_stage(true);
+       return static_cast<double>(s.run_boss_bonus_fragments);
+     }},
+    {"route stabilising after a boss stage, s", 3.0,
+     [](RunScene& s) {
+       s._start_boss_exit_recovery();
+       return s.boss_exit_recovery_timer;
+     }},
+    {"a defeated boss's XP", 120,
+     [](RunScene& s) {
+       s._start_boss_stage();
+       s._complete_boss_stage(true);
+       return static_cast<double>(s.run_boss_xp_bonus);
+     }},
+    {"a small red shard's damage", 25,
+     [](RunScene& s) {
+       s._on_boss_small_red_shard_body_entered(s.player.get(), s.make_child<plat::Area2D>("ShardProbe"));
+       return static_cast<double>(100 - s.player_health);
+     }},
+    // Hints and stage parts
+    {"an ordinary tutorial hint, s", 6.5,
+     [](RunScene& s) {
+       s._try_burst_step();
+       return s.tutorial_hint_timer;
+     }},
+    {"a long tutorial hint, s", 8.5,
+     [](RunScene& s) {
+       s._activate_extraction_gate(1);
+       return s.tutorial_hint_timer;
+     }},
+    {"stage parts of stage 1", 3, [](RunScene& s) { return static_cast<double>(s.current_stage_part_count); }},
+};
+
+struct RunSceneTuning : game::testing::SceneTest {};
+
+TEST_F(RunSceneTuning, EachNumberDrivesItsRule) {
+  for (const TunedRule& row : kTunedRules) {
+    SCOPED_TRACE(row.rule);
+    scene->tier_mastery = game::VelithTierMastery::fresh();
+    scene->holvar_board_unlocks = game::HolvarBoardUnlocks{};
+    game::normalize_holvar_tree_unlocks(scene->holvar_board_unlocks);
+    scene->selected_difficulty_tier_id = "beginner";
+    scene->tutorial_seen_topics = plat::Json::object();  // each row's hints are new
+    scene->start_run();
+    scene->current_run_modifier_pressure_multiplier = 1.0;
+    EXPECT_NEAR(row.measure(*scene), row.number, 1e-6);
+  }
+}
+
+// Where a run puts the scene's own bodies, and the craft's colour, after a
+// run that moved and flashed them.
+TEST_F(RunSceneTuning, ARunStartsItsBodiesWhereTheTuningPlacesThem) {
+  scene->player->set_position({900.0f, 200.0f});
+  scene->shard->set_position({50.0f, 50.0f});
+  scene->hazard->set_position({50.0f, 50.0f});
+  scene->_flash_player(game::VISUAL_HARD_DANGER_COLOR);
+  scene->start_run();
+  EXPECT_EQ(scene->player->position(), (plat::Vec2{120.0f, 360.0f}));
+  EXPECT_EQ(scene->shard->position(), (plat::Vec2{430.0f, 300.0f}));
+  EXPECT_EQ(scene->hazard->position(), (plat::Vec2{1260.0f, 450.0f}));
+  EXPECT_EQ(scene->player_body->color(), (plat::Color{0.18f, 0.68f, 0.95f, 1.0f}));
+  EXPECT_EQ(scene->_scored_distance_from_player_position(), 0) << "the craft's start is the distance's zero";
+}
+
+// The least shot travel is the one tuning number no rule shows: the least shot
+// speed's travel (1120 x 2.2) is always the longer.
+TEST(RunSceneConstants, TheLeastShotTravelIsNeverReached) {
+  EXPECT_EQ(game::PROJECTILE_BASE_TRAVEL, 1600.0);
+  EXPECT_GT(RunScene::_projectile_travel_for_run_speed(0.0), game::PROJECTILE_BASE_TRAVEL);
+}
+
+TEST(RunSceneConstants, PaletteAndTextsMatchTheTuningTable) {
   struct ColourCase {
     const char* name;
     plat::Color value, expected;
   };
   const ColourCase colours[] = {
-      {"PLAYER_BASE_COLOR", game::PLAYER_BASE_COLOR, {0.18f, 0.68f, 0.95f, 1.0f}},
       {"VISUAL_REWARD_COLOR", game::VISUAL_REWARD_COLOR, {1.0f, 0.78f, 0.2f, 1.0f}},
       {"VISUAL_AMMO_COLOR", game::VISUAL_AMMO_COLOR, {0.15f, 0.42f, 1.0f, 1.0f}},
       {"VISUAL_CRACKED_TARGET_COLOR", game::VISUAL_CRACKED_TARGET_COLOR, {0.18f, 0.72f, 0.86f, 1.0f}},

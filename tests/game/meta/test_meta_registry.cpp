@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "game/meta/difficulty_tiers.h"
@@ -14,53 +16,47 @@ using namespace game;
 
 // --- Starter kits ----------------------------------------------------------------
 
-TEST(StarterKitRegistry, RowsInOrderWithTheirColumns) {
+// The kits' names and order; their run numbers are held to a started run in
+// tests/game/meta/test_run_scene_meta.cpp, and the level column to the level
+// the purchase rule asks for. The reward factor pays at the settlement, which
+// is not built yet, so it stays pinned here.
+TEST(StarterKitRegistry, RowsInOrderWithTheirNamesLevelsAndRewardFactor) {
   struct Row {
     const char* id;
     const char* name;
     const char* symbol;
-    int level;
     const char* playstyle;
-    int shards, ammo, max_ammo, shields;
-    double pickup, cooldown, reward;
-    const char* category;
-    const char* path;
-    double weight;
-    plat::Color accent;
+    double reward;
   };
   const Row rows[] = {
-      {"balanced_runner", "Balanced Runner", "BR", 1, "Baseline", 0, 0, 0, 0, 0.0, 0.0, 1.0, "", "", 0.0,
-       {0.72f, 0.82f, 0.9f, 1}},
-      {"shard_seeker", "Shard Seeker", "SS", 2, "Collection", 1, 0, 0, 0, 6.0, 0.0, 1.0, "Collection", "", 1.5,
-       {1.0f, 0.78f, 0.2f, 1}},
-      {"bulwark", "Bulwark", "BW", 4, "Defense", 0, 0, 0, 1, 0.0, 0.0, 0.88, "Defense", "", 1.5,
-       {0.96f, 0.72f, 1.0f, 1}},
-      {"gunner", "Gunner", "GN", 6, "Ammo / Tactical", 0, 2, 0, 0, 0.0, 0.0, 1.0, "Mobility / Burst",
-       "Ammo / Tactical", 1.8, {0.15f, 0.42f, 1.0f, 1}},
-      {"blinkstep", "Blinkstep", "BS", 8, "Mobility / Burst", 0, 0, 0, 0, 0.0, 0.45, 1.0, "Mobility / Burst", "Burst",
-       1.5, {0.45f, 0.86f, 1.0f, 1}},
+      {"balanced_runner", "Balanced Runner", "BR", "Baseline", 1.0},
+      {"shard_seeker", "Shard Seeker", "SS", "Collection", 1.0},
+      {"bulwark", "Bulwark", "BW", "Defense", 0.88},
+      {"gunner", "Gunner", "GN", "Ammo / Tactical", 1.0},
+      {"blinkstep", "Blinkstep", "BS", "Mobility / Burst", 1.0},
   };
+  std::map<std::string, MasteryProof, std::less<>> every_clear;
+  for (std::string_view tier : VelithTierMastery::TIERS) every_clear[std::string(tier)] = MasteryProof{};
+  const KitProgressState fresh = VelithKitProgress::fresh();
   const auto kits = starter_kit_registry();
   ASSERT_EQ(kits.size(), std::size(rows));
   for (std::size_t i = 0; i < kits.size(); ++i) {
     SCOPED_TRACE(rows[i].id);
     const StarterKitData& k = kits[i];
     EXPECT_EQ(k.id, rows[i].id);
+    EXPECT_EQ(k.id, VelithKitProgress::IDS[i]);
     EXPECT_EQ(k.name, rows[i].name);
     EXPECT_EQ(k.symbol, rows[i].symbol);
-    EXPECT_EQ(k.unlock_level, rows[i].level);
     EXPECT_EQ(k.playstyle, rows[i].playstyle);
-    EXPECT_EQ(k.starting_shards, rows[i].shards);
-    EXPECT_EQ(k.starting_ammo_bonus, rows[i].ammo);
-    EXPECT_EQ(k.max_ammo_bonus, rows[i].max_ammo);
-    EXPECT_EQ(k.shield_charges, rows[i].shields);
-    EXPECT_EQ(k.pickup_radius_bonus, rows[i].pickup);
-    EXPECT_EQ(k.dash_cooldown_reduction, rows[i].cooldown);
     EXPECT_EQ(k.reward_multiplier, rows[i].reward);
-    EXPECT_EQ(k.bias_category, rows[i].category);
-    EXPECT_EQ(k.bias_path, rows[i].path);
-    EXPECT_EQ(k.bias_weight, rows[i].weight);
-    EXPECT_EQ(k.accent_color, rows[i].accent);
+    if (i == 0) {
+      EXPECT_EQ(k.unlock_level, 1) << "the first kit is owned from the start";
+      continue;
+    }
+    // The level the kit names is the level its purchase asks for, no more, no less.
+    const std::int64_t price = VelithKitProgress::COSTS[i];
+    EXPECT_TRUE(VelithKitProgress::eligible(fresh, k.id, k.unlock_level, price, every_clear));
+    EXPECT_FALSE(VelithKitProgress::eligible(fresh, k.id, k.unlock_level - 1, price, every_clear));
   }
   EXPECT_EQ(kits[1].summary, "+1 Run Spark, wider pickup, Collection offer nudge.");
   EXPECT_EQ(kits[2].summary, "Starts with 1 kit shield, but earns 12% fewer Holvar Fragments.");
@@ -90,22 +86,19 @@ TEST(StarterKitRegistry, SelectionFallsBackToTheDefaultUnlessOwned) {
 
 // --- Difficulty tiers ------------------------------------------------------------
 
-TEST(DifficultyTierRegistry, RowsInRankOrderWithTheirColumns) {
+// The tiers' names, rank order and reward factors (they pay at the settlement);
+// every other column is held to a run started on the tier in
+// tests/game/meta/test_run_scene_meta.cpp.
+TEST(DifficultyTierRegistry, RowsInRankOrderWithTheirNamesAndRewardFactors) {
   struct Row {
     const char* id;
     const char* name;
-    double pressure, reward, density, speed, safe_gap, negative;
-    int shards, gates;
-    double cap;
+    double reward;
   };
   const Row rows[] = {
-      {"beginner", "Beginner", 0.68, 0.55, 0.72, 0.78, 1.3, 0.35, -1, -1, 1.15},
-      {"easy", "Easy", 0.88, 0.8, 0.92, 0.88, 1.1, 0.72, -1, -1, 1.35},
-      {"normal", "Normal", 1.08, 1.12, 1.05, 0.98, 1.0, 1.0, 0, 0, 1.55},
-      {"hard", "Hard", 1.28, 1.32, 1.17, 1.05, 0.96, 1.16, 1, 0, 1.75},
-      {"expert", "Expert", 1.5, 1.55, 1.28, 1.12, 0.9, 1.36, 1, 1, 1.95},
-      {"master", "Master", 1.78, 1.82, 1.4, 1.2, 0.84, 1.64, 2, 1, 2.1},
-      {"impossible", "Impossible", 2.2, 2.15, 1.52, 1.28, 0.78, 2.1, 3, 2, 2.25},
+      {"beginner", "Beginner", 0.55}, {"easy", "Easy", 0.8},       {"normal", "Normal", 1.12},
+      {"hard", "Hard", 1.32},         {"expert", "Expert", 1.55},  {"master", "Master", 1.82},
+      {"impossible", "Impossible", 2.15},
   };
   const auto tiers = difficulty_tier_registry();
   ASSERT_EQ(tiers.size(), std::size(rows));
@@ -115,15 +108,7 @@ TEST(DifficultyTierRegistry, RowsInRankOrderWithTheirColumns) {
     EXPECT_EQ(t.id, rows[i].id);
     EXPECT_EQ(t.id, VelithTierMastery::TIERS[i]);
     EXPECT_EQ(t.name, rows[i].name);
-    EXPECT_EQ(t.pressure, rows[i].pressure);
     EXPECT_EQ(t.reward, rows[i].reward);
-    EXPECT_EQ(t.density, rows[i].density);
-    EXPECT_EQ(t.speed, rows[i].speed);
-    EXPECT_EQ(t.safe_gap, rows[i].safe_gap);
-    EXPECT_EQ(t.negative, rows[i].negative);
-    EXPECT_EQ(t.upgrade_shards, rows[i].shards);
-    EXPECT_EQ(t.upgrade_gates, rows[i].gates);
-    EXPECT_EQ(difficulty_speed_cap(t.id), rows[i].cap);
     EXPECT_EQ(difficulty_tier_index(t.id), static_cast<int>(i));
   }
   EXPECT_EQ(tiers[1].summary, "One mover. Read its direction.");
@@ -237,17 +222,20 @@ TEST(EncounterLayers, HudLine) {
 
 // --- Run modifiers -----------------------------------------------------------------------
 
-TEST(RunModifierRegistry, RowsInOrderWithTheirColumns) {
+// The modifiers' names, order and reward factor (it pays at the settlement);
+// their weights are the running totals of the roll below, their pressure is
+// held to a run's difficulty in tests/game/meta/test_run_scene_meta.cpp.
+TEST(RunModifierRegistry, RowsInOrderWithTheirNamesAndRewardFactors) {
   struct Row {
     const char* id;
     const char* name;
-    double pressure, reward, weight;
+    double reward;
   };
   const Row rows[] = {
-      {"quiet_start", "Quiet Start", 0.9, 0.9, 3.0},
-      {"shard_surge", "Spark Surge", 1.06, 1.1, 3.0},
-      {"fracture_field", "Fracture Field", 1.04, 1.08, 2.7},
-      {"ember_pressure", "Ember Pressure", 1.1, 1.14, 1.8},
+      {"quiet_start", "Quiet Start", 0.9},
+      {"shard_surge", "Spark Surge", 1.1},
+      {"fracture_field", "Fracture Field", 1.08},
+      {"ember_pressure", "Ember Pressure", 1.14},
   };
   const auto mods = run_modifier_registry();
   ASSERT_EQ(mods.size(), std::size(rows));
@@ -255,14 +243,13 @@ TEST(RunModifierRegistry, RowsInOrderWithTheirColumns) {
     SCOPED_TRACE(rows[i].id);
     EXPECT_EQ(mods[i].id, rows[i].id);
     EXPECT_EQ(mods[i].name, rows[i].name);
-    EXPECT_EQ(mods[i].pressure, rows[i].pressure);
     EXPECT_EQ(mods[i].reward, rows[i].reward);
-    EXPECT_EQ(mods[i].weight, rows[i].weight);
   }
   EXPECT_EQ(run_modifier_data("nope").id, "quiet_start");
   EXPECT_EQ(run_modifier_data("ember_pressure").name, "Ember Pressure");
 }
 
+// The weights 3.0, 3.0, 2.7 and 1.8, as running totals.
 TEST(RunModifierRegistry, RollPicksTheFirstRowWhoseRunningTotalReachesIt) {
   EXPECT_DOUBLE_EQ(run_modifier_total_weight(), 10.5);
   struct Case {
@@ -308,7 +295,8 @@ TEST(RewardMultiplier, AppliedAmountRoundsHalfAwayAndNeverBelowOne) {
 
 // --- Holvar Board ------------------------------------------------------------------------------
 
-TEST(HolvarBoardRegistry, NodesInOrderWithTheirColumns) {
+// Every node's cost and parent are held to the purchase they rule.
+TEST(HolvarBoardRegistry, NodesInOrderEachBoughtForItsCostOnceItsParentIsOwned) {
   struct Row {
     const char* id;
     const char* name;
@@ -355,15 +343,37 @@ TEST(HolvarBoardRegistry, NodesInOrderWithTheirColumns) {
   ASSERT_EQ(nodes.size(), std::size(rows));
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     SCOPED_TRACE(rows[i].id);
-    EXPECT_EQ(nodes[i].id, rows[i].id);
-    EXPECT_EQ(nodes[i].name, rows[i].name);
-    EXPECT_EQ(nodes[i].branch, rows[i].branch);
-    EXPECT_EQ(nodes[i].cost, rows[i].cost);
-    EXPECT_EQ(nodes[i].parent, rows[i].parent);
-    EXPECT_EQ(nodes[i].preview_only, rows[i].preview);
+    const Row& r = rows[i];
+    EXPECT_EQ(nodes[i].id, r.id);
+    EXPECT_EQ(nodes[i].name, r.name);
+    EXPECT_EQ(nodes[i].branch, r.branch);
     EXPECT_EQ(nodes[i].parents().size(), i == 0 ? 0u : 1u);
     EXPECT_FALSE(nodes[i].effect.empty());
     EXPECT_FALSE(nodes[i].description.empty());
+    // The cost and the parent are what a purchase asks for, on a fresh board.
+    HolvarBoardUnlocks board;
+    normalize_holvar_tree_unlocks(board);
+    if (i == 0) {
+      EXPECT_EQ(holvar_purchase_check(board, r.id, 999).reason, "already_unlocked");
+      continue;
+    }
+    if (r.preview) {
+      EXPECT_EQ(holvar_purchase_check(board, r.id, 999).reason, "preview_only");
+      continue;
+    }
+    const std::optional<HolvarNodeId> parent = holvar_node_id_from_text(r.parent);
+    ASSERT_TRUE(parent.has_value()) << r.parent;
+    if (*parent != HolvarNodeId::holvar_core_root) {
+      EXPECT_EQ(holvar_purchase_check(board, r.id, 999).reason, "missing_parent");
+    }
+    set_holvar_node_unlocked(board, *parent, true);
+    const HolvarPurchaseCheck short_by_one = holvar_purchase_check(board, r.id, r.cost - 1);
+    EXPECT_EQ(short_by_one.reason, "insufficient_fragments");
+    EXPECT_EQ(short_by_one.message,
+              "Need " + std::to_string(r.cost) + " Holvar Fragments to unlock " + std::string(r.name) + ".");
+    EXPECT_EQ(holvar_node_state(board, nodes[i], r.cost - 1), "NEED " + std::to_string(r.cost) + "F");
+    EXPECT_TRUE(holvar_purchase_check(board, r.id, r.cost).accepted);
+    EXPECT_EQ(holvar_node_state(board, nodes[i], r.cost), "READY");
   }
   EXPECT_EQ(holvar_board_node_data("ammo_cache")->description,
             "Future runs gain +1 max Ammo and +1 starting Ammo for teal blockers, cracked movers and boss weak "
@@ -401,16 +411,21 @@ class HolvarBoardFresh : public testing::Test {
   HolvarBoardUnlocks unlocks;
 };
 
+// On a fresh board the root is owned, the branch heads (the root's children)
+// name their price (each node's cost is held to its purchase above), previews
+// are for the future and every other node is locked.
 TEST_F(HolvarBoardFresh, StateWordsOfAFreshBoard) {
-  const std::map<std::string, std::string> heads = {
-      {"ember_node", "NEED 3F"},  {"anchor_node", "NEED 6F"},    {"wayfinder_node", "NEED 7F"},
-      {"dash_relay", "NEED 11F"}, {"ammo_cache", "NEED 10F"},    {"storm_bargain", "NEED 15F"},
-      {"risk_oath", "NEED 12F"},  {"holvar_core_root", "UNLOCKED"}, {"storm_step", "FUTURE"},
-      {"piercing_shot_proto", "FUTURE"}, {"overcharge_path_proto", "FUTURE"}};
+  const std::set<std::string> heads = {"ember_node", "anchor_node", "wayfinder_node", "dash_relay",
+                                       "ammo_cache", "storm_bargain", "risk_oath"};
+  const std::set<std::string> previews = {"storm_step", "piercing_shot_proto", "overcharge_path_proto"};
   for (const HolvarBoardNodeData& n : holvar_board_node_registry()) {
     SCOPED_TRACE(n.id);
-    const auto it = heads.find(std::string(n.id));
-    EXPECT_EQ(state(n.id), it == heads.end() ? "LOCKED" : it->second);
+    const std::string id(n.id);
+    std::string expected = "LOCKED";
+    if (id == "holvar_core_root") expected = "UNLOCKED";
+    else if (previews.contains(id)) expected = "FUTURE";
+    else if (heads.contains(id)) expected = "NEED " + std::to_string(n.cost) + "F";
+    EXPECT_EQ(state(n.id), expected);
   }
   EXPECT_EQ(state("ember_node", 3), "READY");
   EXPECT_EQ(unlocks.holvar_board_unlocked_nodes.size(), 32u);

@@ -5,8 +5,10 @@
 // Expected texts and numbers are typed from the game's tables, not read from
 // the code.
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/course/build_profile.h"
+#include "game/craft/player_controller.h"
 #include "game/run_scene.h"
 #include "game/save/progress_checks.h"
 #include "game/run_scene_constants.h"
 #include "tests/game/scene_test.h"
 #include "platform/backend/headless/headless_app.h"
+#include "platform/physics.h"
 #include "platform/random.h"
 
 namespace {
@@ -93,27 +98,25 @@ TEST_F(RunSceneMetaTest, KitSelectorFallsBackToTheDefaultKitWhenTheSelectionIsNo
   }
 }
 
+// On a fresh record only Beginner may be started; every other entry is
+// disabled and says how it unlocks (the texts are the registry's own test).
 TEST_F(RunSceneMetaTest, TierSelectorDisablesTiersThatMayNotBeStartedWithTheirUnlockTooltip) {
   scene->_populate_difficulty_tier_selector();
   plat::OptionButton* option = scene->difficulty_tier_option.get();
   ASSERT_NE(option, nullptr);
-  ASSERT_EQ(option->item_count(), 7);
-  const std::array<const char*, 7> names = {"Beginner", "Easy", "Normal", "Hard", "Expert", "Master", "Impossible"};
-  const std::array<const char*, 7> tooltips = {"",
-                                               "Bank 50k starting on Beginner to unlock.",
-                                               "Bank 65k starting on Easy to unlock.",
-                                               "Bank 80k starting on Normal to unlock.",
-                                               "Bank 100k starting on Hard to unlock.",
-                                               "Bank 120k starting on Expert to unlock.",
-                                               "Bank 140k starting on Master to unlock."};
-  EXPECT_EQ(option->item_text(0), "Beginner");
-  EXPECT_FALSE(option->is_item_disabled(0));
-  for (int i = 1; i < 7; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    EXPECT_EQ(option->item_text(i), std::string(names[k]) + " · LOCKED");
-    EXPECT_TRUE(option->is_item_disabled(i)) << names[k];
-    EXPECT_EQ(option->item_tooltip(i), tooltips[k]);
+  ASSERT_EQ(option->item_count(), static_cast<int>(game::DIFFICULTY_TIERS.size()));
+  for (int i = 0; i < option->item_count(); ++i) {
+    const game::DifficultyTierData& row = game::DIFFICULTY_TIERS[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(std::string(row.id));
+    const bool startable = i == 0;
+    EXPECT_EQ(option->item_text(i), game::difficulty_tier_entry_text(row, startable));
+    EXPECT_EQ(option->is_item_disabled(i), !startable);
+    if (!startable) {
+      EXPECT_EQ(option->item_tooltip(i), game::difficulty_tier_locked_tooltip(row));
+      EXPECT_FALSE(option->item_tooltip(i).empty());
+    }
   }
+  EXPECT_EQ(option->item_text(1), "Easy · LOCKED");
   EXPECT_EQ(option->selected(), 0);
 }
 
@@ -147,11 +150,13 @@ TEST_F(RunSceneMetaTest, TierSelectorKeepsAStartableSelectionAndFallsBackFromALo
 }
 
 TEST_F(RunSceneMetaTest, SummariesFollowTheSelection) {
-  scene->selected_difficulty_tier_id = "beginner";
-  scene->_update_difficulty_tier_summary();
-  EXPECT_EQ(scene->difficulty_tier_summary_label->text(),
-            "Static gates, gentle movers and teal targets.\nSpeed 0.78 to 1.15\nBank 50k to clear\n"
-            "Artifact: at least 35s\n+ fresh Sparks and gates");
+  for (const char* tier : {"beginner", "hard"}) {
+    scene->selected_difficulty_tier_id = tier;
+    scene->_update_difficulty_tier_summary();
+    EXPECT_EQ(scene->difficulty_tier_summary_label->text(),
+              game::difficulty_tier_summary_text(game::difficulty_tier_data(tier), scene->tier_mastery.legacy_rank))
+        << tier;
+  }
   EXPECT_FALSE(scene->difficulty_tier_summary_label->tooltip_text().empty());
   scene->_update_starter_kit_summary();
   EXPECT_EQ(scene->starter_kit_summary_label->text(),
@@ -359,39 +364,223 @@ TEST_F(RunSceneMetaTest, ApplyingATierCopiesItsRowIntoTheRun) {
   EXPECT_EQ(scene->active_difficulty_tier_id, "beginner");
 }
 
-TEST_F(RunSceneMetaTest, TheModifierDrawChoosesByRunningWeightsFromOneDraw) {
-  // Running weight totals 3.0, 6.0, 8.7 and 10.5.
-  auto expected_for = [](double roll) -> std::string {
-    if (roll <= 3.0) return "quiet_start";
-    if (roll <= 6.0) return "shard_surge";
-    if (roll <= 8.7) return "fracture_field";
-    return "ember_pressure";
+// -- A run started with each kit and tier -----------------------------------------------
+
+// A run started on the program's scene, as the player starts it.
+struct StartedRunMeta : game::testing::SceneTest {
+  game::PlayerController& craft() { return *dynamic_cast<game::PlayerController*>(scene->player.get()); }
+  double starting_shard_radius() {
+    for (const auto& child : scene->shard->children())
+      if (auto* shape = dynamic_cast<plat::CollisionShape2D*>(child.get()); shape && shape->is_circle())
+        return shape->circle_radius();
+    return -1.0;
+  }
+};
+
+// Each kit's numbers, the game's own tuning, pinned once and held to what a
+// run started with the kit shows: its Run Sparks (they count toward the first
+// offer), rounds and ammo cap (3 plus the kit's), shield charges, pickup
+// radius (20 plus the kit's, on the starting Spark too), Burst cooldown (3 s
+// less the kit's), the run-state line's symbol, the trail's accent and the
+// offer bias the draw reads.
+TEST_F(StartedRunMeta, EachKitStartsARunWithItsNumbers) {
+  struct Kit {
+    const char* id;
+    const char* symbol;
+    std::int64_t sparks, rounds, ammo_cap, shields;
+    double pickup_radius, burst_cooldown;
+    const char* bias_category;
+    const char* bias_path;
+    double bias_weight;
+    plat::Color accent;
   };
-  const std::map<std::string, std::array<double, 2>> factors = {{"quiet_start", {0.9, 0.9}},
-                                                                 {"shard_surge", {1.06, 1.1}},
-                                                                 {"fracture_field", {1.04, 1.08}},
-                                                                 {"ember_pressure", {1.1, 1.14}}};
+  const Kit kits[] = {
+      {"balanced_runner", "BR", 0, 0, 3, 0, 20.0, 3.0, "", "", 0.0, {0.72f, 0.82f, 0.9f, 1}},
+      {"shard_seeker", "SS", 1, 0, 3, 0, 26.0, 3.0, "Collection", "", 1.5, {1.0f, 0.78f, 0.2f, 1}},
+      {"bulwark", "BW", 0, 0, 3, 1, 20.0, 3.0, "Defense", "", 1.5, {0.96f, 0.72f, 1.0f, 1}},
+      {"gunner", "GN", 0, 2, 3, 0, 20.0, 3.0, "Mobility / Burst", "Ammo / Tactical", 1.8, {0.15f, 0.42f, 1.0f, 1}},
+      {"blinkstep", "BS", 0, 0, 3, 0, 20.0, 2.55, "Mobility / Burst", "Burst", 1.5, {0.45f, 0.86f, 1.0f, 1}},
+  };
+  ASSERT_EQ(std::size(kits), game::starter_kit_registry().size());
+  for (const Kit& k : kits) scene->kit_progress.owned[k.id] = true;
+  for (const Kit& k : kits) {
+    SCOPED_TRACE(k.id);
+    scene->selected_starter_kit_id = k.id;
+    scene->start_run();
+    ASSERT_EQ(scene->active_starter_kit_id, k.id);
+    EXPECT_EQ(scene->shard_count, k.sparks);
+    EXPECT_EQ(scene->upgrade_cycle_shards, k.sparks);
+    EXPECT_EQ(scene->current_ammo, k.rounds);
+    EXPECT_EQ(scene->max_ammo, k.ammo_cap);
+    EXPECT_EQ(scene->stone_skin_hits_remaining, k.shields);
+    EXPECT_DOUBLE_EQ(scene->_current_shard_pickup_radius(), k.pickup_radius);
+    EXPECT_DOUBLE_EQ(starting_shard_radius(), k.pickup_radius);
+    EXPECT_DOUBLE_EQ(scene->_current_dash_cooldown(), k.burst_cooldown);
+    EXPECT_EQ(scene->run_state_label->text().rfind(std::string("[") + k.symbol + "]", 0), 0u)
+        << scene->run_state_label->text();
+    EXPECT_EQ(scene->_active_trail_style_color(), k.accent.with_alpha(0.55f));
+    EXPECT_EQ(scene->starter_kit_bias_category, k.bias_category);
+    EXPECT_EQ(scene->starter_kit_bias_path, k.bias_path);
+    EXPECT_DOUBLE_EQ(scene->starter_kit_bias_weight, k.bias_weight);
+  }
+}
+
+// Each tier's numbers, pinned once and held to what they drive in a run started
+// on the tier: the craft's run speed at the start (the base speed times the
+// tier's start scale) and from the cap distance on (times its cap), the
+// difficulty its pressure scales, the Sparks and gates its bonuses add to the
+// first offer (8 Sparks and, on Beginner and Easy, 3 gates, else 4; never
+// below 4 and 2), and the density, safe gap, Burden share and certification
+// speed the course generator is handed.
+TEST_F(StartedRunMeta, EachTierDrivesTheRunsSpeedPressureAndFirstOffer) {
+  struct Tier {
+    const char* id;
+    double start_scale, cap, pressure;
+    std::int64_t first_offer_sparks, first_offer_gates;
+    double density, safe_gap, burdens;  // what the course generator is handed
+  };
+  const Tier tiers[] = {
+      {"beginner", 0.78, 1.15, 0.68, 7, 2, 0.72, 1.3, 0.35},  {"easy", 0.88, 1.35, 0.88, 7, 2, 0.92, 1.1, 0.72},
+      {"normal", 0.98, 1.55, 1.08, 8, 4, 1.05, 1.0, 1.0},     {"hard", 1.05, 1.75, 1.28, 9, 4, 1.17, 0.96, 1.16},
+      {"expert", 1.12, 1.95, 1.5, 9, 5, 1.28, 0.9, 1.36},     {"master", 1.2, 2.1, 1.78, 10, 5, 1.4, 0.84, 1.64},
+      {"impossible", 1.28, 2.25, 2.2, 11, 6, 1.52, 0.78, 2.1},
+  };
+  ASSERT_EQ(std::size(tiers), game::difficulty_tier_registry().size());
+  scene->tier_mastery.legacy_rank = 6;
+  for (const Tier& t : tiers) {
+    SCOPED_TRACE(t.id);
+    scene->selected_difficulty_tier_id = t.id;
+    scene->start_run();
+    ASSERT_EQ(scene->active_difficulty_tier_id, t.id);
+    const double base = craft().base_run_speed;
+    scene->current_run_modifier_pressure_multiplier = 1.0;  // the drawn modifier aside
+    scene->distance = 0;
+    scene->_update_difficulty();
+    EXPECT_DOUBLE_EQ(craft().run_speed, base * t.start_scale);
+    scene->distance = 30000;  // a quarter of the distance step
+    scene->_update_difficulty();
+    EXPECT_NEAR(scene->difficulty_value, 0.25 * t.pressure, 1e-12);
+    scene->distance = 90000;  // half way to the cap, on the squares
+    scene->_update_difficulty();
+    EXPECT_DOUBLE_EQ(craft().run_speed,
+                     base * std::sqrt(t.start_scale * t.start_scale + (t.cap * t.cap - t.start_scale * t.start_scale) * 0.5));
+    for (std::int64_t at : {std::int64_t{180000}, std::int64_t{900000}}) {
+      scene->distance = at;
+      scene->_update_difficulty();
+      EXPECT_DOUBLE_EQ(craft().run_speed, base * t.cap) << at;
+    }
+    EXPECT_EQ(scene->_upgrade_cycle_shard_requirement(0), t.first_offer_sparks);
+    EXPECT_EQ(scene->_upgrade_cycle_gate_requirement(0), t.first_offer_gates);
+    const game::BuildProfile profile = scene->_build_profile();
+    EXPECT_EQ(profile.difficulty_density_multiplier, t.density);
+    EXPECT_EQ(profile.difficulty_safe_gap_multiplier, t.safe_gap);
+    EXPECT_EQ(profile.difficulty_negative_artifact_multiplier, t.burdens);
+    EXPECT_DOUBLE_EQ(profile.difficulty_certification_forward_speed, base * t.cap);
+  }
+}
+
+// Each Holvar Board node that changes a run, owned alone, against a plain run
+// on Normal: what the node adds is pinned once, next to where the run shows it
+// (its Sparks, shield charges and their cap, ammo cap and rounds, pickup radius,
+// Burst cooldown and distance, the first offer's Sparks and gates, and the
+// difficulty). Nodes that pay at the settlement are not here.
+TEST_F(StartedRunMeta, EachBoardNodeChangesTheRunItNames) {
+  struct Effect {
+    game::HolvarNodeId node;
+    std::int64_t sparks = 0, shields = 0, shield_cap = 0, ammo_cap = 0, rounds = 0;
+    double radius = 0.0, burst_cooldown = 0.0, burst_distance = 0.0;
+    std::int64_t offer_sparks = 0, offer_gates = 0;
+    double difficulty_factor = 1.0;
+  };
+  using enum game::HolvarNodeId;
+  const Effect effects[] = {
+      {.node = ember_node, .sparks = 1},
+      {.node = shard_bloom, .sparks = 1},
+      {.node = spark_magnet, .radius = 16.0},
+      {.node = spark_surge, .sparks = 1, .radius = 8.0},
+      {.node = anchor_node, .difficulty_factor = 0.85},
+      {.node = reinforced_core, .shields = 1},
+      {.node = bulwark_plate, .shields = 1, .shield_cap = 1},
+      {.node = wayfinder_node, .offer_sparks = -2},
+      {.node = gate_memory, .offer_gates = -1},
+      {.node = dash_relay, .burst_cooldown = -0.15, .burst_distance = 8.0},
+      {.node = burst_channel, .burst_cooldown = -0.12, .burst_distance = 5.0},
+      {.node = ammo_cache, .ammo_cap = 1, .rounds = 1},
+      {.node = first_magazine, .ammo_cap = 1, .rounds = 1},
+      {.node = tactical_reserve, .ammo_cap = 1},
+  };
+  scene->tier_mastery.legacy_rank = 2;
+  scene->selected_difficulty_tier_id = "normal";
+  const auto run_with = [&](std::optional<game::HolvarNodeId> node) {
+    scene->holvar_board_unlocks = game::HolvarBoardUnlocks{};
+    game::normalize_holvar_tree_unlocks(scene->holvar_board_unlocks);
+    if (node) game::set_holvar_node_unlocked(scene->holvar_board_unlocks, *node, true);
+    scene->start_run();
+    scene->current_run_modifier_pressure_multiplier = 1.0;
+    scene->distance = 30000;
+    scene->_update_difficulty();
+  };
+  run_with(std::nullopt);
+  ASSERT_EQ(scene->active_difficulty_tier_id, "normal");
+  const double plain_burst_distance = scene->_current_dash_distance();
+  const double plain_difficulty = scene->difficulty_value;
+  for (const Effect& e : effects) {
+    SCOPED_TRACE(std::string(game::holvar_node_id_text(e.node)));
+    run_with(e.node);
+    EXPECT_EQ(scene->shard_count, e.sparks);
+    EXPECT_EQ(scene->stone_skin_hits_remaining, e.shields);
+    EXPECT_EQ(scene->_stone_skin_max_charges(), 2 + e.shield_cap);
+    EXPECT_EQ(scene->max_ammo, 3 + e.ammo_cap);
+    EXPECT_EQ(scene->current_ammo, e.rounds);
+    EXPECT_DOUBLE_EQ(scene->_current_shard_pickup_radius(), 20.0 + e.radius);
+    EXPECT_NEAR(scene->_current_dash_cooldown(), 3.0 + e.burst_cooldown, 1e-12);
+    EXPECT_NEAR(scene->_current_dash_distance(), plain_burst_distance * (92.0 + e.burst_distance) / 92.0, 1e-9);
+    EXPECT_EQ(scene->_upgrade_cycle_shard_requirement(0), 8 + e.offer_sparks);
+    EXPECT_EQ(scene->_upgrade_cycle_gate_requirement(0), 4 + e.offer_gates);
+    EXPECT_NEAR(scene->difficulty_value, plain_difficulty * e.difficulty_factor, 1e-12);
+  }
+}
+
+// The draw takes one number from the modifier stream and chooses by the
+// table's running weights (the roll rule is the registry's own test).
+TEST_F(RunSceneMetaTest, TheModifierDrawChoosesByRunningWeightsFromOneDraw) {
   std::map<std::string, int> seen;
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
     plat::Rng mirror(seed);
-    const double roll = mirror.randf_range(0.0, 10.5);
+    const double roll = mirror.randf_range(0.0, game::run_modifier_total_weight());
     const double next_after_roll = mirror.randf();
     scene->run_modifier_rng.seed(seed);
     scene->_choose_run_modifier_for_run();
-    const std::string expected = expected_for(roll);
-    ASSERT_EQ(scene->current_run_modifier_id, expected) << "seed " << seed << " roll " << roll;
-    EXPECT_DOUBLE_EQ(scene->current_run_modifier_pressure_multiplier, factors.at(expected)[0]);
-    EXPECT_DOUBLE_EQ(scene->current_run_modifier_reward_multiplier, factors.at(expected)[1]);
+    const game::RunModifierData& expected = game::run_modifier_for_roll(roll);
+    ASSERT_EQ(scene->current_run_modifier_id, expected.id) << "seed " << seed << " roll " << roll;
+    EXPECT_EQ(scene->current_run_modifier_name, expected.name);
+    EXPECT_DOUBLE_EQ(scene->current_run_modifier_pressure_multiplier, expected.pressure);
+    EXPECT_DOUBLE_EQ(scene->current_run_modifier_reward_multiplier, expected.reward);
     EXPECT_DOUBLE_EQ(scene->run_modifier_rng.randf(), next_after_roll) << "exactly one draw";
-    ++seen[expected];
+    ++seen[scene->current_run_modifier_id];
   }
   EXPECT_EQ(seen.size(), 4u) << "every modifier can be drawn";
-  scene->run_modifier_rng.seed(77);
-  scene->_choose_run_modifier_for_run();
-  EXPECT_FALSE(scene->current_run_modifier_name.empty());
   EXPECT_FALSE(scene->current_run_modifier_summary.empty());
-  if (scene->current_run_modifier_id == "shard_surge") {
-    EXPECT_EQ(scene->current_run_modifier_name, "Spark Surge");
+}
+
+// Each modifier's pressure, pinned once, scales the run's difficulty with the
+// tier's (Beginner's 0.68 here): a quarter of the distance step reads
+// 0.25 x 0.68 x the modifier's pressure.
+TEST_F(StartedRunMeta, EachModifierScalesTheRunsDifficulty) {
+  const std::pair<const char*, double> pressures[] = {
+      {"quiet_start", 0.9}, {"shard_surge", 1.06}, {"fracture_field", 1.04}, {"ember_pressure", 1.1}};
+  ASSERT_EQ(std::size(pressures), game::run_modifier_registry().size());
+  scene->start_run();
+  ASSERT_EQ(scene->active_difficulty_tier_id, "beginner");
+  for (const auto& [id, pressure] : pressures) {
+    SCOPED_TRACE(id);
+    const game::RunModifierData& row = game::run_modifier_data(id);
+    ASSERT_EQ(row.id, id);
+    scene->current_run_modifier_id = row.id;
+    scene->current_run_modifier_pressure_multiplier = row.pressure;
+    scene->distance = 30000;
+    scene->_update_difficulty();
+    EXPECT_NEAR(scene->difficulty_value, 0.25 * 0.68 * pressure, 1e-12);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "game/interface/feedback.h"
 #include "game/rewards/upgrade_registry.h"
 #include "game/run_scene.h"
 #include "platform/input.h"
@@ -336,6 +337,54 @@ TEST_F(Offer, ThePickOrSkipResumesBehindTheRampAndReEntryWindow) {
   // A skip with no offer open does nothing.
   scene->_continue_without_upgrade();
   EXPECT_EQ(scene->next_upgrade_index, 1);
+}
+
+// A pick and a skip end the offer the same way, and in one order: the pause is
+// given back before the run resumes, so what resumes is heard (a paused scene
+// plays no cue): the pick's own cue, and the start of a boss stage that waited
+// for the offer, whose cue outranks the pick's.
+TEST_F(Offer, APickOrSkipGivesBackThePauseBeforeTheRunResumesSoItsCuesSound) {
+  struct Case {
+    const char* what;
+    bool pick;
+    bool boss_waiting;
+    const char* cue;  // nullptr: the boss stage's own cue
+  };
+  const Case cases[] = {
+      {"a pick", true, false, "upgrade"},
+      {"a skip", false, false, ""},  // a skip has no cue of its own
+      {"a pick with a boss stage waiting", true, true, nullptr},
+      {"a skip with a boss stage waiting", false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene->start_run();
+    ASSERT_TRUE(scene->feedback_sound_enabled);
+    open();
+    EXPECT_EQ(scene->feedback_active_cue, "") << "taking the pause stopped the offer's cue";
+    scene->boss_stage_pending = c.boss_waiting;
+    if (c.pick) scene->_select_upgrade("swift_step");
+    else scene->_continue_without_upgrade();
+    EXPECT_FALSE(scene->upgrade_choice_active);
+    EXPECT_FALSE(scene->upgrade_pause_owned);
+    EXPECT_FALSE(app.tree().is_paused());
+    EXPECT_TRUE(scene->running);
+    EXPECT_EQ(scene->next_upgrade_index, 1);
+    EXPECT_EQ(scene->swift_step_level, c.pick ? 1 : 0);
+    EXPECT_EQ(scene->boss_stage_active, c.boss_waiting) << "the waiting boss starts once the offer is gone";
+    EXPECT_FALSE(scene->boss_stage_pending);
+    if (c.cue) {
+      EXPECT_EQ(scene->feedback_active_cue, c.cue);
+    } else {
+      EXPECT_TRUE(scene->feedback_active_cue == "boss" || scene->feedback_active_cue == "portal_enter")
+          << scene->feedback_active_cue;
+      EXPECT_EQ(scene->feedback_active_priority, game::FEEDBACK_BOSS_CUE_PRIORITY);
+    }
+    EXPECT_FALSE(scene->upgrade_panel->is_visible());
+    EXPECT_FALSE(scene->upgrade_skip_button->is_visible());
+    EXPECT_TRUE(scene->pause_button->is_visible());
+    EXPECT_DOUBLE_EQ(scene->post_upgrade_ramp_timer, 3.0);
+  }
 }
 
 TEST_F(Offer, RememberedIdsKeepTheLastNine) {

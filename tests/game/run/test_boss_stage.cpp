@@ -482,6 +482,47 @@ TEST_F(BossStageTest, TheFacetPassFinishesEveryBossBodyAsItArrives) {
   EXPECT_EQ(finished, 6);
 }
 
+// The fight's numbers, pinned once against what they rule: each timer starts
+// again at its interval once it fires, a capsule carries one round, and a bolt
+// hits the craft from 42 away but not from further.
+TEST_F(BossStageTest, TheFightsTimersStartAgainAtTheirIntervalsAndABoltHitsFrom42) {
+  play_tier("normal", 5);
+  start_fight();
+  ASSERT_TRUE(scene->boss_stage_active);
+  struct Case {
+    const char* what;
+    double RunScene::*timer;
+    double interval;  // s of fight time
+  };
+  const Case cases[] = {{"a wave", &RunScene::boss_wave_timer, 2.85},
+                        {"a weak point", &RunScene::boss_weak_point_timer, 2.45},
+                        {"an ammo capsule", &RunScene::boss_ammo_timer, 2.9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene->boss_wave_timer = scene->boss_weak_point_timer = scene->boss_ammo_timer = 100.0;
+    scene->*c.timer = 1e-6;
+    scene->_update_boss_stage(1.0 / 60.0);
+    EXPECT_DOUBLE_EQ(scene->*c.timer, c.interval);
+  }
+  const auto* capsule = dynamic_cast<const AmmoPickup*>(scene->get_node("BossBlueAmmoPickup"));
+  ASSERT_NE(capsule, nullptr);
+  EXPECT_EQ(capsule->amount, 1);
+
+  for (const float away : {42.0f, 42.5f}) {
+    SCOPED_TRACE(away);
+    scene->_spawn_boss_attack_bolt();
+    BossAttackBolt* bolt = nullptr;
+    for (plat::Node* n : scene->tree()->group_members("boss_attack_bolt"))
+      if (!n->is_queued_for_deletion()) bolt = dynamic_cast<BossAttackBolt*>(n);
+    ASSERT_NE(bolt, nullptr);
+    bolt->velocity = {};
+    bolt->set_position(scene->player->position() + plat::Vec2{away, 0.0f});
+    scene->_update_boss_attack_bolts(1.0 / 60.0);
+    EXPECT_EQ(bolt->is_queued_for_deletion(), away <= 42.0f);
+    bolt->queue_free();
+  }
+}
+
 TEST_F(BossStageTest, BoltsFlyAtTheCraftAndHurtIt) {
   play_tier("normal", 5);
   start_fight();
@@ -497,7 +538,7 @@ TEST_F(BossStageTest, BoltsFlyAtTheCraftAndHurtIt) {
   scene->stone_skin_hits_remaining = 0;
   scene->hit_recovery_timer = 0.0;
   for (int i = 0; i < 120 && !bolt->is_queued_for_deletion(); ++i) scene->_update_boss_attack_bolts(1.0 / 60.0);
-  EXPECT_EQ(scene->player_health, 100 - BOSS_ATTACK_BOLT_DAMAGE);
+  EXPECT_EQ(scene->player_health, 100 - 35);
 }
 
 }  // namespace
