@@ -405,9 +405,10 @@ bool Font::has_glyph(char32_t cp) const {
 
 std::vector<TextureId> baked_atlas_textures() {
   std::vector<TextureId> out;
+  // Only the atlases already baked: listing them must not bake a font nobody uses now.
   for (const auto& entry : text_state().fonts) {
-    const std::vector<TextureId> pages = entry.second->atlas_textures();
-    out.insert(out.end(), pages.begin(), pages.end());
+    if (!entry.second->baked_) continue;
+    for (const Font::Baked::Page& p : entry.second->baked_->pages) out.push_back(p.texture);
   }
   return out;
 }

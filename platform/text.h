@@ -111,6 +111,7 @@ class Font {
 
  private:
   friend void set_font_files(std::string regular_path, std::string bold_path);
+  friend std::vector<TextureId> baked_atlas_textures();
   Baked* baked() const;  // nullptr when metrics are Fixed
 
   int size_;

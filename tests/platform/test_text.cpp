@@ -265,7 +265,7 @@ TEST_F(TextTest, FontsBakedUpFrontAndLateOnesWarn) {
   Font::get(41).measure("late");
   Font::get(41).measure("again");
   EXPECT_EQ(warning_count(), 1);
-  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
   EXPECT_NE(lines[0].find("the 41 px font was baked during play"), std::string::npos) << lines[0];
   set_log_sink({});
   forget_fonts_asked();
