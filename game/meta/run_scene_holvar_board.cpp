@@ -53,6 +53,7 @@ constexpr std::string_view HOLVAR_CATEGORY_BUTTON_PREFIX = "HolvarCategory";
 
 // == Board layout (reference view pixels, inside the board panel) ==================
 constexpr float BOARD_MARGIN = 24.0f;
+constexpr float BOARD_HEADER_TOP = 16.0f;
 constexpr float BOARD_HEADER_HEIGHT = 44.0f;
 constexpr float CATEGORY_COLUMN_WIDTH = 200.0f;
 constexpr float CATEGORY_BUTTON_HEIGHT = 56.0f;
@@ -127,7 +128,7 @@ std::string_view node_category(std::string_view id) {
 }
 
 const HolvarCategory* category_row(std::string_view name) {
-  for (const HolvarCategory& c : HOLVAR_CATEGORIES)
+  for (const HolvarCategory& c : HOLVAR_CATEGORY_BRANCHES)
     if (c.name == name) return &c;
   return nullptr;
 }
@@ -541,7 +542,7 @@ void RunScene::_ensure_holvar_tree_extra_ui() {
 void RunScene::_ensure_holvar_categories() {
   plat::Panel* panel = holvar_board_panel.get();
   if (!panel) return;
-  for (const HolvarCategory& category : HOLVAR_CATEGORIES) {
+  for (const HolvarCategory& category : HOLVAR_CATEGORY_BRANCHES) {
     if (node_map_get<plat::Button>(holvar_category_buttons, category.name)) continue;
     plat::Button* button = find_or_make_child<plat::Button>(panel, category_button_name(category.name));
     button->set_focus_mode(plat::FocusMode::All);
@@ -672,7 +673,7 @@ void RunScene::_update_holvar_category_details() {
     counts->set_text(
         plat::format("%s · %d owned · %d available · %d locked", holvar_category, c.owned, c.available, c.locked));
   }
-  for (const HolvarCategory& category : HOLVAR_CATEGORIES) {
+  for (const HolvarCategory& category : HOLVAR_CATEGORY_BRANCHES) {
     auto* button = node_map_get<plat::Button>(holvar_category_buttons, category.name);
     if (!button) continue;
     const HolvarCategoryCounts c = _holvar_category_counts(category.name);
@@ -729,14 +730,20 @@ void RunScene::_layout_holvar_categories() {
   if (size.x < 1.0f || size.y < 1.0f) size = {1280.0f, 720.0f};
   if (plat::Label* title = holvar_board_title_label.get()) {
     title->set_text(std::string(HOLVAR_BOARD_TITLE));
-    set_control_rect(title, BOARD_MARGIN, 16.0f, 520.0f, BOARD_HEADER_HEIGHT);
+    set_control_rect(title, BOARD_MARGIN, BOARD_HEADER_TOP, 520.0f, BOARD_HEADER_HEIGHT);
   }
   if (plat::Label* fragments = holvar_fragments_label.get()) {
     fragments->set_text(plat::format("Holvar Fragments: %d", total_holvar_fragments));
-    set_control_rect(fragments, size.x - BOARD_MARGIN - 320.0f, 16.0f, 320.0f, BOARD_HEADER_HEIGHT);
+    set_control_rect(fragments, size.x - BOARD_MARGIN - 320.0f, BOARD_HEADER_TOP, 320.0f, BOARD_HEADER_HEIGHT);
+  }
+  // The accent line parts the header from the board, clear of the counts
+  // line and the details pane below it.
+  if (plat::Line2D* accent = holvar_board_accent_line.get()) {
+    const float accent_y = (BOARD_HEADER_TOP + BOARD_HEADER_HEIGHT + TREE_TOP) * 0.5f;
+    accent->set_points({{BOARD_MARGIN, accent_y}, {size.x - BOARD_MARGIN, accent_y}});
   }
   float y = TREE_TOP;
-  for (const HolvarCategory& category : HOLVAR_CATEGORIES) {
+  for (const HolvarCategory& category : HOLVAR_CATEGORY_BRANCHES) {
     set_control_rect(node_map_get<plat::Button>(holvar_category_buttons, category.name), BOARD_MARGIN, y,
                      CATEGORY_COLUMN_WIDTH, CATEGORY_BUTTON_HEIGHT);
     y += CATEGORY_BUTTON_HEIGHT + CATEGORY_BUTTON_GAP;
@@ -776,7 +783,7 @@ void RunScene::_layout_holvar_categories() {
 // button, the unlock button while enabled, the close button; wrapping.
 void RunScene::_configure_holvar_category_focus() {
   std::vector<plat::Control*> loop;
-  for (const HolvarCategory& c : HOLVAR_CATEGORIES)
+  for (const HolvarCategory& c : HOLVAR_CATEGORY_BRANCHES)
     if (auto* b = node_map_get<plat::Button>(holvar_category_buttons, c.name); b && b->is_visible()) loop.push_back(b);
   for (const HolvarBoardNodeData& node : HOLVAR_BOARD_NODES)
     if (auto* b = node_map_get<plat::Button>(holvar_tree_node_buttons, node.id); b && b->is_visible())

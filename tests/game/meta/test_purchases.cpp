@@ -303,7 +303,7 @@ TEST_F(PurchaseTest, ASavedKitPurchaseEquipsTheKitAndRefreshesTheScreens) {
 
 // -- The board's bottom buttons ------------------------------------------------------------------
 
-TEST_F(PurchaseTest, TheBoardsUnlockAndCloseButtonsDoNotOverlapEachOtherOrTheDetails) {
+TEST_F(PurchaseTest, TheBoardsUnlockAndCloseButtonsAndAccentLineOverlapNothing) {
   scene->total_holvar_fragments = 50;
   scene->_open_holvar_board();
   for (const char* category : {"Collection", "Movement", "Banking & Risk"}) {
@@ -325,6 +325,15 @@ TEST_F(PurchaseTest, TheBoardsUnlockAndCloseButtonsDoNotOverlapEachOtherOrTheDet
       ASSERT_NE(control, nullptr) << what;
       EXPECT_FALSE(control->global_rect().intersects(unlock)) << what;
       EXPECT_FALSE(control->global_rect().intersects(close)) << what;
+    }
+    // The accent line under the header crosses neither the counts line nor the details.
+    const std::vector<plat::Vec2>& accent = scene->holvar_board_accent_line->points();
+    ASSERT_EQ(accent.size(), 2u);
+    for (plat::Control* text : {static_cast<plat::Control*>(scene->echo_status_label.get()),
+                                static_cast<plat::Control*>(scene->holvar_category_counts_label.get()),
+                                static_cast<plat::Control*>(scene->holvar_board_title_label.get())}) {
+      const plat::Rect2 r = text->rect();
+      EXPECT_FALSE(accent[0].y >= r.position.y && accent[0].y <= r.position.y + r.size.y) << text->name();
     }
   }
 }
