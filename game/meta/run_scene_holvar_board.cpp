@@ -321,7 +321,8 @@ void RunScene::_open_holvar_board() {
   note_operation("_open_holvar_board");
   // A waiting optional score rename closes first; the arcade name panel is
   // the visible part of it.
-  if (plat::Panel* name_panel = arcade_name_panel.get()) name_panel->hide();
+  if (plat::Panel* name_panel = arcade_name_panel.get(); name_panel && name_panel->is_visible())
+    _dismiss_optional_arcade_name();
   if (plat::Panel* results = results_panel.get()) results->hide();
   if (plat::Panel* kits = starter_kit_panel.get()) kits->hide();
   if (plat::Panel* board = holvar_board_panel.get()) board->show();

@@ -301,6 +301,31 @@ TEST_F(PurchaseTest, ASavedKitPurchaseEquipsTheKitAndRefreshesTheScreens) {
   EXPECT_EQ(scene->active_starter_kit_id, "shard_seeker");
 }
 
+// A save that is on disk but left its clean-up for the next start counts, and
+// says to restart: the store refuses the next ordinary save to that path, so
+// the next purchase is undone.
+TEST_F(PurchaseTest, ABoardPurchaseWhoseSaveLeftItsCleanUpPendingCountsAndAsksForARestart) {
+  scene->total_holvar_fragments = 20;
+  scene->_open_holvar_board();
+  scene->set_tag(game::SAVE_TRANSACTION_FAULT_TAG, std::string("after_verified_primary"));
+  ASSERT_TRUE(scene->_unlock_holvar_node("ember_node"));
+  const std::string pending =
+      "Saved locally. Ember Node unlocked. Save cleanup is pending; restart Velith Yvark before another purchase.";
+  EXPECT_EQ(status(), RunScene::_compact_status_text(pending)) << "the status line cuts long lines";
+  EXPECT_EQ(scene->holvar_feedback_label->text(), pending) << "the board shows it whole";
+  EXPECT_EQ(scene->total_holvar_fragments, 17);
+  const game::ProgressReadState saved = game::read_progress_state(std::string(game::SAVE_PATH));
+  ASSERT_TRUE(saved.valid());
+  EXPECT_EQ(saved.data["ember_node_unlocked"], true);
+  EXPECT_EQ(saved.data["total_holvar_fragments"], 17);
+
+  EXPECT_FALSE(scene->_unlock_holvar_node("anchor_node"));
+  EXPECT_EQ(status(), "Unlock not saved. No Fragments were spent; Anchor Node remains locked.");
+  EXPECT_EQ(scene->total_holvar_fragments, 17);
+  EXPECT_FALSE(scene->_holvar_node_unlocked(HolvarNodeId::anchor_node));
+  EXPECT_TRUE(scene->_holvar_node_unlocked(HolvarNodeId::ember_node));
+}
+
 // -- The board's bottom buttons ------------------------------------------------------------------
 
 TEST_F(PurchaseTest, TheBoardsUnlockAndCloseButtonsAndAccentLineOverlapNothing) {
