@@ -326,6 +326,101 @@ TEST_F(PurchaseTest, ABoardPurchaseWhoseSaveLeftItsCleanUpPendingCountsAndAsksFo
   EXPECT_TRUE(scene->_holvar_node_unlocked(HolvarNodeId::ember_node));
 }
 
+// -- Every later run ---------------------------------------------------------------------------
+
+// Each node the run applies, measured on a fresh run without it and with it:
+// the board's numbers as the game gives them, one row per node.
+TEST_F(PurchaseTest, EveryLaterRunAppliesEachOwnedNode) {
+  using enum HolvarNodeId;
+  using Measure = std::function<double(RunScene&)>;
+  const Measure start_sparks = [](RunScene& s) { return static_cast<double>(s.shard_count); };
+  const Measure radius = [](RunScene& s) { return s._current_shard_pickup_radius(); };
+  const Measure start_shields = [](RunScene& s) { return static_cast<double>(s.stone_skin_hits_remaining); };
+  const Measure shield_cap = [](RunScene& s) { return static_cast<double>(s._stone_skin_max_charges()); };
+  const Measure max_ammo = [](RunScene& s) { return static_cast<double>(s.max_ammo); };
+  const Measure start_ammo = [](RunScene& s) { return static_cast<double>(s.current_ammo); };
+  const Measure dash_distance = [](RunScene& s) {
+    return s._current_dash_distance() / (s._current_dash_speed_scale() * s._burst_specialization_scale("distance"));
+  };
+  const Measure dash_cooldown = [](RunScene& s) { return s._current_dash_cooldown(); };
+  const Measure pulse_duration = [](RunScene& s) { return s._current_slow_pulse_duration(); };
+  const Measure pulse_cooldown = [](RunScene& s) { return s._current_slow_pulse_cooldown(); };
+  const Measure pulse_available = [](RunScene& s) { return s._slow_pulse_available() ? 1.0 : 0.0; };
+  const Measure shot_cooldown = [](RunScene& s) { return s._current_shoot_cooldown(); };
+  const Measure first_sparks = [](RunScene& s) { return static_cast<double>(s._upgrade_cycle_shard_requirement(0)); };
+  const Measure first_gates = [](RunScene& s) { return static_cast<double>(s._upgrade_cycle_gate_requirement(0)); };
+  const Measure target_cap = [](RunScene& s) { return static_cast<double>(s._target_reward_shard_cap()); };
+  const Measure difficulty = [](RunScene& s) {
+    s.current_run_modifier_pressure_multiplier = 1.0;  // each run draws its modifier
+    s.distance = 30000;
+    s._update_difficulty();
+    return s.difficulty_value;
+  };
+  struct Case {
+    HolvarNodeId node;
+    const char* what;
+    const Measure& measure;
+    double without_then_with[2];
+    const char* kit = "balanced_runner";  // the kit the runs start with
+    const char* tier = "beginner";        // and their starting tier
+  };
+  const Case cases[] = {
+      {ember_node, "starting Run Sparks", start_sparks, {0, 1}},
+      {shard_bloom, "starting Run Sparks", start_sparks, {0, 1}},
+      {spark_surge, "starting Run Sparks", start_sparks, {0, 1}},
+      {spark_magnet, "pickup radius", radius, {20, 36}},
+      {spark_surge, "pickup radius", radius, {20, 28}},
+      {reinforced_core, "starting shields", start_shields, {0, 1}},
+      {bulwark_plate, "starting shields", start_shields, {0, 1}},
+      {bulwark_plate, "shield cap", shield_cap, {2, 3}},
+      {ammo_cache, "ammo cap", max_ammo, {3, 4}},
+      {ammo_cache, "starting ammo", start_ammo, {0, 1}},
+      {first_magazine, "ammo cap", max_ammo, {3, 4}},
+      {first_magazine, "starting ammo", start_ammo, {0, 1}},
+      {tactical_reserve, "ammo cap", max_ammo, {3, 4}},
+      {tactical_reserve, "shot cooldown", shot_cooldown, {0.55, 0.49}},
+      {dash_relay, "burst distance", dash_distance, {92, 100}},
+      {dash_relay, "burst cooldown", dash_cooldown, {3.0, 2.85}},
+      {burst_channel, "burst distance", dash_distance, {92, 97}},
+      {burst_channel, "burst cooldown", dash_cooldown, {3.0, 2.88}},
+      {blinkstep_sync, "burst distance without Blinkstep", dash_distance, {92, 92}},
+      {blinkstep_sync, "burst distance with Blinkstep", dash_distance, {0, 8}, "blinkstep"},
+      {slow_pulse_core, "slow pulse without an Artifact", pulse_available, {0, 1}},
+      {pulse_stabilizer, "slow pulse duration", pulse_duration, {1.75, 1.95}},
+      {pulse_stabilizer, "slow pulse cooldown", pulse_cooldown, {6.0, 5.55}},
+      {pulse_reserve, "slow pulse duration", pulse_duration, {1.75, 1.9}},
+      {pulse_reserve, "slow pulse cooldown", pulse_cooldown, {6.0, 5.65}},
+      {wayfinder_node, "first Artifact's Run Sparks", first_sparks, {0, -2}},  // from a base of 6, not 8
+      {gate_memory, "first Artifact's gates on Normal", first_gates, {0, -1}, "balanced_runner", "normal"},
+      {gate_memory, "first Artifact's gates at the floor", first_gates, {0, 0}},  // Beginner's base is already 2
+      {cracked_bounty, "Run Sparks from cracked targets", target_cap, {3, 5}},
+      {anchor_node, "difficulty at 30,000", difficulty, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(game::holvar_node_id_text(c.node)) + ": " + c.what);
+    double seen[2] = {0, 0};
+    for (int owned = 0; owned < 2; ++owned) {
+      scene->holvar_board_unlocks = game::HolvarBoardUnlocks();
+      if (owned) scene->_set_holvar_node_unlocked(c.node, true);
+      scene->kit_progress.owned[c.kit] = true;
+      scene->selected_starter_kit_id = c.kit;
+      scene->tier_mastery.legacy_rank = 6;
+      scene->selected_difficulty_tier_id = c.tier;
+      scene->_reset_world();
+      seen[owned] = c.measure(*scene);
+    }
+    if (c.node == gate_memory || c.node == wayfinder_node || std::string_view(c.kit) == "blinkstep") {
+      EXPECT_NEAR(seen[1] - seen[0], c.without_then_with[1] - c.without_then_with[0], 1e-9);
+    } else if (c.node == anchor_node) {
+      ASSERT_GT(seen[0], 0.0);
+      EXPECT_NEAR(seen[1], seen[0] * 0.85, 1e-12);
+    } else {
+      EXPECT_NEAR(seen[0], c.without_then_with[0], 1e-9);
+      EXPECT_NEAR(seen[1], c.without_then_with[1], 1e-9);
+    }
+  }
+}
+
 // -- The board's bottom buttons ------------------------------------------------------------------
 
 TEST_F(PurchaseTest, TheBoardsUnlockAndCloseButtonsAndAccentLineOverlapNothing) {
