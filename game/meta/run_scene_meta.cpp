@@ -43,6 +43,7 @@ constexpr std::string_view DIFFICULTY_SUMMARY_TOOLTIP =
     "Artifact timing; speed reaches its cap at 180,000 distance. Artifacts also need fresh Sparks, gates and "
     "active traversal time; pauses and bosses do not count.";
 constexpr plat::Color LOCKED_TIER_TEXT_COLOR{0.57f, 0.65f, 0.7f, 1.0f};
+constexpr int KIT_PURCHASE_TEXT_FONT_SIZE = 18;  // the purchase dialog's wrapped text
 
 // == Small helpers ================================================================
 
@@ -146,6 +147,7 @@ void RunScene::_show_kit_purchase(std::string_view kit_id) {
     dialog = hud_node(*this)->make_child<plat::ConfirmationDialog>("KitPurchaseDialog");
     dialog->set_title(std::string(KIT_PURCHASE_TITLE));
     dialog->set_cancel_text("Cancel");
+    dialog->text_label()->add_theme_font_size_override("font_size", KIT_PURCHASE_TEXT_FONT_SIZE);
     dialog->hide();
     dialog->confirmed.connect(this, "kit_purchase_confirm", [this] { _confirm_kit_purchase(); });
     kit_purchase_dialog = dialog;

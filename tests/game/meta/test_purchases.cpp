@@ -137,6 +137,7 @@ TEST(PurchaseRefusedBySave, AKitPurchaseSpendsNothingAndSaysSoInTheDialog) {
     refusal.arrange(*s, faults);
     s->_show_kit_purchase("shard_seeker");
     ASSERT_FALSE(s->kit_purchase_dialog->ok_button()->is_disabled());
+    EXPECT_EQ(s->kit_purchase_dialog->text_label()->theme_font_size(), 18);
 
     s->kit_purchase_dialog->confirm();
 
