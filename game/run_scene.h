@@ -22,6 +22,7 @@
 
 #include "game/course/build_profile.h"
 #include "game/meta/player_levels.h"
+#include "game/meta/starter_kits.h"
 #include "game/rewards/upgrade_registry.h"
 #include "game/save/progress_keys.h"
 #include "game/save/save_store.h"
@@ -328,6 +329,8 @@ class RunScene : public plat::Node2D {
 
   // -- game/rewards/run_scene_results.cpp: the results screen
   void _toggle_results_details();
+  // The results texts from the settled run's fields (nothing before a settlement).
+  void _update_results_ui();
 
   // -- game/rewards/run_scene_fragments.cpp: the Holvar Fragment figures of the run in progress
   // Pure reads, fine every frame: the bank buttons, the extract hint and the
@@ -422,16 +425,69 @@ class RunScene : public plat::Node2D {
   void _apply_selected_starter_kit_to_run();
   void _apply_selected_difficulty_tier_to_run();
   void _choose_run_modifier_for_run();
+  // The kit table and its lookups: the row (else the first) and its index (else 0).
+  static std::span<const StarterKitData> _starter_kit_registry();
+  static const StarterKitData& _starter_kit_data(std::string_view kit_id);
+  static std::int64_t _starter_kit_index(std::string_view kit_id);
+  bool _starter_kit_is_unlocked(std::string_view kit_id) const;
+  // An unowned selection becomes the default kit.
+  void _normalize_selected_starter_kit_for_level();
+  // No run live, no mastery result waiting for its save, no developer save
+  // guard, and the kit's level, price and clear met.
+  bool _kit_can_purchase(std::string_view kit_id) const;
+  std::string _kit_purchase_description(std::string_view kit_id) const;
+  void _show_kit_purchase(std::string_view kit_id);
+  void _confirm_kit_purchase();
+  // Writes the whole record with the kit bought; memory follows only once the
+  // write holds. True when the kit is owned afterwards.
+  bool _purchase_starter_kit(std::string_view kit_id, const std::string& save_path = std::string(SAVE_PATH));
 
   // -- game/meta/run_scene_holvar_board.cpp: the Holvar Board screen, its unlock state and purchase
+  // The node table and the rules of holvar_board_nodes.h over the live unlock state and balance.
+  static std::span<const HolvarBoardNodeData> _holvar_board_node_registry();
+  static const HolvarBoardNodeData* _holvar_board_node_data(std::string_view node_id);  // nullptr: unknown
   bool _holvar_node_unlocked(HolvarNodeId node) const;
+  void _normalize_holvar_tree_unlocks();
+  void _set_holvar_node_unlocked(HolvarNodeId node, bool unlocked);
+  bool _holvar_node_available(const HolvarBoardNodeData& node) const;
+  std::string _holvar_node_state(const HolvarBoardNodeData& node) const;
+  static std::string _holvar_node_parent_summary(const HolvarBoardNodeData& node);
+  std::string _holvar_node_status_text(std::string_view node_id) const;
+  std::string _holvar_board_benefit_summary() const;
+  // Buys a node: memory first, the whole record saved, everything put back
+  // when the save refuses. True when the node was bought and saved.
+  bool _unlock_holvar_node(std::string_view node_id, const std::string& save_path = std::string(SAVE_PATH));
+  void _unlock_selected_holvar_tree_node();
   void _open_holvar_board();
   void _close_holvar_board();
   void _unlock_ember_node();
   void _unlock_anchor_node();
   void _unlock_wayfinder_node();
+  // The screen: categories, visibility, selection and the card layout.
+  static std::string_view _holvar_category_for_node(const HolvarBoardNodeData& node);
+  static std::string_view _holvar_branch_display_name(std::string_view branch);
+  static std::string _holvar_branch_node_name(std::string_view branch);
+  bool _holvar_node_revealed(const HolvarBoardNodeData& node) const;
+  bool _holvar_node_is_player_visible(const HolvarBoardNodeData& node) const;
+  HolvarCategoryCounts _holvar_category_counts(std::string_view category) const;
+  void _set_holvar_feedback(const std::string& message, bool error);
+  void _on_holvar_tree_node_button_pressed(const std::string& node_id);
+  void _select_holvar_category(const std::string& category);
+  // A card's top-left corner, size and centre in the board panel.
+  plat::Vec2 _holvar_tree_node_position(const HolvarBoardNodeData& node) const;
+  plat::Vec2 _holvar_category_card_size(const HolvarBoardNodeData& node) const;
+  plat::Vec2 _holvar_tree_node_center(const HolvarBoardNodeData& node) const;
   void _ensure_holvar_tree_extra_ui();
+  void _ensure_holvar_categories();
+  // The full refresh; every change of the balance or the unlock state calls it.
   void _update_holvar_board_ui();
+  void _update_holvar_tree_screen_ui();
+  void _populate_holvar_tree_option();
+  void _style_holvar_category_nodes();
+  void _update_holvar_branch_label_layout();
+  void _update_holvar_category_details();
+  void _layout_holvar_categories();
+  void _configure_holvar_category_focus();
 
   // -- game/meta/run_scene_player_levels.cpp: player level and XP
   static std::int64_t _player_xp_required_for_level(std::int64_t level);

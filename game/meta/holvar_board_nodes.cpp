@@ -1,5 +1,6 @@
 #include "game/meta/holvar_board_nodes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/strings.h"
@@ -233,13 +234,11 @@ std::string holvar_unlock_juice_message(std::string_view node_name) {
 // --- Categories of the board screen --------------------------------------------------
 
 bool is_holvar_category(std::string_view category) {
-  for (const HolvarCategory& c : HOLVAR_CATEGORIES)
-    if (c.name == category) return true;
-  return false;
+  return std::find(HOLVAR_CATEGORIES.begin(), HOLVAR_CATEGORIES.end(), category) != HOLVAR_CATEGORIES.end();
 }
 
 std::string_view holvar_category_for_node(const HolvarBoardNodeData& node) {
-  for (const HolvarCategory& c : HOLVAR_CATEGORIES)
+  for (const HolvarCategory& c : HOLVAR_CATEGORY_BRANCHES)
     for (std::size_t i = 0; i < c.branch_count(); ++i)
       if (c.branches[i] == node.branch) return c.name;
   return HOLVAR_SHARED_CATEGORY;

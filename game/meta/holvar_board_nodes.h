@@ -246,14 +246,19 @@ struct HolvarCategory {
   constexpr std::size_t branch_count() const { return branches[1].empty() ? 1 : 2; }
 };
 
-inline constexpr std::array<HolvarCategory, 5> HOLVAR_CATEGORIES = {{
+// The categories in their order, each with its branches.
+inline constexpr std::array<HolvarCategory, 5> HOLVAR_CATEGORY_BRANCHES = {{
     {"Weapons", {"Weapon", ""}},
     {"Movement", {"Burst", "Time / Slow Pulse"}},
     {"Collection", {"Collection", ""}},
     {"Defense", {"Defense", ""}},
     {"Banking & Risk", {"Holvar Gate", "Risk / Reward"}},
 }};
-static_assert(HOLVAR_CATEGORIES.size() == 5, "the board has five categories");
+static_assert(HOLVAR_CATEGORY_BRANCHES.size() == 5, "the board has five categories");
+// The category names alone, in the same order.
+inline constexpr std::array<std::string_view, HOLVAR_CATEGORY_BRANCHES.size()> HOLVAR_CATEGORIES = {
+    HOLVAR_CATEGORY_BRANCHES[0].name, HOLVAR_CATEGORY_BRANCHES[1].name, HOLVAR_CATEGORY_BRANCHES[2].name,
+    HOLVAR_CATEGORY_BRANCHES[3].name, HOLVAR_CATEGORY_BRANCHES[4].name};
 inline constexpr std::string_view HOLVAR_SHARED_CATEGORY = "Shared";
 inline constexpr std::string_view HOLVAR_DEFAULT_CATEGORY = "Collection";
 

@@ -10,8 +10,8 @@
 // A kit purchase writes a proposed record first and touches memory only once
 // that write holds, so it never outruns the save.
 //
-// Order of the unit: the kit purchase dialog, the kit and tier selectors, run
-// application and the modifier draw.
+// Order of the unit: the kit table's lookups and the kit purchase with its
+// dialog, the kit and tier selectors, run application and the modifier draw.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -43,6 +43,7 @@ constexpr std::string_view DIFFICULTY_SUMMARY_TOOLTIP =
     "Artifact timing; speed reaches its cap at 180,000 distance. Artifacts also need fresh Sparks, gates and "
     "active traversal time; pauses and bosses do not count.";
 constexpr plat::Color LOCKED_TIER_TEXT_COLOR{0.57f, 0.65f, 0.7f, 1.0f};
+constexpr int KIT_PURCHASE_TEXT_FONT_SIZE = 18;  // the purchase dialog's wrapped text
 
 // == Small helpers ================================================================
 
@@ -59,89 +60,104 @@ bool kit_clear_met(const RunScene& s, int kit_index) {
   return clear.empty() || s.tier_mastery.clears.find(clear) != s.tier_mastery.clears.end();
 }
 
-std::string kit_description(const RunScene& s, std::string_view kit_id) {
-  const int index = VelithKitProgress::index(kit_id);
-  return kit_purchase_description(kit_id, s.kit_progress.owns(kit_id), s.player_level, s.total_holvar_fragments,
-                                  kit_clear_met(s, index));
+}  // namespace
+
+// == Kit purchase ====================================================================
+
+std::span<const StarterKitData> RunScene::_starter_kit_registry() { return starter_kit_registry(); }
+
+const StarterKitData& RunScene::_starter_kit_data(std::string_view kit_id) { return starter_kit_data(kit_id); }
+
+std::int64_t RunScene::_starter_kit_index(std::string_view kit_id) { return starter_kit_index(kit_id); }
+
+bool RunScene::_starter_kit_is_unlocked(std::string_view kit_id) const {
+  return starter_kit_is_unlocked(kit_progress, kit_id);
 }
 
-// == Kit purchase dialog ===========================================================
+void RunScene::_normalize_selected_starter_kit_for_level() {
+  selected_starter_kit_id = std::string(normalized_starter_kit_id(kit_progress, selected_starter_kit_id));
+}
 
-bool kit_can_purchase(const RunScene& s, std::string_view kit_id) {
-  if (run_is_live(s)) return false;
-  if (!s.pending_tier_mastery.empty()) return false;
+bool RunScene::_kit_can_purchase(std::string_view kit_id) const {
+  if (run_is_live(*this)) return false;
+  if (!pending_tier_mastery.empty()) return false;
   // A developer build never buys a kit: its save guard holds for the program's life.
-  if (s._dev_sandbox_save_guard_active()) return false;
-  return VelithKitProgress::eligible(s.kit_progress, kit_id, s.player_level, s.total_holvar_fragments,
-                                     s.tier_mastery.clears);
+  if (_dev_sandbox_save_guard_active()) return false;
+  return VelithKitProgress::eligible(kit_progress, kit_id, player_level, total_holvar_fragments, tier_mastery.clears);
 }
 
-void show_kit_purchase(RunScene& s, std::string_view kit_id);
+std::string RunScene::_kit_purchase_description(std::string_view kit_id) const {
+  const int index = VelithKitProgress::index(kit_id);
+  return kit_purchase_description(kit_id, kit_progress.owns(kit_id), player_level, total_holvar_fragments,
+                                  kit_clear_met(*this, index));
+}
 
-bool purchase_starter_kit(RunScene& s, std::string_view kit_id) {
-  if (s.kit_progress.owns(kit_id)) {
-    s.last_kit_purchase_notice = std::string(KIT_ALREADY_OWNED_NOTICE);
+bool RunScene::_purchase_starter_kit(std::string_view kit_id, const std::string& save_path) {
+  note_operation("_purchase_starter_kit");
+  if (kit_progress.owns(kit_id)) {
+    last_kit_purchase_notice = std::string(KIT_ALREADY_OWNED_NOTICE);
     return true;
   }
-  if (!kit_can_purchase(s, kit_id)) {
-    s.last_kit_purchase_notice = std::string(KIT_PURCHASE_UNAVAILABLE_NOTICE);
+  if (!_kit_can_purchase(kit_id)) {
+    last_kit_purchase_notice = std::string(KIT_PURCHASE_UNAVAILABLE_NOTICE);
     return false;
   }
   const StarterKitData& kit = starter_kit_data(kit_id);
   const std::int64_t price = VelithKitProgress::COSTS[static_cast<std::size_t>(VelithKitProgress::index(kit_id))];
   // The proposed record is the whole record that would be saved now, with the
   // purchase applied to the copy only: memory changes once the write holds.
-  KitProgressState proposed_kits = s.kit_progress;
+  KitProgressState proposed_kits = kit_progress;
   proposed_kits.owned[std::string(kit_id)] = true;
-  plat::Json proposed = s._progress_save_data();
+  plat::Json proposed = _progress_save_data();
   proposed["kit_progress"] = proposed_kits.to_json();
-  proposed["total_holvar_fragments"] = s.total_holvar_fragments - price;
+  proposed["total_holvar_fragments"] = total_holvar_fragments - price;
   proposed["selected_starter_kit_id"] = std::string(kit_id);
-  if (!s._write_progress_data(proposed)) {
-    s.last_kit_purchase_notice = std::string(KIT_PURCHASE_NOT_SAVED_NOTICE);
+  if (!_write_progress_data(proposed, save_path)) {
+    last_kit_purchase_notice = std::string(KIT_PURCHASE_NOT_SAVED_NOTICE);
     return false;
   }
-  s.kit_progress = proposed_kits;
-  s.total_holvar_fragments -= price;
-  s.selected_starter_kit_id = std::string(kit_id);
-  s.last_kit_purchase_notice = kit_purchase_success_notice(kit);
-  s._populate_starter_kit_selector();
-  s._update_holvar_board_ui();
-  s._update_build_identity_labels();
+  kit_progress = std::move(proposed_kits);
+  total_holvar_fragments -= price;
+  selected_starter_kit_id = std::string(kit_id);
+  last_kit_purchase_notice = kit_purchase_success_notice(kit);
+  _populate_starter_kit_selector();
+  _update_holvar_board_ui();
+  _update_results_ui();
+  _update_build_identity_labels();
   return true;
 }
 
-void confirm_kit_purchase(RunScene& s) {
-  s.note_operation("_confirm_kit_purchase");
-  const std::string kit_id = s.kit_purchase_requested;
-  if (purchase_starter_kit(s, kit_id)) {
-    s._update_hud(s.last_kit_purchase_notice);
+void RunScene::_confirm_kit_purchase() {
+  note_operation("_confirm_kit_purchase");
+  const std::string kit_id = kit_purchase_requested;
+  if (_purchase_starter_kit(kit_id)) {
+    _update_hud(last_kit_purchase_notice);
     return;
   }
-  show_kit_purchase(s, kit_id);
-  if (auto* dialog = s.kit_purchase_dialog.get())
-    dialog->set_text(s.last_kit_purchase_notice + "\n\n" + kit_description(s, kit_id));
+  _show_kit_purchase(kit_id);
+  if (auto* dialog = kit_purchase_dialog.get())
+    dialog->set_text(last_kit_purchase_notice + "\n\n" + _kit_purchase_description(kit_id));
 }
 
-void show_kit_purchase(RunScene& s, std::string_view kit_id) {
-  if (run_is_live(s)) return;
-  plat::ConfirmationDialog* dialog = s.kit_purchase_dialog.get();
+void RunScene::_show_kit_purchase(std::string_view kit_id) {
+  note_operation("_show_kit_purchase");
+  if (run_is_live(*this)) return;
+  plat::ConfirmationDialog* dialog = kit_purchase_dialog.get();
   if (!dialog) {
-    dialog = hud_node(s)->make_child<plat::ConfirmationDialog>("KitPurchaseDialog");
+    dialog = hud_node(*this)->make_child<plat::ConfirmationDialog>("KitPurchaseDialog");
     dialog->set_title(std::string(KIT_PURCHASE_TITLE));
     dialog->set_cancel_text("Cancel");
+    dialog->text_label()->add_theme_font_size_override("font_size", KIT_PURCHASE_TEXT_FONT_SIZE);
     dialog->hide();
-    dialog->confirmed.connect(&s, "kit_purchase_confirm", [&s] { confirm_kit_purchase(s); });
-    s.kit_purchase_dialog = dialog;
+    dialog->confirmed.connect(this, "kit_purchase_confirm", [this] { _confirm_kit_purchase(); });
+    kit_purchase_dialog = dialog;
   }
-  s.kit_purchase_requested = std::string(kit_id);
-  dialog->set_text(kit_description(s, kit_id));
+  kit_purchase_requested = std::string(kit_id);
+  dialog->set_text(_kit_purchase_description(kit_id));
   dialog->set_ok_text(std::string(KIT_PURCHASE_CONFIRM));
-  dialog->ok_button()->set_disabled(!kit_can_purchase(s, kit_id));
+  dialog->ok_button()->set_disabled(!_kit_can_purchase(kit_id));
   dialog->popup_centered();
 }
-
-}  // namespace
 
 // == Kit and tier selectors ===========================================================
 
@@ -149,10 +165,10 @@ void RunScene::_on_starter_kit_selected(std::int64_t index) {
   note_operation("_on_starter_kit_selected");
   if (run_is_live(*this) || index < 0 || index >= static_cast<std::int64_t>(STARTER_KITS.size())) return;
   const StarterKitData& kit = STARTER_KITS[static_cast<std::size_t>(index)];
-  if (!starter_kit_is_unlocked(kit_progress, kit.id)) {
+  if (!_starter_kit_is_unlocked(kit.id)) {
     if (plat::OptionButton* option = starter_kit_option.get())
       option->select(starter_kit_index(selected_starter_kit_id));
-    show_kit_purchase(*this, kit.id);
+    _show_kit_purchase(kit.id);
     return;
   }
   selected_starter_kit_id = std::string(kit.id);
@@ -183,11 +199,11 @@ void RunScene::_populate_starter_kit_selector() {
   plat::OptionButton* option = starter_kit_option.get();
   if (!option) return;
   option->clear_items();
-  selected_starter_kit_id = std::string(normalized_starter_kit_id(kit_progress, selected_starter_kit_id));
+  _normalize_selected_starter_kit_for_level();
   for (std::size_t i = 0; i < STARTER_KITS.size(); ++i) {
     const StarterKitData& kit = STARTER_KITS[i];
     option->add_item(starter_kit_selector_entry(kit, kit_progress.owns(kit.id)));
-    option->set_item_tooltip(static_cast<int>(i), kit_description(*this, kit.id));
+    option->set_item_tooltip(static_cast<int>(i), _kit_purchase_description(kit.id));
   }
   option->select(starter_kit_index(selected_starter_kit_id));
   _update_starter_kit_summary();
@@ -233,7 +249,7 @@ void RunScene::_update_difficulty_tier_summary() {
 // == Run application and the modifier draw ===============================================
 
 void RunScene::_apply_selected_starter_kit_to_run() {
-  selected_starter_kit_id = std::string(normalized_starter_kit_id(kit_progress, selected_starter_kit_id));
+  _normalize_selected_starter_kit_for_level();
   const StarterKitData& kit = starter_kit_data(selected_starter_kit_id);
   active_starter_kit_id = std::string(kit.id);
   active_starter_kit_name = std::string(kit.name);

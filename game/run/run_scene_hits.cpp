@@ -187,11 +187,7 @@ void RunScene::_award_run_rewards(const std::string& end_reason) {
   else ++lifetime_extractions;
   // Fragments, XP, records, history, the leaderboard and tier mastery come
   // with the run settlement; the results screen shows what the run did.
-  if (results_headline_label) results_headline_label->set_text(end_reason == "Failed" ? "RUN FAILED" : "RUN EXTRACTED");
-  if (results_summary_label)
-    results_summary_label->set_text(plat::format("Distance %d • Stage %d • Run Sparks %d • %.1fs", distance,
-                                                 highest_stage_reached, shard_count, run_elapsed_seconds));
-  if (results_next_action_label) results_next_action_label->set_text("Press R or Restart for the next run.");
+  _update_results_ui();
 }
 
 }  // namespace game

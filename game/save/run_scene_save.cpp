@@ -231,6 +231,7 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   _populate_difficulty_tier_selector();
   _update_difficulty();
   _update_holvar_board_ui();
+  _update_results_ui();
   _update_build_identity_labels();
   _update_style_index_ui();
   _apply_stage_visual_identity();  // the looks are back on Automatic at level 1

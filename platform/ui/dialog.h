@@ -29,6 +29,7 @@ class ConfirmationDialog : public Control {
   const std::string& text() const { return text_->text(); }
   void set_ok_text(std::string text) { ok_->set_text(std::move(text)); }
   void set_cancel_text(std::string text) { cancel_->set_text(std::move(text)); }
+  Label* text_label() const { return text_; }  // the wrapped text, for its font and colour
   Button* ok_button() const { return ok_; }
   Button* cancel_button() const { return cancel_; }
   PanelContainer* panel() const { return panel_; }

@@ -582,8 +582,8 @@ TEST(HolvarBoardCategories, NodeCategoriesAndBranchCaptions) {
   EXPECT_EQ(holvar_branch_display_name("Weapon"), "Weapon");
   EXPECT_TRUE(is_holvar_category("Banking & Risk"));
   EXPECT_FALSE(is_holvar_category("Shared"));
-  EXPECT_EQ(HOLVAR_CATEGORIES[1].branch_count(), 2u);
-  EXPECT_EQ(HOLVAR_CATEGORIES[0].branch_count(), 1u);
+  EXPECT_EQ(HOLVAR_CATEGORY_BRANCHES[1].branch_count(), 2u);
+  EXPECT_EQ(HOLVAR_CATEGORY_BRANCHES[0].branch_count(), 1u);
 }
 
 TEST_F(HolvarBoardFresh, VisibilityFollowsOwnedParents) {
