@@ -192,12 +192,13 @@ constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
   VELITH_SAVED_WHOLE(best_holvar_gate_stage_persistent),
   VELITH_SAVED_WHOLE(best_player_xp_single_run),
   {"arcade_leaderboard", "arcade_leaderboard", SavedKeyReset::FieldStart,
-   [](const RunScene& s) { return s.arcade_leaderboard.is_array() ? s.arcade_leaderboard : Json::array(); },
+   [](const RunScene& s) { return arcade_board_to_json(s.arcade_leaderboard); },
    [](RunScene& s, const Json& d) {
-     s.arcade_leaderboard = records_at(d, "arcade_leaderboard", SIZE_MAX);
+     const Json* board = value_at(d, "arcade_leaderboard");
+     s.arcade_leaderboard = arcade_board_from_json(board ? *board : Json());
      s._trim_arcade_leaderboard();
    },
-   [] { return Start::arcade_leaderboard(); }},
+   [] { return arcade_board_to_json(Start::arcade_leaderboard()); }},
   VELITH_SAVED_WHOLE(lifetime_total_runs),
   VELITH_SAVED_WHOLE(lifetime_extractions),
   VELITH_SAVED_WHOLE(lifetime_failures),
