@@ -63,10 +63,21 @@ void fill_seasoned_player(game::RunScene& s) {
     s.run_history.push_back(std::move(entry));
   }
   for (const char* kit : {"balanced_runner", "shard_seeker", "bulwark", "gunner", "blinkstep"})
-    s.kit_records[kit] = Json{{"label", kit}, {"score", 900}, {"run", 40}, {"stage", 6}, {"distance", 88000},
-                              {"fragments", 30}, {"banked_fragments", 25}, {"player_xp_earned", 300}, {"reason", "Extracted"}};
+  {
+    game::RecordBucket& b = s.kit_records[kit];
+    b.label = kit;
+    b.score = 900;
+    b.run = 40;
+    b.reason = "Extracted";
+    b.stage = 6;
+    b.distance = 88000;
+    b.fragments = 30;
+    b.banked_fragments = 25;
+    b.player_xp_earned = 300;
+  }
   for (const char* tier : tiers)
-    s.difficulty_records[tier] = Json{{"label", tier}, {"score", 800}, {"distance", 70000}, {"reason", "Failed"}};
+    s.difficulty_records[tier] = game::RecordBucket::from_json(
+        Json{{"label", tier}, {"score", 800}, {"distance", 70000}, {"reason", "Failed"}});
   for (const auto& node : game::HOLVAR_BOARD_NODES)
     game::set_holvar_node_unlocked(s.holvar_board_unlocks, game::holvar_node_id_of(node), !node.preview_only);
   for (int i = 0; i < 20; ++i) s.tutorial_seen_topics["topic_" + std::to_string(i)] = true;

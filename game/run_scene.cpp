@@ -44,6 +44,7 @@ plat::Json to_field_json(const HolvarBoardUnlocks& v) {
 plat::Json to_field_json(const FeedbackCueCooldowns& v) { return v.to_json(); }
 plat::Json to_field_json(const ArcadeEntry& v) { return v.to_json(); }
 plat::Json to_field_json(const std::vector<ArcadeEntry>& v) { return arcade_board_to_json(v); }
+plat::Json to_field_json(const RecordBuckets& v) { return v.to_json(); }
 // A record that may be absent reads as {} while it is.
 template <class T>
 plat::Json to_field_json(const std::optional<T>& v) {

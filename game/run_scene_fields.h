@@ -22,7 +22,7 @@
 //
 // Conventions: lists of ids are IdList; a record with fixed keys is its own
 // struct (kit progress, tier mastery, the touch owners, the board's unlocks,
-// the upgrade levels, the leaderboard's entries), a list
+// the upgrade levels, the leaderboard's entries, the record buckets), a list
 // of them a std::vector and one that may be absent a std::optional (read as
 // {} while empty); other lists of records and string-keyed records are
 // plat::Json; controls kept by id are NodeMap; a node reference is typed by
@@ -363,8 +363,8 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Records and leaderboard", List,   std::vector<ArcadeEntry>,   arcade_leaderboard_before_pending_insert, std::vector<ArcadeEntry>(), Program) \
   X("Records and leaderboard", Record, std::optional<ArcadeEntry>, pending_arcade_entry, std::nullopt, Program) /* the "YOU" entry while a rename is possible; {} when none */ \
   X("Records and leaderboard", List,   plat::Json,                 run_history,        plat::Json::array(), Program) /* newest first */ \
-  X("Records and leaderboard", Record, plat::Json,                 kit_records,        plat::Json::object(), Program) /* kit id -> RecordBucket */ \
-  X("Records and leaderboard", Record, plat::Json,                 difficulty_records, plat::Json::object(), Program) /* tier id -> RecordBucket */ \
+  X("Records and leaderboard", Record, RecordBuckets,              kit_records,        RecordBuckets(), Program) /* kit id -> its best run */ \
+  X("Records and leaderboard", Record, RecordBuckets,              difficulty_records, RecordBuckets(), Program) /* tier id -> its best run */ \
   X("Lifetime stats", Int,  std::int64_t, lifetime_extractions,         0,   Program) \
   X("Lifetime stats", Int,  std::int64_t, lifetime_failures,            0,   Program) \
   X("Lifetime stats", Int,  std::int64_t, lifetime_holvar_gate_banks,   0,   Program) \

@@ -1,5 +1,5 @@
-// The leaderboard's rows with the ranking, the trim and their saved forms
-// (run_records.h).
+// The leaderboard's rows and the kit and tier record buckets, with the
+// ranking, the trim and their saved forms (run_records.h).
 #include "game/rewards/run_records.h"
 
 #include <algorithm>
@@ -158,6 +158,17 @@ const std::array<Key<ArcadeEntry>, 17> ARCADE_KEYS = {{
   {"is_new_tier_best", &ArcadeEntry::is_new_tier_best},
 }};
 
+const std::array<Key<RecordBucket>, 9> BUCKET_KEYS = {{
+  {"label", &RecordBucket::label},
+  {"score", &RecordBucket::score},
+  {"run", &RecordBucket::run},
+  {"reason", &RecordBucket::reason},
+  {"stage", &RecordBucket::stage},
+  {"distance", &RecordBucket::distance},
+  {"fragments", &RecordBucket::fragments},
+  {"banked_fragments", &RecordBucket::banked_fragments},
+  {"player_xp_earned", &RecordBucket::player_xp_earned},
+}};
 // clang-format on
 
 constexpr std::string_view TRIM_DEFAULT_TIER = "normal";  // an entry with neither "tier_id" nor "tier"
@@ -210,6 +221,52 @@ std::vector<ArcadeEntry> arcade_board_from_json(const Json& value) {
   for (const Json& item : value)
     if (item.is_object()) board.push_back(ArcadeEntry::from_json(item));
   return board;
+}
+
+// == RecordBucket ==========================================================================
+
+bool RecordBucket::holds(std::string_view key) const { return record_holds<RecordBucket>(*this, key, BUCKET_KEYS); }
+Json RecordBucket::to_json() const { return write_record<RecordBucket>(*this, BUCKET_KEYS); }
+RecordBucket RecordBucket::from_json(const Json& value) {
+  RecordBucket b;
+  if (value.is_object()) read_record<RecordBucket>(b, value, BUCKET_KEYS);
+  return b;
+}
+
+const RecordBucket* RecordBuckets::find(std::string_view id) const {
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == id; });
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+RecordBucket* RecordBuckets::find(std::string_view id) {
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == id; });
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+RecordBucket& RecordBuckets::operator[](std::string_view id) {
+  if (RecordBucket* found = find(id)) return *found;
+  return entries_.emplace_back(std::string(id), RecordBucket{}).second;
+}
+
+bool RecordBuckets::erase(std::string_view id) {
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == id; });
+  if (it == entries_.end()) return false;
+  entries_.erase(it);
+  return true;
+}
+
+Json RecordBuckets::to_json() const {
+  Json out = Json::object();
+  for (const auto& [id, bucket] : entries_) out[id] = bucket.to_json();
+  return out;
+}
+
+RecordBuckets RecordBuckets::from_json(const Json& value) {
+  RecordBuckets out;
+  if (!value.is_object()) return out;
+  for (auto it = value.begin(); it != value.end(); ++it)
+    if (it->is_object()) out.entries_.emplace_back(it.key(), RecordBucket::from_json(*it));
+  return out;
 }
 
 }  // namespace game

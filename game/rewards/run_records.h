@@ -1,6 +1,7 @@
 // The records a finished run leaves: the local arcade leaderboard's rows
 // (ArcadeEntry, ranked by arcade_entry_better and trimmed to ten a tier and
-// 80 in all).
+// 80 in all) and the best run of each kit and each tier (RecordBucket, kept
+// by id in a RecordBuckets map).
 //
 // The game reads and writes these as typed members; JSON is only their form
 // in the progress record and for the script driver. A record read from a
@@ -71,5 +72,54 @@ void trim_arcade_leaderboard(std::vector<ArcadeEntry>& board, int per_tier_limit
 // records are dropped on reading.
 plat::Json arcade_board_to_json(const std::vector<ArcadeEntry>& board);
 std::vector<ArcadeEntry> arcade_board_from_json(const plat::Json& value);
+
+// The best run of one starter kit or one difficulty tier, written with its
+// keys in this order. An older save's bucket may have no "score".
+struct RecordBucket {
+  std::string label;                    // the kit's or tier's display name at the time
+  std::optional<std::int64_t> score;    // the record score; absent in older saves
+  std::int64_t run = 0;                 // the run's session number
+  std::string reason;                   // "Extracted" or "Failed"
+  std::int64_t stage = 0;
+  std::int64_t distance = 0;            // scored distance
+  std::int64_t fragments = 0;           // fragments earned
+  std::int64_t banked_fragments = 0;    // bank payout
+  std::int64_t player_xp_earned = 0;
+  plat::Json as_read;
+
+  bool operator==(const RecordBucket&) const = default;
+
+  bool holds(std::string_view key) const;
+  plat::Json to_json() const;
+  static RecordBucket from_json(const plat::Json& value);
+};
+
+// Kit id or tier id -> its bucket, in the order the ids were first written
+// (as the saved map holds them).
+class RecordBuckets {
+ public:
+  using Entry = std::pair<std::string, RecordBucket>;
+
+  const RecordBucket* find(std::string_view id) const;
+  RecordBucket* find(std::string_view id);
+  // The bucket under `id`, a new one at the end when there is none.
+  RecordBucket& operator[](std::string_view id);
+  bool erase(std::string_view id);
+  void clear() { entries_.clear(); }
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+  bool operator==(const RecordBuckets&) const = default;
+
+  plat::Json to_json() const;
+  // Values that are not records are dropped.
+  static RecordBuckets from_json(const plat::Json& value);
+
+ private:
+  std::vector<Entry> entries_;
+};
 
 }  // namespace game

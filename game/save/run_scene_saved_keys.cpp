@@ -144,6 +144,15 @@ constexpr auto NO_LOAD = [](RunScene&, const Json&) {};
            [](const RunScene& s) { return s.name.is_object() ? s.name : Json::object(); },                      \
            [](RunScene& s, const Json& d) { s.name = dictionary_at(d, #name); }, [] { return Json(Start::name()); }}
 
+// A map of record buckets, kept by id in the order the file held them.
+#define VELITH_SAVED_BUCKETS(name)                                                                   \
+  SavedKey{#name, #name, SavedKeyReset::FieldStart, [](const RunScene& s) { return s.name.to_json(); }, \
+           [](RunScene& s, const Json& d) {                                                          \
+             const Json* map = value_at(d, #name);                                                   \
+             s.name = RecordBuckets::from_json(map ? *map : Json());                                 \
+           },                                                                                        \
+           [] { return Start::name().to_json(); }}
+
 namespace {
 
 // clang-format off
@@ -226,8 +235,8 @@ constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
   VELITH_SAVED_REAL(lifetime_magnet_jam_seconds),
   VELITH_SAVED_WHOLE(lifetime_boss_attempts),
   VELITH_SAVED_WHOLE(lifetime_boss_wins),
-  VELITH_SAVED_MAP(kit_records),
-  VELITH_SAVED_MAP(difficulty_records),
+  VELITH_SAVED_BUCKETS(kit_records),
+  VELITH_SAVED_BUCKETS(difficulty_records),
   {"last_improvement_signal_summary", "last_improvement_signal_summary", SavedKeyReset::FieldStart,
    [](const RunScene& s) { return Json(s.last_improvement_signal_summary); },
    [](RunScene& s, const Json& d) {

@@ -1,4 +1,4 @@
-// The leaderboard's entries as typed records: a
+// The leaderboard's entries and the record buckets as typed records: a
 // record read from a save is written back as it was read (keys, order,
 // number forms, unknown keys), a changed member is written at its place, the
 // board ranks and trims on the typed entries.
@@ -45,6 +45,24 @@ TEST(RunRecords, ARecordReadFromASaveIsWrittenBackByteForByte) {
     const Json saved = J(c.text);
     EXPECT_EQ(text_of(ArcadeEntry::from_json(saved).to_json()), text_of(saved));
   }
+  const std::vector<Case> buckets = {
+      {"a whole bucket",
+       R"({"balanced_runner":{"label":"Balanced Runner","score":300912,"run":7,"reason":"Extracted","stage":3,
+           "distance":900,"fragments":4,"banked_fragments":4,"player_xp_earned":12}})"},
+      {"an old bucket without a score, and one with an unknown key, in the file's order",
+       R"({"normal":{"label":"Normal","distance":70000.0},"beginner":{"old_key":[1],"label":"Beginner","score":12}})"},
+      {"no buckets", "{}"},
+  };
+  for (const Case& c : buckets) {
+    SCOPED_TRACE(c.what);
+    const Json saved = J(c.text);
+    EXPECT_EQ(text_of(RecordBuckets::from_json(saved).to_json()), text_of(saved));
+  }
+  const RecordBuckets old = RecordBuckets::from_json(J(R"({"normal":{"label":"Normal","distance":70000.0}})"));
+  ASSERT_NE(old.find("normal"), nullptr);
+  EXPECT_FALSE(old.find("normal")->score.has_value()) << "an old bucket has no score, not a score of 0";
+  EXPECT_EQ(old.find("normal")->distance, 70000);
+  EXPECT_EQ(old.find("hard"), nullptr);
 }
 
 TEST(RunRecords, AChangedMemberIsWrittenInItsOwnFormAtItsPlace) {
@@ -58,6 +76,16 @@ TEST(RunRecords, AChangedMemberIsWrittenInItsOwnFormAtItsPlace) {
             R"({"stage":3.0,"x_note":"kept","name":"ACE","distance":40,"tier_id":"hard","is_new_tier_best":false})");
   e.is_new_tier_best.reset();  // unset: its key goes
   EXPECT_FALSE(e.to_json().contains("is_new_tier_best"));
+
+  RecordBuckets records = RecordBuckets::from_json(J(R"({"normal":{"label":"Normal","distance":500}})"));
+  records["normal"].score = 7;
+  records["easy"].label = "Easy";  // a new bucket: every key in the game's order, a score only when it has one
+  EXPECT_EQ(plat::dump_json(records.to_json()),
+            R"({"normal":{"label":"Normal","distance":500,"score":7},)"
+            R"("easy":{"label":"Easy","run":0,"reason":"","stage":0,"distance":0,"fragments":0,"banked_fragments":0,"player_xp_earned":0}})");
+  EXPECT_TRUE(records.erase("normal"));
+  EXPECT_FALSE(records.erase("normal"));
+  EXPECT_EQ(records.size(), 1u);
 }
 
 TEST(RunRecords, AnEntryTheGameBuildsIsWrittenInTheBoardsKeyOrder) {

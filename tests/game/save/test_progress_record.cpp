@@ -37,8 +37,8 @@ void fill_every_saved_field(RunScene& s) {
   s.lifetime_heavy_core_seconds = 1.5;
   s.lifetime_slow_step_seconds = 2.5;
   s.lifetime_magnet_jam_seconds = 3.5;
-  s.kit_records = Json{{"balanced_runner", {{"label", "Balanced Runner"}, {"distance", 900}}}};
-  s.difficulty_records = Json{{"beginner", {{"label", "Beginner"}, {"score", 12}}}};
+  s.kit_records = RecordBuckets::from_json(Json{{"balanced_runner", {{"label", "Balanced Runner"}, {"distance", 900}}}});
+  s.difficulty_records = RecordBuckets::from_json(Json{{"beginner", {{"label", "Beginner"}, {"score", 12}}}});
   s.last_improvement_signal_summary = "Best distance +120";
   s.player_level = 12;
   s.selected_style_ids = Json{{"core", "vanguard"}, {"trail", "auto"}, {"theme", "ember"}, {"gate", "auto"}};
@@ -227,6 +227,8 @@ TEST_F(SaveStoreTest, RecordsLoadedAndSavedAgainKeepTheirTextByteForByte) {
   ASSERT_EQ(scene->save_store.status_word(), "primary_loaded");
   ASSERT_EQ(scene->arcade_leaderboard.size(), 3u);
   EXPECT_EQ(scene->arcade_leaderboard[1].distance, 8000);
+  ASSERT_NE(scene->difficulty_records.find("normal"), nullptr);
+  EXPECT_FALSE(scene->difficulty_records.find("normal")->score.has_value());
   EXPECT_EQ(scene->_current_difficulty_best_distance(), 0) << "the run starts on beginner, which has no record";
   ASSERT_TRUE(scene->_save_progress());
   const Json saved = plat::parse_json_object(read(P)).value;
