@@ -396,7 +396,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Meta progress", Record, KitProgressState, kit_progress,             VelithKitProgress::fresh(), Program) /* saved */ \
   X("Meta progress", Text,   std::string,      kit_purchase_requested,   "", Program) /* kit id of the open dialog */ \
   X("Meta progress", Text,   std::string,      last_kit_purchase_notice, "", Program) \
-  X("Meta progress", Record, plat::Json,       pending_tier_mastery,     plat::Json::object(), Program) /* staged record waiting for a save */ \
+  X("Meta progress", Record, std::optional<TierMasteryState>, pending_tier_mastery, std::nullopt, Program) /* staged record waiting for a save; {} when none */ \
   X("Meta progress", Text,   std::string,      selected_starter_kit_id,     std::string(DEFAULT_STARTER_KIT_ID), Program) /* saved */ \
   X("Meta progress", Text,   std::string,      selected_difficulty_tier_id, std::string(DEFAULT_DIFFICULTY_TIER_ID), Program) /* saved */ \
   X("Run kit and tier details", Text,   std::string, active_starter_kit_summary,      "Baseline kit", Run) \

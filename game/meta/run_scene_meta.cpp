@@ -69,7 +69,7 @@ std::string kit_description(const RunScene& s, std::string_view kit_id) {
 
 bool kit_can_purchase(const RunScene& s, std::string_view kit_id) {
   if (run_is_live(s)) return false;
-  if (!s.pending_tier_mastery.empty()) return false;
+  if (s.pending_tier_mastery) return false;
   // A developer build never buys a kit: its save guard holds for the program's life.
   if (s._dev_sandbox_save_guard_active()) return false;
   return VelithKitProgress::eligible(s.kit_progress, kit_id, s.player_level, s.total_holvar_fragments,

@@ -163,12 +163,10 @@ constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
    [] { return Start::kit_progress().to_json(); }},
   // A staged tier clear is saved with the record; memory adopts it once a save holds it.
   {"tier_mastery", "tier_mastery", SavedKeyReset::FieldStart,
-   [](const RunScene& s) {
-     return s.pending_tier_mastery.is_object() && !s.pending_tier_mastery.empty() ? s.pending_tier_mastery : s.tier_mastery.to_json();
-   },
+   [](const RunScene& s) { return s.pending_tier_mastery ? s.pending_tier_mastery->to_json() : s.tier_mastery.to_json(); },
    [](RunScene& s, const Json& d) {
      s.tier_mastery = VelithTierMastery::migrate(d);
-     s.pending_tier_mastery = Json::object();  // nothing staged survives a load
+     s.pending_tier_mastery.reset();  // nothing staged survives a load
    },
    [] { return Start::tier_mastery().to_json(); }},
   {"save_migration_id", "", SavedKeyReset::Fixed,
