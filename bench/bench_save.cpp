@@ -24,13 +24,27 @@ void fill_seasoned_player(game::RunScene& s) {
   static constexpr std::array<const char*, 7> tiers = {"beginner", "easy", "normal", "hard", "expert", "master", "impossible"};
   s.player_level = 33;
   s.total_holvar_fragments = 1234;
-  for (int i = 0; i < 70; ++i)
-    s.arcade_leaderboard.push_back(Json{{"entry_id", "e" + std::to_string(i)}, {"name", "PILOT" + std::to_string(i % 100)},
-                                        {"run", i},  {"distance", 90000 - i * 700},   {"stage", 6},  {"stage_part", 3},
-                                        {"tier_id", tiers[static_cast<std::size_t>(i % 7)]}, {"tier", "Normal"},
-                                        {"kit_id", "gunner"}, {"kit", "Gunner"}, {"reason", "Extracted"},
-                                        {"banked_fragments", 21}, {"boss_attempts", 2}, {"boss_wins", 1}, {"boss_clears", 1},
-                                        {"timestamp", "2025-05-01T12:34:56"}, {"is_new_tier_best", false}});
+  for (int i = 0; i < 70; ++i) {
+    game::ArcadeEntry e;
+    e.entry_id = "e" + std::to_string(i);
+    e.name = "PILOT" + std::to_string(i % 100);
+    e.run = i;
+    e.distance = 90000 - i * 700;
+    e.stage = 6;
+    e.stage_part = 3;
+    e.tier_id = tiers[static_cast<std::size_t>(i % 7)];
+    e.tier = "Normal";
+    e.kit_id = "gunner";
+    e.kit = "Gunner";
+    e.banked_fragments = 21;
+    e.boss_attempts = 2;
+    e.boss_wins = 1;
+    e.boss_clears = 1;
+    e.reason = "Extracted";
+    e.timestamp = "2025-05-01T12:34:56";
+    e.is_new_tier_best = false;
+    s.arcade_leaderboard.push_back(std::move(e));
+  }
   for (int i = 0; i < 100; ++i) {
     Json entry = Json::object();
     for (const char* key : {"schema_version", "run", "stage", "stage_part", "stage_part_count", "distance", "time_seconds",
@@ -49,10 +63,21 @@ void fill_seasoned_player(game::RunScene& s) {
     s.run_history.push_back(std::move(entry));
   }
   for (const char* kit : {"balanced_runner", "shard_seeker", "bulwark", "gunner", "blinkstep"})
-    s.kit_records[kit] = Json{{"label", kit}, {"score", 900}, {"run", 40}, {"stage", 6}, {"distance", 88000},
-                              {"fragments", 30}, {"banked_fragments", 25}, {"player_xp_earned", 300}, {"reason", "Extracted"}};
+  {
+    game::RecordBucket& b = s.kit_records[kit];
+    b.label = kit;
+    b.score = 900;
+    b.run = 40;
+    b.reason = "Extracted";
+    b.stage = 6;
+    b.distance = 88000;
+    b.fragments = 30;
+    b.banked_fragments = 25;
+    b.player_xp_earned = 300;
+  }
   for (const char* tier : tiers)
-    s.difficulty_records[tier] = Json{{"label", tier}, {"score", 800}, {"distance", 70000}, {"reason", "Failed"}};
+    s.difficulty_records[tier] = game::RecordBucket::from_json(
+        Json{{"label", tier}, {"score", 800}, {"distance", 70000}, {"reason", "Failed"}});
   for (const auto& node : game::HOLVAR_BOARD_NODES)
     game::set_holvar_node_unlocked(s.holvar_board_unlocks, game::holvar_node_id_of(node), !node.preview_only);
   for (int i = 0; i < 20; ++i) s.tutorial_seen_topics["topic_" + std::to_string(i)] = true;

@@ -42,6 +42,14 @@ plat::Json to_field_json(const HolvarBoardUnlocks& v) {
   return out;
 }
 plat::Json to_field_json(const FeedbackCueCooldowns& v) { return v.to_json(); }
+plat::Json to_field_json(const ArcadeEntry& v) { return v.to_json(); }
+plat::Json to_field_json(const std::vector<ArcadeEntry>& v) { return arcade_board_to_json(v); }
+plat::Json to_field_json(const RecordBuckets& v) { return v.to_json(); }
+// A record that may be absent reads as {} while it is.
+template <class T>
+plat::Json to_field_json(const std::optional<T>& v) {
+  return v ? to_field_json(*v) : plat::Json::object();
+}
 plat::Json to_field_json(FeedbackFlashMode v) { return std::string(feedback_flash_mode_text(v)); }
 // A generator does not expose its seed, so it reads as null.
 plat::Json to_field_json(const plat::Rng&) { return nullptr; }

@@ -527,7 +527,7 @@ class RunScene : public plat::Node2D {
 
   // -- game/rewards/run_scene_leaderboard.cpp: the local arcade leaderboard
   // Ranks by distance, then stage, then banked fragments; equal entries are not better.
-  static bool _arcade_entry_better(const plat::Json& candidate, const plat::Json& incumbent);
+  static bool _arcade_entry_better(const ArcadeEntry& candidate, const ArcadeEntry& incumbent);
   // Ten entries a tier and 80 in all, best first.
   void _trim_arcade_leaderboard();
 

@@ -22,7 +22,9 @@
 //
 // Conventions: lists of ids are IdList; a record with fixed keys is its own
 // struct (kit progress, tier mastery, the touch owners, the board's unlocks,
-// the upgrade levels), other lists of records and string-keyed records are
+// the upgrade levels, the leaderboard's entries, the record buckets), a list
+// of them a std::vector and one that may be absent a std::optional (read as
+// {} while empty); other lists of records and string-keyed records are
 // plat::Json; controls kept by id are NodeMap; a node reference is typed by
 // the node's kind where that kind exists, else plat::Node.
 //
@@ -32,6 +34,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,7 @@
 #include "game/meta/holvar_board_nodes.h"
 #include "game/meta/velith_kit_progress.h"
 #include "game/meta/velith_tier_mastery.h"
+#include "game/rewards/run_records.h"
 #include "game/rewards/upgrade_ids.h"
 #include "platform/canvas.h"
 #include "platform/flags.h"
@@ -356,12 +360,12 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Records and leaderboard", Int,    std::int64_t, best_banked_fragments_persistent,  0,   Program) \
   X("Records and leaderboard", Int,    std::int64_t, best_holvar_gate_stage_persistent, 0,   Program) \
   X("Records and leaderboard", Int,    std::int64_t, best_player_xp_single_run,         0,   Program) \
-  X("Records and leaderboard", List,   plat::Json,   arcade_leaderboard,                plat::Json::array(),  Program) /* ArcadeEntry records, best first */ \
-  X("Records and leaderboard", List,   plat::Json,   arcade_leaderboard_before_pending_insert, plat::Json::array(), Program) \
-  X("Records and leaderboard", Record, plat::Json,   pending_arcade_entry,              plat::Json::object(), Program) /* the "YOU" entry while a rename is possible */ \
-  X("Records and leaderboard", List,   plat::Json,   run_history,                       plat::Json::array(),  Program) /* newest first */ \
-  X("Records and leaderboard", Record, plat::Json,   kit_records,                       plat::Json::object(), Program) /* kit id -> RecordBucket */ \
-  X("Records and leaderboard", Record, plat::Json,   difficulty_records,                plat::Json::object(), Program) /* tier id -> RecordBucket */ \
+  X("Records and leaderboard", List,   std::vector<ArcadeEntry>,   arcade_leaderboard, std::vector<ArcadeEntry>(), Program) /* best first */ \
+  X("Records and leaderboard", List,   std::vector<ArcadeEntry>,   arcade_leaderboard_before_pending_insert, std::vector<ArcadeEntry>(), Program) \
+  X("Records and leaderboard", Record, std::optional<ArcadeEntry>, pending_arcade_entry, std::nullopt, Program) /* the "YOU" entry while a rename is possible; {} when none */ \
+  X("Records and leaderboard", List,   plat::Json,                 run_history,        plat::Json::array(), Program) /* newest first */ \
+  X("Records and leaderboard", Record, RecordBuckets,              kit_records,        RecordBuckets(), Program) /* kit id -> its best run */ \
+  X("Records and leaderboard", Record, RecordBuckets,              difficulty_records, RecordBuckets(), Program) /* tier id -> its best run */ \
   X("Lifetime stats", Int,  std::int64_t, lifetime_extractions,         0,   Program) \
   X("Lifetime stats", Int,  std::int64_t, lifetime_failures,            0,   Program) \
   X("Lifetime stats", Int,  std::int64_t, lifetime_holvar_gate_banks,   0,   Program) \
@@ -393,7 +397,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Meta progress", Record, KitProgressState, kit_progress,             VelithKitProgress::fresh(), Program) /* saved */ \
   X("Meta progress", Text,   std::string,      kit_purchase_requested,   "", Program) /* kit id of the open dialog */ \
   X("Meta progress", Text,   std::string,      last_kit_purchase_notice, "", Program) \
-  X("Meta progress", Record, plat::Json,       pending_tier_mastery,     plat::Json::object(), Program) /* staged record waiting for a save */ \
+  X("Meta progress", Record, std::optional<TierMasteryState>, pending_tier_mastery, std::nullopt, Program) /* staged record waiting for a save; {} when none */ \
   X("Meta progress", Text,   std::string,      selected_starter_kit_id,     std::string(DEFAULT_STARTER_KIT_ID), Program) /* saved */ \
   X("Meta progress", Text,   std::string,      selected_difficulty_tier_id, std::string(DEFAULT_DIFFICULTY_TIER_ID), Program) /* saved */ \
   X("Run kit and tier details", Text,   std::string, active_starter_kit_summary,      "Baseline kit", Run) \

@@ -451,19 +451,13 @@ void RunScene::_update_main_menu_leaderboard_ui() {
   for (const DifficultyTierData& tier : difficulty_tier_registry())
     if (tier.id == selected_leaderboard_filter_id) label = std::string(tier.name);
   std::vector<std::string> rows;
-  std::size_t total = arcade_leaderboard.is_array() ? arcade_leaderboard.size() : 0;
-  for (std::size_t i = 0; i < total && rows.size() < static_cast<std::size_t>(ARCADE_LEADERBOARD_LIMIT); ++i) {
-    const Json& e = arcade_leaderboard[i];
-    if (!e.is_object()) continue;
-    auto text = [&](const char* key) { return e.contains(key) && e[key].is_string() ? e[key].get<std::string>() : std::string(); };
-    auto number = [&](const char* key) {
-      return e.contains(key) && e[key].is_number() ? e[key].get<std::int64_t>() : std::int64_t{0};
-    };
-    if (selected_leaderboard_filter_id != "all" && text("difficulty_tier_id") != selected_leaderboard_filter_id) continue;
-    rows.push_back(format("#%d %s | D%d | S%d | %s | Kit %s | Boss %d/%d | Bank %dF | %s", rows.size() + 1,
-                          text("name"), number("distance"), number("stage"), text("difficulty_tier_name"),
-                          text("starter_kit_name"), number("boss_wins"), number("boss_attempts"),
-                          number("banked_fragments"), text("timestamp")));
+  const std::size_t total = arcade_leaderboard.size();
+  for (const ArcadeEntry& e : arcade_leaderboard) {
+    if (rows.size() >= static_cast<std::size_t>(ARCADE_LEADERBOARD_LIMIT)) break;
+    if (selected_leaderboard_filter_id != "all" && e.tier_id != selected_leaderboard_filter_id) continue;
+    rows.push_back(format("#%d %s | D%d | S%d | %s | Kit %s | Boss %d/%d | Bank %dF | %s", rows.size() + 1, e.name,
+                          e.distance, e.stage, e.tier, e.kit, e.boss_wins, e.boss_attempts, e.banked_fragments,
+                          e.timestamp));
   }
   std::string board;
   if (total == 0) board = "No arcade scores yet. Complete a run to create a local entry.";

@@ -7,8 +7,8 @@
 namespace game {
 
 std::int64_t RunScene::_current_difficulty_best_distance() const {
-  const plat::Json* bucket = plat::json_object(difficulty_records, active_difficulty_tier_id);
-  return bucket ? std::max<std::int64_t>(0, plat::json_int(*bucket, "distance", 0)) : 0;
+  const RecordBucket* bucket = difficulty_records.find(active_difficulty_tier_id);
+  return bucket ? bucket->distance : 0;
 }
 
 std::string RunScene::_difficulty_record_status_text() const {

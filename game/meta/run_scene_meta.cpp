@@ -80,7 +80,7 @@ void RunScene::_normalize_selected_starter_kit_for_level() {
 
 bool RunScene::_kit_can_purchase(std::string_view kit_id) const {
   if (run_is_live(*this)) return false;
-  if (!pending_tier_mastery.empty()) return false;
+  if (pending_tier_mastery) return false;
   // A developer build never buys a kit: its save guard holds for the program's life.
   if (_dev_sandbox_save_guard_active()) return false;
   return VelithKitProgress::eligible(kit_progress, kit_id, player_level, total_holvar_fragments, tier_mastery.clears);

@@ -61,7 +61,7 @@ bool RunScene::_equip_style_choice(const std::string& category, const std::strin
     _update_style_index_ui();
   };
   const bool results_unsaved = results_awarded && !last_arcade_result_save_succeeded;
-  const bool mastery_pending = pending_tier_mastery.is_object() && !pending_tier_mastery.empty();
+  const bool mastery_pending = pending_tier_mastery.has_value();
   if (running || results_unsaved || mastery_pending || !VelithStyleChoices::allowed(category, style_id, player_level)) {
     refresh(STYLE_REFUSED_NOTICE);
     return false;

@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 #include <string>
+#include <utility>
 
 #include "game/run_scene.h"
 #include "game/save/progress_checks.h"
@@ -172,9 +173,9 @@ bool RunScene::_save_progress(const std::string& save_path, bool allow_recovery_
   progress_save_requested = false;  // this save holds every change asked for so far
   if (!_write_progress_data(_progress_save_data(), save_path, allow_recovery_overwrite)) return false;
   // A staged tier clear counts only once a save holds it.
-  if (pending_tier_mastery.is_object() && !pending_tier_mastery.empty()) {
-    tier_mastery = TierMasteryState::from_json(pending_tier_mastery);
-    pending_tier_mastery = Json::object();
+  if (pending_tier_mastery) {
+    tier_mastery = std::move(*pending_tier_mastery);
+    pending_tier_mastery.reset();
     last_mastery_notice = VelithTierMastery::adopted_notice(last_mastery_notice, mastery_starting_tier);
     _populate_difficulty_tier_selector();
   }
@@ -213,7 +214,7 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   }
   // The last run's results belong to the progress just erased.
   selected_holvar_tree_node_id = std::string(HOLVAR_ROOT_NODE_ID);
-  pending_arcade_entry = Json::object();
+  pending_arcade_entry.reset();
   if (arcade_name_panel) arcade_name_panel->hide();
   last_player_xp_earned = 0;
   last_player_level_before = 1;

@@ -144,6 +144,15 @@ constexpr auto NO_LOAD = [](RunScene&, const Json&) {};
            [](const RunScene& s) { return s.name.is_object() ? s.name : Json::object(); },                      \
            [](RunScene& s, const Json& d) { s.name = dictionary_at(d, #name); }, [] { return Json(Start::name()); }}
 
+// A map of record buckets, kept by id in the order the file held them.
+#define VELITH_SAVED_BUCKETS(name)                                                                   \
+  SavedKey{#name, #name, SavedKeyReset::FieldStart, [](const RunScene& s) { return s.name.to_json(); }, \
+           [](RunScene& s, const Json& d) {                                                          \
+             const Json* map = value_at(d, #name);                                                   \
+             s.name = RecordBuckets::from_json(map ? *map : Json());                                 \
+           },                                                                                        \
+           [] { return Start::name().to_json(); }}
+
 namespace {
 
 // clang-format off
@@ -154,12 +163,10 @@ constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
    [] { return Start::kit_progress().to_json(); }},
   // A staged tier clear is saved with the record; memory adopts it once a save holds it.
   {"tier_mastery", "tier_mastery", SavedKeyReset::FieldStart,
-   [](const RunScene& s) {
-     return s.pending_tier_mastery.is_object() && !s.pending_tier_mastery.empty() ? s.pending_tier_mastery : s.tier_mastery.to_json();
-   },
+   [](const RunScene& s) { return s.pending_tier_mastery ? s.pending_tier_mastery->to_json() : s.tier_mastery.to_json(); },
    [](RunScene& s, const Json& d) {
      s.tier_mastery = VelithTierMastery::migrate(d);
-     s.pending_tier_mastery = Json::object();  // nothing staged survives a load
+     s.pending_tier_mastery.reset();  // nothing staged survives a load
    },
    [] { return Start::tier_mastery().to_json(); }},
   {"save_migration_id", "", SavedKeyReset::Fixed,
@@ -192,12 +199,13 @@ constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
   VELITH_SAVED_WHOLE(best_holvar_gate_stage_persistent),
   VELITH_SAVED_WHOLE(best_player_xp_single_run),
   {"arcade_leaderboard", "arcade_leaderboard", SavedKeyReset::FieldStart,
-   [](const RunScene& s) { return s.arcade_leaderboard.is_array() ? s.arcade_leaderboard : Json::array(); },
+   [](const RunScene& s) { return arcade_board_to_json(s.arcade_leaderboard); },
    [](RunScene& s, const Json& d) {
-     s.arcade_leaderboard = records_at(d, "arcade_leaderboard", SIZE_MAX);
+     const Json* board = value_at(d, "arcade_leaderboard");
+     s.arcade_leaderboard = arcade_board_from_json(board ? *board : Json());
      s._trim_arcade_leaderboard();
    },
-   [] { return Start::arcade_leaderboard(); }},
+   [] { return arcade_board_to_json(Start::arcade_leaderboard()); }},
   VELITH_SAVED_WHOLE(lifetime_total_runs),
   VELITH_SAVED_WHOLE(lifetime_extractions),
   VELITH_SAVED_WHOLE(lifetime_failures),
@@ -225,8 +233,8 @@ constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
   VELITH_SAVED_REAL(lifetime_magnet_jam_seconds),
   VELITH_SAVED_WHOLE(lifetime_boss_attempts),
   VELITH_SAVED_WHOLE(lifetime_boss_wins),
-  VELITH_SAVED_MAP(kit_records),
-  VELITH_SAVED_MAP(difficulty_records),
+  VELITH_SAVED_BUCKETS(kit_records),
+  VELITH_SAVED_BUCKETS(difficulty_records),
   {"last_improvement_signal_summary", "last_improvement_signal_summary", SavedKeyReset::FieldStart,
    [](const RunScene& s) { return Json(s.last_improvement_signal_summary); },
    [](RunScene& s, const Json& d) {

@@ -56,7 +56,7 @@ TEST_F(CourseInRun, TheEncounterLineNamesTheRouteBetweenRuns) {
   app.step(1);
   EXPECT_FALSE(line->is_visible()) << "hidden during play";
   EXPECT_EQ(line->text(), "BEGINNER • FIRST RECORDED RUN");
-  scene->difficulty_records["beginner"] = {{"distance", 500}};
+  scene->difficulty_records["beginner"].distance = 500;
   scene->distance = 600;
   scene->_update_encounter_hud();
   EXPECT_EQ(line->text(), "NEW BEGINNER BEST • +100");

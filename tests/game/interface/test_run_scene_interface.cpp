@@ -317,3 +317,31 @@ TEST(RunSceneInterface, TouchControlsRewordHints) {
   r._show_tutorial_hint("ammo_pickups", "Blue Ammo", "Press F to shoot. Press E to bank.", 6.5, true);
   EXPECT_EQ(r.tutorial_body_label->text(), "Tap SHOOT to shoot. Tap BANK to bank.");
 }
+
+// The menu's leaderboard reads the board's entries: their tier, tier name and
+// kit name, filtered by the tier id.
+TEST(RunSceneInterface, TheMenuLeaderboardListsTheEntriesOfTheChosenTier) {
+  InterfaceScene s;
+  RunScene& r = *s.scene;
+  r._ensure_main_menu_leaderboard_ui();
+  const auto entry = [](const char* text) { return game::ArcadeEntry::from_json(plat::parse_json(text).value); };
+  r.arcade_leaderboard = {
+      entry(R"({"name":"ACE","distance":9100,"stage":3,"tier_id":"easy","tier":"Easy","kit":"Gunner","boss_wins":1,
+                "boss_attempts":2,"banked_fragments":14,"timestamp":"2026-12-30T20:01:02"})"),
+      entry(R"({"name":"BOB","distance":500,"stage":1,"tier_id":"beginner","tier":"Beginner","kit":"Balanced Runner"})")};
+  const auto body = [&] { return r.main_menu_leaderboard_body_label->text(); };
+  r.selected_leaderboard_filter_id = "easy";
+  r._update_main_menu_leaderboard_ui();
+  EXPECT_NE(body().find("#1 ACE | D9100 | S3 | Easy | Kit Gunner | Boss 1/2 | Bank 14F | 2026-12-30T20:01:02"),
+            std::string::npos) << body();
+  EXPECT_EQ(body().find("BOB"), std::string::npos);
+  r.selected_leaderboard_filter_id = "hard";
+  r._update_main_menu_leaderboard_ui();
+  EXPECT_NE(body().find("No local scores for Hard yet."), std::string::npos) << body();
+  r.selected_leaderboard_filter_id = "all";
+  r._update_main_menu_leaderboard_ui();
+  EXPECT_NE(body().find("#2 BOB | D500 | S1 | Beginner | Kit Balanced Runner"), std::string::npos) << body();
+  r.arcade_leaderboard.clear();
+  r._update_main_menu_leaderboard_ui();
+  EXPECT_NE(body().find("No arcade scores yet. Complete a run to create a local entry."), std::string::npos);
+}

@@ -25,7 +25,7 @@ void fill_every_saved_field(RunScene& s) {
   s.best_banked_fragments_persistent = 9;
   s.best_holvar_gate_stage_persistent = 3;
   s.best_player_xp_single_run = 77;
-  s.arcade_leaderboard = Json::array({Json{{"name", "ACE"}, {"distance", 9000}, {"stage", 3}, {"tier_id", "easy"}}});
+  s.arcade_leaderboard = {ArcadeEntry::from_json(Json{{"name", "ACE"}, {"distance", 9000}, {"stage", 3}, {"tier_id", "easy"}})};
   std::int64_t n = 1;
   for (std::int64_t* counter :
        {&s.lifetime_total_runs, &s.lifetime_extractions, &s.lifetime_failures, &s.lifetime_holvar_gate_banks,
@@ -37,8 +37,8 @@ void fill_every_saved_field(RunScene& s) {
   s.lifetime_heavy_core_seconds = 1.5;
   s.lifetime_slow_step_seconds = 2.5;
   s.lifetime_magnet_jam_seconds = 3.5;
-  s.kit_records = Json{{"balanced_runner", {{"label", "Balanced Runner"}, {"distance", 900}}}};
-  s.difficulty_records = Json{{"beginner", {{"label", "Beginner"}, {"score", 12}}}};
+  s.kit_records = RecordBuckets::from_json(Json{{"balanced_runner", {{"label", "Balanced Runner"}, {"distance", 900}}}});
+  s.difficulty_records = RecordBuckets::from_json(Json{{"beginner", {{"label", "Beginner"}, {"score", 12}}}});
   s.last_improvement_signal_summary = "Best distance +120";
   s.player_level = 12;
   s.selected_style_ids = Json{{"core", "vanguard"}, {"trail", "auto"}, {"theme", "ember"}, {"gate", "auto"}};
@@ -199,10 +199,53 @@ TEST_F(SaveStoreTest, ALoadedRecordIsFittedSoTheNextSaveIsNeverRefused) {
   EXPECT_FALSE(saved["tutorial_seen_topics"].contains("topic_0")) << "the oldest topic goes first";
 }
 
+// The leaderboard, the record buckets and tier mastery are typed in memory;
+// a file loaded and saved again keeps their text as it was, whatever form
+// the file wrote them in.
+TEST_F(SaveStoreTest, RecordsLoadedAndSavedAgainKeepTheirTextByteForByte) {
+  const Json changes = J(R"({
+    "arcade_leaderboard": [
+      {"entry_id": "4_9100_77", "name": "ACE", "run": 4, "distance": 9100, "stage": 3, "stage_part": 2,
+       "tier_id": "easy", "tier": "Easy", "kit_id": "gunner", "kit": "Gunner", "banked_fragments": 14,
+       "boss_attempts": 1, "boss_wins": 1, "boss_clears": 1, "reason": "Extracted",
+       "timestamp": "2026-12-30T20:01:02", "is_new_tier_best": true},
+      {"distance": 8000.0, "zz_future": {"kept": [1, 2]}, "name": "OLD", "stage": 2, "tier": "Hard"},
+      {"name": "BARE", "distance": 10, "stage": 1}
+    ],
+    "kit_records": {
+      "gunner": {"label": "Gunner", "score": 309214, "run": 4, "reason": "Extracted", "stage": 3, "distance": 9100,
+                 "fragments": 14, "banked_fragments": 14, "player_xp_earned": 120},
+      "old_kit": {"label": "Retired", "distance": 300, "note": "a key this version does not know"}
+    },
+    "difficulty_records": {"normal": {"distance": 70000.0, "label": "Normal"}},
+    "tier_mastery": {"version": 1, "legacy_rank": 2, "next_run": 4, "settled_run": 4, "clears": {},
+                     "last_result": {"serial": 4, "run_id": "0123456789abcdef0123456789abcdef", "tier": "easy",
+                                     "distance": 9100, "reason": "Extracted"}}
+  })");
+  write(P, text_of(record(changes)));
+  const auto scene = loaded_scene();
+  ASSERT_EQ(scene->save_store.status_word(), "primary_loaded");
+  ASSERT_EQ(scene->arcade_leaderboard.size(), 3u);
+  EXPECT_EQ(scene->arcade_leaderboard[1].distance, 8000);
+  ASSERT_NE(scene->difficulty_records.find("normal"), nullptr);
+  EXPECT_FALSE(scene->difficulty_records.find("normal")->score.has_value());
+  EXPECT_EQ(scene->_current_difficulty_best_distance(), 0) << "the run starts on beginner, which has no record";
+  ASSERT_TRUE(scene->_save_progress());
+  const Json saved = plat::parse_json_object(read(P)).value;
+  for (const char* key : {"arcade_leaderboard", "kit_records", "difficulty_records", "tier_mastery"})
+    EXPECT_EQ(plat::dump_json(saved[key], 2), plat::dump_json(changes[key], 2)) << key;
+  // The driver prints the same JSON the file holds.
+  EXPECT_EQ(scene->field_json("arcade_leaderboard"), changes["arcade_leaderboard"]);
+  EXPECT_EQ(scene->field_json("kit_records"), changes["kit_records"]);
+  EXPECT_EQ(scene->field_json("pending_arcade_entry"), Json::object());
+  EXPECT_EQ(scene->field_json("pending_tier_mastery"), Json::object());
+}
+
 TEST_F(SaveStoreTest, PlayThatOverfillsALeaderboardOrTheHistoryIsTrimmedNotRefused) {
   RunScene scene;
   for (int i = 0; i < 15; ++i)  // entries without a tier id count as Beginner for the check
-    scene.arcade_leaderboard.push_back(Json{{"name", "P" + std::to_string(i)}, {"distance", 1000 - i}, {"stage", 1}, {"tier", "Easy"}});
+    scene.arcade_leaderboard.push_back(
+        ArcadeEntry::from_json(Json{{"name", "P" + std::to_string(i)}, {"distance", 1000 - i}, {"stage", 1}, {"tier", "Easy"}}));
   for (int i = 0; i < 120; ++i) scene.run_history.push_back(Json{{"reason", "Failed"}, {"stage", 1}, {"distance", i}});
   Json artifacts = Json::array();
   for (int i = 0; i < 5000; ++i) artifacts.push_back("Swift Step");

@@ -147,17 +147,22 @@ TEST_F(CallerTest, AStagedTierClearIsAdoptedOnlyOnceASaveHoldsIt) {
   staged.settled_run = 1;
   staged.clears["beginner"] = proof;
   staged.last_result = proof;
-  scene->pending_tier_mastery = staged.to_json();
+  scene->pending_tier_mastery = staged;
   scene->last_mastery_notice = std::string(VelithTierMastery::CLEAR_PENDING_NOTICE);
+
+  EXPECT_EQ(scene->field_json("pending_tier_mastery"), staged.to_json()) << "the driver prints the staged record";
+  EXPECT_EQ(scene->_progress_save_data()["tier_mastery"], staged.to_json()) << "the save carries the staged record";
 
   scene->save_store.unrecoverable_path = P;
   EXPECT_FALSE(scene->_save_progress());
   EXPECT_TRUE(scene->tier_mastery.clears.empty()) << "not on disk, not unlocked";
+  EXPECT_TRUE(scene->pending_tier_mastery.has_value()) << "still staged for the next save";
 
   scene->save_store.unrecoverable_path.clear();
   EXPECT_TRUE(scene->_save_progress());
   EXPECT_EQ(scene->tier_mastery, staged);
-  EXPECT_TRUE(scene->pending_tier_mastery.empty());
+  EXPECT_FALSE(scene->pending_tier_mastery.has_value());
+  EXPECT_EQ(scene->field_json("pending_tier_mastery"), Json::object());
   EXPECT_EQ(scene->last_mastery_notice, "CLEAR SAVED · Easy start unlocked");
   EXPECT_EQ(saved()["tier_mastery"], staged.to_json());
 }
