@@ -196,7 +196,7 @@ TEST_F(PurchaseTest, KitPurchasesTheRulesRefuseChangeNothingAndWriteNothing) {
       {"no banked Beginner clear", [](RunScene& s) { s.tier_mastery.clears.clear(); }},
       {"player level 1", [](RunScene& s) { s.player_level = 1; }},
       {"a mastery result waiting for its save",
-       [](RunScene& s) { s.pending_tier_mastery = plat::Json::object({{"beginner", true}}); }},
+       [](RunScene& s) { s.pending_tier_mastery = game::VelithTierMastery::fresh(); }},
       {"an unknown kit", [](RunScene& s) { s.kit_purchase_requested = "no_such_kit"; }},
   };
   ASSERT_TRUE(scene->_save_progress());
@@ -205,7 +205,7 @@ TEST_F(PurchaseTest, KitPurchasesTheRulesRefuseChangeNothingAndWriteNothing) {
     SCOPED_TRACE(c.what);
     scene->kit_progress = game::VelithKitProgress::fresh();
     scene->tier_mastery = game::VelithTierMastery::fresh();
-    scene->pending_tier_mastery = plat::Json::object();
+    scene->pending_tier_mastery.reset();
     meet_shard_seeker_requirements(*scene);
     scene->total_holvar_fragments = 12;
     scene->kit_purchase_requested = "shard_seeker";
