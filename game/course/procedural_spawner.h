@@ -342,8 +342,8 @@ class ProceduralSpawner : public plat::Node2D {
   std::int64_t moving_hazards_destroyed = 0;
 
   // What the course has laid since start-up, for the determinism check: a
-  // running FNV-1a hash of each laid entity's kind, name and position (as
-  // laid), and their count. Resets leave them alone.
+  // running hash of each laid entity as laid (laid_entity_hash.h: its kind,
+  // name, position, motion and timing), and their count. Resets leave them alone.
   std::uint64_t laid_entity_hash = 14695981039346656037ull;
   std::int64_t laid_entity_count = 0;
 
