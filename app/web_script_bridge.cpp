@@ -29,7 +29,7 @@
 namespace {
 
 constexpr const char* kScriptDataDir = "/tmp/velith-script-data";  // in the page's memory, never saved
-constexpr std::size_t kMaxPageScriptBytes = 1024 * 1024;  // a script the page may run (the longest we run is 3 KB)
+constexpr std::size_t kMaxPageScriptBytes = 1024 * 1024;  // a script the page may run (the determinism script: 30 KB)
 constexpr std::size_t kMaxPageFeatureBytes = 4096;         // the feature names
 
 std::string answer_json(int status, const std::string& out, const std::string& err) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/course/encounter_policy.h"
+#include "game/course/offline_harness.h"
 #include "game/course/procedural_spawner.h"
 #include "game/meta/difficulty_tiers.h"
 
@@ -30,7 +31,7 @@ void BM_HarnessPatternWindowsOfATier(benchmark::State& state) {
   std::int64_t certified = 0, windows = 0;
   for (auto _ : state) {
     for (std::string_view name : game::ProceduralSpawner::developer_pattern_names()) {
-      const game::PatternWindowReport r = spawner.debug_certify_pattern_window(
+      const game::PatternWindowReport r = game::OfflineHarness(spawner).debug_certify_pattern_window(
           name, 5, tier, 17, kLanes, kBaseSpeed * game::difficulty_speed_cap(tier), kVerticalSpeed);
       certified += r.certified ? 1 : 0;
       ++windows;
@@ -57,7 +58,7 @@ void BM_HarnessTierMatrixSequence(benchmark::State& state) {
   spawner.configure(nullptr);
   std::int64_t certified = 0, checks = 0, runs = 0;
   for (auto _ : state) {
-    const game::SevereSequenceReport r = spawner.debug_certify_severe_sequence(
+    const game::SevereSequenceReport r = game::OfflineHarness(spawner).debug_certify_severe_sequence(
         sequence, profile, {}, 17, kLanes, game::TIER_MATRIX_SCHEMA_V2, "bench", "bench");
     certified += r.certified ? 1 : 0;
     checks += r.transition_checks;

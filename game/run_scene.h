@@ -691,6 +691,7 @@ class RunScene : public plat::Node2D {
   void _dev_sandbox_toggle_invincible();
   void _dev_sandbox_grant_player_xp();
   void _dev_sandbox_unlock_holvar_tree();
+  void _dev_sandbox_unlock_tiers();  // every starting tier, for the session
   void _dev_sandbox_cycle_stage();
   void _dev_sandbox_force_heavy_core();
   void _ensure_dev_sandbox_overlay_ui();

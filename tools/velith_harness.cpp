@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "game/course/certification_harness.h"
+#include "game/course/offline_harness.h"
 #include "game/course/procedural_spawner.h"
 #include "game/craft/craft_motion.h"
 #include "platform/json.h"
@@ -207,28 +208,32 @@ bool read_request(const plat::Json& value, Request& out, std::string& error) {
 }
 
 plat::Json run(game::ProceduralSpawner& spawner, const Request& r) {
+  using game::OfflineHarness;
+  OfflineHarness harness(spawner);
   if (r.check == "pattern_window")
-    return spawner
+    return harness
         .debug_certify_pattern_window(r.pattern, r.stage, r.tier_id, r.seed, r.lanes, r.forward_speed,
                                       r.vertical_speed)
         .to_json();
   if (r.check == "severe_sequence")
-    return spawner
+    return harness
         .debug_certify_severe_sequence(r.sequence, r.tier_profile, r.player_state, r.seed, r.lanes, r.matrix_schema,
                                        r.source_base_commit, r.player_version_label)
         .to_json();
   if (r.check == "timing_rotor")
-    return spawner.debug_certify_timing_rotor(r.stage, r.tier_id, r.seed, r.lanes, r.forward_speed, r.vertical_speed)
+    return OfflineHarness::debug_certify_timing_rotor(r.stage, r.tier_id, r.seed, r.lanes, r.forward_speed,
+                                                      r.vertical_speed)
         .to_json();
   if (r.check == "phase_rotor")
-    return spawner.debug_certify_phase_rotor(r.stage, r.tier_id, r.seed, r.lanes, r.forward_speed, r.vertical_speed)
+    return OfflineHarness::debug_certify_phase_rotor(r.stage, r.tier_id, r.seed, r.lanes, r.forward_speed,
+                                                     r.vertical_speed)
         .to_json();
   if (r.check == "lock_on_sweeper")
-    return spawner
-        .debug_certify_lock_on_sweeper(r.stage, r.tier_id, r.seed, r.lanes, r.forward_speed, r.vertical_speed)
+    return OfflineHarness::debug_certify_lock_on_sweeper(r.stage, r.tier_id, r.seed, r.lanes, r.forward_speed,
+                                                         r.vertical_speed)
         .to_json();
   plat::Json names = plat::Json::array();
-  for (std::string_view name : spawner.debug_plan_sequence(r.stage, r.distance, r.tier_id, r.seed, r.count))
+  for (std::string_view name : harness.debug_plan_sequence(r.stage, r.distance, r.tier_id, r.seed, r.count))
     names.push_back(std::string(name));
   plat::Json answer = plat::Json::object();
   answer["sequence"] = std::move(names);

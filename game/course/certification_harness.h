@@ -1,6 +1,6 @@
 // The records of the offline certification harness: what a balance harness
-// outside the game hands the spawner's certification entry points
-// (spawner_harness.cpp), and what they answer.
+// outside the game hands the harness's checks (OfflineHarness,
+// offline_harness.h), and what they answer.
 //
 // Every answer is the route certifier's `CertificationResult` with the
 // harness's own keys set on it, so a report reads like any other result

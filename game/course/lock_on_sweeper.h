@@ -36,6 +36,14 @@ struct SweeperStateSnapshot {
   double screen_right_offset = 0.0;
 };
 
+// A lone sweeper's timing in a candidate check, built outside the world.
+struct SweeperCheckTiming {
+  double charge;       // s
+  double lock_hold;    // s
+  double sweep;        // s
+  double half_height;  // units, the beam's
+};
+
 class CindralLockOnSweeper : public plat::Node2D, public WorldSpeedScaled {
  public:
   explicit CindralLockOnSweeper(std::string name = "CindralLockOnSweeper");
@@ -47,6 +55,20 @@ class CindralLockOnSweeper : public plat::Node2D, public WorldSpeedScaled {
   static constexpr std::string_view STATE_SWEEPING = "sweeping";
   static constexpr std::string_view STATE_SPENT = "spent";
   static constexpr double SPENT_CLEANUP_DURATION = 0.25;  // s, unscaled
+
+  // A lone sweeper checked outside the world (the spawner's candidate check
+  // and the offline harness): its timing from the calmest (difficulty 0) to
+  // the hardest (difficulty 1, between them interpolated), its beam, how
+  // early it wakes, how long past the charge it counts as locked, and the
+  // window around the eye it is certified in.
+  static constexpr SweeperCheckTiming CHECK_TIMING_CALMEST = {1.1, 0.42, 1.0, 20.0};
+  static constexpr SweeperCheckTiming CHECK_TIMING_HARDEST = {0.8, 0.34, 0.82, 24.0};
+  static constexpr double CHECK_BEAM_LENGTH = 1120.0;                            // units
+  static constexpr double CHECK_MIN_ACTIVATION = 1200.0;                         // units
+  static constexpr double CHECK_ACTIVATION_MARGIN = 0.55;                        // s of travel beyond charge and hold
+  static constexpr double CHECK_LOCK_MARGIN = 0.01;                              // s past the charge
+  static constexpr double CHECK_WINDOW_BEFORE = CHECK_BEAM_LENGTH + 220.0;       // the beam and a margin
+  static constexpr double CHECK_WINDOW_AFTER = 180.0;                            // units past the eye
 
   // Bounds are raised or clamped: charge at least 0.35 s, lock 0.18 s, sweep
   // 0.35 s; the beam reaches at least 80 behind the craft; half height 14..30;

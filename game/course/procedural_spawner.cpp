@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "game/course/course_entities.h"
+#include "game/course/laid_entity_hash.h"
 #include "game/course/lock_on_sweeper.h"
 #include "game/course/shard.h"
 #include "game/course/timing_rotor.h"
@@ -39,8 +40,6 @@ constexpr double BEGINNER_GAP_SECONDS = 2.7;     // s of forward travel a beginn
 constexpr double STAGE_PRESSURE_SHORTENING = 0.32;  // the gap shrinks by at most 1.32 ...
 constexpr double STAGE_PRESSURE_SCALE = 8.0;        // ... approaching it over this much stage progress
 constexpr double HEALTH_RECOVERY_SHARE = 0.5;       // health at or below this share of the maximum arms a pack
-
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
 }  // namespace
 
@@ -322,24 +321,11 @@ bool ProceduralSpawner::_should_force_health_pack(PatternId pattern) const {
 }
 
 void ProceduralSpawner::_record_laid_entities(std::size_t first_new) {
-  const auto fold = [this](const void* bytes, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < size; ++i) {
-      laid_entity_hash ^= p[i];
-      laid_entity_hash *= kFnvPrime;
-    }
-  };
   const auto& kids = children();
   for (std::size_t i = first_new; i < kids.size(); ++i) {
     const plat::Node* child = kids[i].get();
     if (pending_deletion(child)) continue;
-    const auto* item = dynamic_cast<const plat::Node2D*>(child);
-    const std::string_view kind = course_kind_name(kind_of(child));
-    fold(kind.data(), kind.size());
-    fold(child->name().data(), child->name().size());
-    const plat::Vec2 p = item ? item->position() : plat::Vec2{};
-    fold(&p.x, sizeof p.x);
-    fold(&p.y, sizeof p.y);
+    laid_entity_hash = fold_laid_entity(laid_entity_hash, *child, kind_of(child));
     ++laid_entity_count;
   }
 }

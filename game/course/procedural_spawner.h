@@ -27,7 +27,8 @@
 //   [Timed]       spawner_timed_hazards.cpp rotors, sweepers, Burden rolls; spawner_candidates.cpp their candidate windows
 //   [Admission]   spawner_admission.cpp    tier enforcement and runtime admission of each cluster
 //   [Debug]       spawner_debug.cpp        laying a named pattern (developer spawn)
-//   [Harness]     spawner_harness.cpp      the offline certification harness's entry points
+// The offline certification harness drives a spawner from outside
+// (offline_harness.h).
 #pragma once
 
 #include <array>
@@ -39,7 +40,6 @@
 #include <vector>
 
 #include "game/course/build_profile.h"
-#include "game/course/certification_harness.h"
 #include "game/course/encounter_policy.h"
 #include "game/course/route_certifier.h"
 #include "game/craft/craft_motion.h"
@@ -342,8 +342,8 @@ class ProceduralSpawner : public plat::Node2D {
   std::int64_t moving_hazards_destroyed = 0;
 
   // What the course has laid since start-up, for the determinism check: a
-  // running FNV-1a hash of each laid entity's kind, name and position (as
-  // laid), and their count. Resets leave them alone.
+  // running hash of each laid entity as laid (laid_entity_hash.h: its kind,
+  // name, position, motion and timing), and their count. Resets leave them alone.
   std::uint64_t laid_entity_hash = 14695981039346656037ull;
   std::int64_t laid_entity_count = 0;
 
@@ -550,50 +550,6 @@ class ProceduralSpawner : public plat::Node2D {
   // Lays a named pattern at x; true when that very pattern was laid.
   bool debug_spawn_pattern(std::string_view pattern_name, double x_position);
   static std::vector<std::string_view> developer_pattern_names() { return CindralEncounterPolicy::pattern_names(); }
-
-  // ==== [Harness] =============================================================
-  // Entry points for a balance harness outside the game. They lay, certify
-  // and measure on this spawner, and leave it as they set it (lanes, stage,
-  // distance, seed, profile, difficulty, children, selection record); no
-  // step of the game calls them.
-  std::vector<CertificationSpec> certification_specs_for_children() const;
-  PatternWindowReport debug_certify_pattern_window(std::string_view pattern_name, std::int64_t stage,
-                                                   std::string_view tier_id, std::int64_t seed_value,
-                                                   const std::vector<double>& lane_values, double forward_speed,
-                                                   double vertical_speed);
-  SevereSequenceReport debug_certify_severe_sequence(const std::vector<std::string>& sequence_values,
-                                                     const HarnessTierProfile& tier_profile,
-                                                     const HarnessPlayerState& player_state, std::int64_t seed_value,
-                                                     const std::vector<double>& lane_values,
-                                                     std::string_view matrix_schema,
-                                                     std::string_view source_base_commit,
-                                                     std::string_view player_version_label);
-  // The lone rotor and sweeper checks build their own free-standing hazard
-  // and change nothing on the spawner.
-  RotorCheckReport debug_certify_timing_rotor(std::int64_t stage, std::string_view tier_id, std::int64_t seed_value,
-                                              const std::vector<double>& lane_values, double forward_speed,
-                                              double vertical_speed) const;
-  RotorCheckReport debug_certify_phase_rotor(std::int64_t stage, std::string_view tier_id, std::int64_t seed_value,
-                                             const std::vector<double>& lane_values, double forward_speed,
-                                             double vertical_speed) const;
-  SweeperCheckReport debug_certify_lock_on_sweeper(std::int64_t stage, std::string_view tier_id,
-                                                   std::int64_t seed_value, const std::vector<double>& lane_values,
-                                                   double forward_speed, double vertical_speed) const;
-  // The names selection would choose, from a reset selection state; lays nothing.
-  std::vector<std::string_view> debug_plan_sequence(std::int64_t stage, std::int64_t distance_value,
-                                                    std::string_view tier_id, std::int64_t seed_value,
-                                                    std::int64_t count);
-  // Removes and frees every child now, not at the end of the frame.
-  void _clear_certification_children();
-  double _maximum_active_motion_frequency() const;  // rad/s
-  // s; 0 with fewer than two anchors.
-  static double _minimum_actual_anchor_interval_seconds(std::vector<double> anchor_positions, double forward_speed);
-  double _minimum_actual_telegraph_seconds(double forward_speed) const;  // s
-  std::int64_t _recovery_pickup_count() const;
-  static std::string _hazard_layout_signature(const std::vector<CertificationSpec>& hazards);
-  // The synthetic profile of a harness check: the keys it names, and for the
-  // rest what the spawner assumes of a key that is absent.
-  BuildProfile _harness_build_profile(std::string_view tier_id) const;
 
  private:
   // Adds a built entity as the last child.

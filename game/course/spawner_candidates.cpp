@@ -22,12 +22,15 @@ constexpr double PHASE_WINDOW_BEFORE = 620.0;
 constexpr double PHASE_WINDOW_AFTER = 340.0;
 constexpr double PHASE_FOLLOWUP_OFFSET = 340.0;  // units before the hub
 constexpr plat::Vec2 FOLLOWUP_HALF_EXTENTS{20.0f, 27.0f};
-constexpr double SWEEPER_WINDOW_BEFORE = 1120.0 + 220.0;  // the beam and a margin
-constexpr double SWEEPER_WINDOW_AFTER = 180.0;
-constexpr double SWEEPER_BEAM_LENGTH = 1120.0;
-constexpr double SWEEPER_MIN_ACTIVATION = 1200.0;
-constexpr double SWEEPER_ACTIVATION_MARGIN = 0.55;  // s of travel beyond charge and hold
-constexpr double SWEEPER_LOCK_MARGIN = 0.01;        // s past the charge: locked
+// The lone sweeper's check values are the sweeper's own.
+constexpr double SWEEPER_WINDOW_BEFORE = CindralLockOnSweeper::CHECK_WINDOW_BEFORE;
+constexpr double SWEEPER_WINDOW_AFTER = CindralLockOnSweeper::CHECK_WINDOW_AFTER;
+constexpr double SWEEPER_BEAM_LENGTH = CindralLockOnSweeper::CHECK_BEAM_LENGTH;
+constexpr double SWEEPER_MIN_ACTIVATION = CindralLockOnSweeper::CHECK_MIN_ACTIVATION;
+constexpr double SWEEPER_ACTIVATION_MARGIN = CindralLockOnSweeper::CHECK_ACTIVATION_MARGIN;
+constexpr double SWEEPER_LOCK_MARGIN = CindralLockOnSweeper::CHECK_LOCK_MARGIN;
+constexpr SweeperCheckTiming CALMEST = CindralLockOnSweeper::CHECK_TIMING_CALMEST;
+constexpr SweeperCheckTiming HARDEST = CindralLockOnSweeper::CHECK_TIMING_HARDEST;
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 std::int64_t mod(std::int64_t a, std::int64_t n) { return n <= 0 ? 0 : ((a % n) + n) % n; }
@@ -113,11 +116,11 @@ TimedHazardCandidate ProceduralSpawner::_lock_on_sweeper_candidate_result(double
   const double d = std::clamp(difficulty_value, 0.0, 1.0);
   TimedHazardCandidate c;
   c.locked_y = lock_y;
-  c.charge_seconds = lerp(1.1, 0.8, d);
-  c.lock_seconds = lerp(0.42, 0.34, d);
-  c.sweep_seconds = lerp(1.0, 0.82, d);
+  c.charge_seconds = lerp(CALMEST.charge, HARDEST.charge, d);
+  c.lock_seconds = lerp(CALMEST.lock_hold, HARDEST.lock_hold, d);
+  c.sweep_seconds = lerp(CALMEST.sweep, HARDEST.sweep, d);
   c.beam_length = SWEEPER_BEAM_LENGTH;
-  c.beam_half_height = lerp(20.0, 24.0, d);
+  c.beam_half_height = lerp(CALMEST.half_height, HARDEST.half_height, d);
   c.activation_distance = std::max(SWEEPER_MIN_ACTIVATION,
                                    effective_forward_speed * (c.charge_seconds + c.lock_seconds + SWEEPER_ACTIVATION_MARGIN));
   const double low = lanes.empty() ? 0.0 : *std::min_element(lanes.begin(), lanes.end());

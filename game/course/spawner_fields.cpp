@@ -1,8 +1,12 @@
 #include "game/course/spawner_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
+#include "game/course/course_entities.h"
+#include "game/course/timing_rotor.h"
 #include "game/craft/player_controller.h"
 #include "game/meta/velith_tier_mastery.h"
 
@@ -41,6 +45,25 @@ Json children_json(const S& s) {
                     {"name", child->name()},
                     {"position", Json::array({p.x, p.y})}});
   }
+  return list;
+}
+
+// The kinds of the live children, each once, in tree order; a mover, a rotor
+// and a Burden are told apart by how they move or what they are
+// ("moving_hazard:diagonal", "rotor:phase", "burden:slow_step").
+Json live_kinds_json(const S& s) {
+  std::vector<std::string> kinds;
+  for (const auto& child : s.children()) {
+    if (S::pending_deletion(child.get())) continue;
+    const CourseKind kind = S::kind_of(child.get());
+    std::string word(course_kind_name(kind));
+    if (kind == CourseKind::moving_hazard) word += ":" + static_cast<const MovingHazard*>(child.get())->motion_mode;
+    if (kind == CourseKind::rotor) word += ":" + static_cast<const CindralTimingRotor*>(child.get())->variant_id;
+    if (kind == CourseKind::burden) word += ":" + static_cast<const NegativeArtifact*>(child.get())->artifact_id;
+    if (std::find(kinds.begin(), kinds.end(), word) == kinds.end()) kinds.push_back(std::move(word));
+  }
+  Json list = Json::array();
+  for (std::string& word : kinds) list.push_back(std::move(word));
   return list;
 }
 
@@ -133,6 +156,7 @@ const std::vector<FieldRow>& field_rows() {
       {"laid_entity_hash", [](const S& s) { return Json(hex64(s.laid_entity_hash)); }},
       F(laid_entity_count),
       {"live_entities", [](const S& s) { return children_json(s); }},
+      {"live_entity_kinds", [](const S& s) { return live_kinds_json(s); }},
   };
   return rows;
 }

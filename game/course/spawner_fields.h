@@ -1,6 +1,8 @@
 // The spawner's fields by name, as JSON, for the script driver's `node`
 // command and for tests: every setting and state field under its own name,
-// and "live_entities", the live children (kind, name, position) in tree order.
+// "live_entities", the live children (kind, name, position) in tree order,
+// and "live_entity_kinds", their kinds each once (a mover with its motion, a
+// rotor with its variant, a Burden with its kind: "moving_hazard:diagonal").
 // Nothing in the game reads its own state through this.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "game/dev/developer_panel.h"
 #include "game/dev/developer_tools.h"
 #include "game/meta/holvar_board_nodes.h"
+#include "game/meta/velith_tier_mastery.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "platform/strings.h"
@@ -210,6 +211,16 @@ void RunScene::_dev_sandbox_unlock_holvar_tree() {
     set_holvar_node_unlocked(holvar_board_unlocks, holvar_node_id_of(node), true);
   _update_holvar_board_ui();
   report(*this, "Holvar tree unlocked", "Dev sandbox unlocked Holvar Board nodes for inspection. Normal saves are guarded.");
+}
+
+void RunScene::_dev_sandbox_unlock_tiers() {
+  note_operation("_dev_sandbox_unlock_tiers");
+  if (!developer_build()) return;
+  // Every tier may be started, for this session: the guard keeps it from the save.
+  tier_mastery.legacy_rank = VelithTierMastery::MAX_RANK;
+  _populate_difficulty_tier_selector();
+  _update_difficulty_tier_summary();
+  report(*this, "Tiers unlocked", "Dev sandbox unlocked every starting tier for inspection. Normal saves are guarded.");
 }
 
 void RunScene::_dev_sandbox_cycle_stage() {

@@ -126,6 +126,7 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_dev_sandbox_toggle_invincible),
       OP0(_dev_sandbox_grant_player_xp),
       OP0(_dev_sandbox_unlock_holvar_tree),
+      OP0(_dev_sandbox_unlock_tiers),
       OP0(_dev_sandbox_cycle_stage),
       OP0(_dev_sandbox_force_heavy_core),
       {"dev_set_upgrade", Arguments::TextAndWholeNumber,

@@ -13,6 +13,7 @@
 #include "game/course/certification_harness.h"
 #include "game/course/course_entities.h"
 #include "game/course/lock_on_sweeper.h"
+#include "game/course/offline_harness.h"
 #include "game/course/procedural_spawner.h"
 #include "game/course/shard.h"
 #include "game/course/timing_rotor.h"
@@ -23,6 +24,7 @@ namespace game {
 namespace {
 
 using Policy = CindralEncounterPolicy;
+using Lone = OfflineHarness;  // the lone rotor and sweeper checks
 
 const std::vector<double> kStageFiveLanes = {145, 252, 360, 468, 575};
 const std::vector<double> kThreeLanes = {270, 360, 450};
@@ -34,6 +36,8 @@ struct HarnessTest : ::testing::Test {
     spawner = app.tree().root()->make_child<ProceduralSpawner>("ProceduralSpawner");
     spawner->configure(nullptr);
   }
+
+  OfflineHarness harness() { return OfflineHarness(*spawner); }
 
   std::size_t count_of(CourseKind kind) const {
     std::size_t n = 0;
@@ -57,7 +61,7 @@ struct HarnessTest : ::testing::Test {
                                 std::string_view schema = "zq_balance_tier_matrix_v1",
                                 const HarnessPlayerState& state = {}, std::int64_t seed = 7,
                                 const std::vector<double>& lanes = kStageFiveLanes) {
-    return spawner->debug_certify_severe_sequence(names, tier, state, seed, lanes, schema, "base-commit", "player-v1");
+    return harness().debug_certify_severe_sequence(names, tier, state, seed, lanes, schema, "base-commit", "player-v1");
   }
 
   plat::HeadlessApp app;
@@ -70,9 +74,9 @@ struct HarnessTest : ::testing::Test {
 TEST_F(HarnessTest, LayoutSignatureOfAStaticHazardReadsAsDocumented) {
   spawner->set_layout_jitter_enabled(false);
   spawner->_spawn_static_hazard({1600, 260});
-  const std::vector<CertificationSpec> specs = spawner->certification_specs_for_children();
+  const std::vector<CertificationSpec> specs = OfflineHarness::certification_specs_for_children(*spawner);
   ASSERT_EQ(specs.size(), 1u);
-  EXPECT_EQ(ProceduralSpawner::_hazard_layout_signature(specs),
+  EXPECT_EQ(OfflineHarness::_hazard_layout_signature(specs),
             "rect|1600.00|260.00|static|0.000|0.000|0.000|0.000|0.00|20.00|27.00");
   // Joined by ";" in list order; amplitudes and orbit radii take no part.
   CertificationSpec mover;
@@ -86,10 +90,10 @@ TEST_F(HarnessTest, LayoutSignatureOfAStaticHazardReadsAsDocumented) {
   mover.radius = 13;
   mover.amplitude = 99;
   mover.orbit_radius = 72;
-  EXPECT_EQ(ProceduralSpawner::_hazard_layout_signature({specs[0], mover}),
+  EXPECT_EQ(OfflineHarness::_hazard_layout_signature({specs[0], mover}),
             "rect|1600.00|260.00|static|0.000|0.000|0.000|0.000|0.00|20.00|27.00;"
             "circle|10.50|-3.25|rotor_segment|-1.500|3.142|0.250|0.908|13.00|0.00|0.00");
-  EXPECT_EQ(ProceduralSpawner::_hazard_layout_signature({}), "");
+  EXPECT_EQ(OfflineHarness::_hazard_layout_signature({}), "");
 }
 
 TEST_F(HarnessTest, ChildrenSpecsFollowTheirKinds) {
@@ -105,7 +109,7 @@ TEST_F(HarnessTest, ChildrenSpecsFollowTheirKinds) {
   spawner->_spawn_ammo_pickup({1250, 300});
   spawner->_spawn_negative_artifact({1300, 300});
   spawner->_spawn_health_pack({1350, 300});
-  const std::vector<CertificationSpec> specs = spawner->certification_specs_for_children();
+  const std::vector<CertificationSpec> specs = OfflineHarness::certification_specs_for_children(*spawner);
   ASSERT_EQ(specs.size(), 3u) << "pickups, Burdens and health packs give none";
   EXPECT_EQ(specs[0].origin, plat::Vec2(1000, 300));
   EXPECT_EQ(specs[0].half_extents, plat::Vec2(20, 27));
@@ -120,22 +124,22 @@ TEST_F(HarnessTest, ChildrenSpecsFollowTheirKinds) {
   EXPECT_EQ(specs[2].horizontal_amplitude, mover->horizontal_amplitude);
   EXPECT_EQ(specs[2].speed, mover->speed);
   EXPECT_EQ(specs[2].phase, 0.5);
-  EXPECT_EQ(spawner->_recovery_pickup_count(), 1);
-  EXPECT_EQ(spawner->_maximum_active_motion_frequency(), mover->speed);
+  EXPECT_EQ(OfflineHarness::_recovery_pickup_count(*spawner), 1);
+  EXPECT_EQ(OfflineHarness::_maximum_active_motion_frequency(*spawner), mover->speed);
 }
 
 TEST_F(HarnessTest, ClearingCertificationChildrenFreesThemAtOnce) {
   spawner->debug_spawn_pattern("Spike Gate", 2000);
   ASSERT_GT(spawner->child_count(), 0u);
-  spawner->_clear_certification_children();
+  OfflineHarness::_clear_certification_children(*spawner);
   EXPECT_EQ(spawner->child_count(), 0u);
-  EXPECT_TRUE(spawner->certification_specs_for_children().empty());
+  EXPECT_TRUE(OfflineHarness::certification_specs_for_children(*spawner).empty());
 }
 
 TEST_F(HarnessTest, AnchorIntervalIsTheClosestPairOverTheSpeed) {
-  EXPECT_EQ(ProceduralSpawner::_minimum_actual_anchor_interval_seconds({}, 220), 0.0);
-  EXPECT_EQ(ProceduralSpawner::_minimum_actual_anchor_interval_seconds({1600}, 220), 0.0);
-  EXPECT_DOUBLE_EQ(ProceduralSpawner::_minimum_actual_anchor_interval_seconds({3000, 1600, 2200, 4000}, 200), 3.0);
+  EXPECT_EQ(OfflineHarness::_minimum_actual_anchor_interval_seconds({}, 220), 0.0);
+  EXPECT_EQ(OfflineHarness::_minimum_actual_anchor_interval_seconds({1600}, 220), 0.0);
+  EXPECT_DOUBLE_EQ(OfflineHarness::_minimum_actual_anchor_interval_seconds({3000, 1600, 2200, 4000}, 200), 3.0);
 }
 
 TEST_F(HarnessTest, NamedSpawnOfAnUnknownNameLaysNothingButDrawsTheLane) {
@@ -171,7 +175,7 @@ TEST_F(HarnessTest, PatternWindowRefusesAnInvalidPlan) {
   for (const Case& c : cases) {
     spawner->debug_spawn_pattern("Recovery Lane", 5000);
     const std::size_t before = spawner->child_count();
-    const PatternWindowReport r = spawner->debug_certify_pattern_window(c.pattern, 2, "normal", 5, c.lanes, 260, 325);
+    const PatternWindowReport r = harness().debug_certify_pattern_window(c.pattern, 2, "normal", 5, c.lanes, 260, 325);
     EXPECT_FALSE(r.certified) << c.what;
     EXPECT_EQ(r.reason, "invalid_pattern_window") << c.what;
     EXPECT_EQ(spawner->child_count(), before) << c.what << ": nothing laid or cleared";
@@ -180,7 +184,7 @@ TEST_F(HarnessTest, PatternWindowRefusesAnInvalidPlan) {
         << c.what;
   }
   // Three ascending lanes, or equal neighbours, make a window.
-  EXPECT_NE(spawner->debug_certify_pattern_window("Spike Gate", 2, "normal", 5, {270, 360, 360}, 260, 325).reason,
+  EXPECT_NE(harness().debug_certify_pattern_window("Spike Gate", 2, "normal", 5, {270, 360, 360}, 260, 325).reason,
             "invalid_pattern_window");
 }
 
@@ -189,13 +193,13 @@ TEST_F(HarnessTest, PatternWindowLaysThePatternBetweenTwoRecoveryLanesOnACleared
   spawner->set_layout_jitter_enabled(false);
   for (double y = 100; y <= 600; y += 40) spawner->_spawn_static_hazard({1300, static_cast<float>(y)});
   const PatternWindowReport r =
-      spawner->debug_certify_pattern_window("Spike Gate", 2, "normal", 11, {220, 315, 410, 505}, 240, 325);
+      harness().debug_certify_pattern_window("Spike Gate", 2, "normal", 11, {220, 315, 410, 505}, 240, 325);
   EXPECT_EQ(r.reason, "certified");
   EXPECT_TRUE(r.certified);
   EXPECT_EQ(r.laid_pattern, "Spike Gate");
   EXPECT_EQ(r.spawn_index, 1) << "after the first Recovery Lane";
   EXPECT_EQ(spawner->spawn_index, 3);
-  for (const CertificationSpec& s : spawner->certification_specs_for_children())
+  for (const CertificationSpec& s : OfflineHarness::certification_specs_for_children(*spawner))
     EXPECT_NE(s.origin.x, 1300.0f) << "the earlier wall is gone";
   // The spawner keeps what the window set.
   EXPECT_EQ(spawner->lanes, (std::vector<double>{220, 315, 410, 505}));
@@ -211,7 +215,7 @@ TEST_F(HarnessTest, PatternWindowLaysThePatternBetweenTwoRecoveryLanesOnACleared
   EXPECT_EQ(spawner->effective_forward_speed, 240);
   EXPECT_EQ(spawner->last_pattern, PatternId::recovery_lane);
   // The pattern counter is not reset: the next window lays from index 4, and says so.
-  EXPECT_EQ(spawner->debug_certify_pattern_window("Spike Gate", 2, "normal", 11, {220, 315, 410, 505}, 240, 325)
+  EXPECT_EQ(harness().debug_certify_pattern_window("Spike Gate", 2, "normal", 11, {220, 315, 410, 505}, 240, 325)
                 .spawn_index,
             4);
 }
@@ -219,7 +223,7 @@ TEST_F(HarnessTest, PatternWindowLaysThePatternBetweenTwoRecoveryLanesOnACleared
 TEST_F(HarnessTest, PatternWindowReportsAPatternThatWasNotLaid) {
   // The content tier refuses the pattern: only the two Recovery Lanes stand.
   const PatternWindowReport refused =
-      spawner->debug_certify_pattern_window("Lock-on Sweeper", 5, "beginner", 3, kStageFiveLanes, 220, 325);
+      harness().debug_certify_pattern_window("Lock-on Sweeper", 5, "beginner", 3, kStageFiveLanes, 220, 325);
   EXPECT_FALSE(refused.certified);
   EXPECT_EQ(refused.reason, "pattern_window_fell_back");
   EXPECT_EQ(refused.failed_pattern, "Lock-on Sweeper");
@@ -230,7 +234,7 @@ TEST_F(HarnessTest, PatternWindowReportsAPatternThatWasNotLaid) {
   // A sweeper on a band narrower than 140 declines its placement: a Recovery
   // Lane takes its anchor.
   const PatternWindowReport declined =
-      spawner->debug_certify_pattern_window("Lock-on Sweeper", 5, "impossible", 3, {300, 330, 360}, 220, 325);
+      harness().debug_certify_pattern_window("Lock-on Sweeper", 5, "impossible", 3, {300, 330, 360}, 220, 325);
   EXPECT_FALSE(declined.certified);
   EXPECT_EQ(declined.reason, "pattern_window_fell_back");
   EXPECT_EQ(declined.laid_pattern, "Recovery Lane");
@@ -333,10 +337,10 @@ TEST_F(HarnessTest, SequenceMeasuresTheBudgetsItLeavesThePlayer) {
   EXPECT_EQ(r.player_state_id, "steady");
   EXPECT_EQ(r.seed, 19);
   EXPECT_EQ(r.sequence, (std::vector<std::string>{"Spike Gate", "Recovery Lane", "Moving Wall"}));
-  EXPECT_EQ(r.hazard_count, static_cast<std::int64_t>(spawner->certification_specs_for_children().size()));
+  EXPECT_EQ(r.hazard_count, static_cast<std::int64_t>(OfflineHarness::certification_specs_for_children(*spawner).size()));
   EXPECT_EQ(r.hazard_layout_signature,
-            ProceduralSpawner::_hazard_layout_signature(spawner->certification_specs_for_children()));
-  EXPECT_EQ(r.recovery_pickups, spawner->_recovery_pickup_count());
+            OfflineHarness::_hazard_layout_signature(OfflineHarness::certification_specs_for_children(*spawner)));
+  EXPECT_EQ(r.recovery_pickups, OfflineHarness::_recovery_pickup_count(*spawner));
   EXPECT_EQ(r.dynamic_motion_intensity, spawner->_dynamic_motion_intensity());
   EXPECT_GT(r.maximum_mover_frequency, 0.0) << "the moving wall's movers";
   const plat::Json j = r.to_json();
@@ -436,10 +440,10 @@ TEST_F(HarnessTest, LoneHazardGates) {
   for (const Case& c : cases) {
     const std::string check = c.check;
     const CertificationResult r =
-        check == "timing"  ? static_cast<CertificationResult>(spawner->debug_certify_timing_rotor(c.stage, "expert", 1, c.lanes, 240, 325))
-        : check == "phase" ? static_cast<CertificationResult>(spawner->debug_certify_phase_rotor(c.stage, "master", 1, c.lanes, 240, 325))
+        check == "timing"  ? static_cast<CertificationResult>(Lone::debug_certify_timing_rotor(c.stage, "expert", 1, c.lanes, 240, 325))
+        : check == "phase" ? static_cast<CertificationResult>(Lone::debug_certify_phase_rotor(c.stage, "master", 1, c.lanes, 240, 325))
                            : static_cast<CertificationResult>(
-                                 spawner->debug_certify_lock_on_sweeper(c.stage, "impossible", 1, c.lanes, 240, 325));
+                                 Lone::debug_certify_lock_on_sweeper(c.stage, "impossible", 1, c.lanes, 240, 325));
     if (c.reason) {
       EXPECT_FALSE(r.certified) << c.check << " stage " << c.stage;
       EXPECT_EQ(r.reason, c.reason) << c.check << " stage " << c.stage;
@@ -455,8 +459,8 @@ TEST_F(HarnessTest, LoneRotorPicksDirectionAndPhaseFromSeedAndStage) {
   // phase index (seed + 3 stage) mod 4 for the timing rotor, (seed + 5 stage)
   // mod 4 for the phase rotor, never negative.
   const auto expect = [&](bool phase_rotor, std::int64_t seed, std::int64_t stage) {
-    const RotorCheckReport r = phase_rotor ? spawner->debug_certify_phase_rotor(stage, "master", seed, kStageFiveLanes, 240, 325)
-                                           : spawner->debug_certify_timing_rotor(stage, "expert", seed, kStageFiveLanes, 240, 325);
+    const RotorCheckReport r = phase_rotor ? Lone::debug_certify_phase_rotor(stage, "master", seed, kStageFiveLanes, 240, 325)
+                                           : Lone::debug_certify_timing_rotor(stage, "expert", seed, kStageFiveLanes, 240, 325);
     const std::int64_t sum = seed + stage;
     EXPECT_EQ(r.direction, ((sum % 2) + 2) % 2 == 0 ? -1 : 1) << seed << " " << stage;
     const std::int64_t k = phase_rotor ? 5 : 3;
@@ -470,28 +474,28 @@ TEST_F(HarnessTest, LoneRotorPicksDirectionAndPhaseFromSeedAndStage) {
       expect(true, seed, stage);
     }
   // Seeds at the ends of the range pick a valid phase too.
-  const RotorCheckReport far = spawner->debug_certify_timing_rotor(4, "expert", INT64_MIN, kStageFiveLanes, 240, 325);
+  const RotorCheckReport far = Lone::debug_certify_timing_rotor(4, "expert", INT64_MIN, kStageFiveLanes, 240, 325);
   EXPECT_GE(far.phase, 0.0);
   EXPECT_LT(far.phase, 2 * kPi);
-  spawner->debug_certify_phase_rotor(INT64_MAX, "master", INT64_MAX, kStageFiveLanes, 240, 325);
+  Lone::debug_certify_phase_rotor(INT64_MAX, "master", INT64_MAX, kStageFiveLanes, 240, 325);
 }
 
 TEST_F(HarnessTest, LoneSweeperLocksTheSeedsLaneAndWindsUpByTier) {
   for (std::int64_t seed : std::vector<std::int64_t>{0, 3, -1, -9, INT64_MIN}) {
-    const SweeperCheckReport r = spawner->debug_certify_lock_on_sweeper(4, "master", seed, kStageFiveLanes, 240, 325);
+    const SweeperCheckReport r = Lone::debug_certify_lock_on_sweeper(4, "master", seed, kStageFiveLanes, 240, 325);
     const std::int64_t index = ((seed % 5) + 5 + 28 % 5) % 5;
     EXPECT_EQ(r.locked_y, kStageFiveLanes[static_cast<std::size_t>(index)]) << seed;
     EXPECT_EQ(r.anchor, plat::Vec2(1500, static_cast<float>(r.locked_y)));
   }
   // Activation: at least 1200, else the travel over charge, hold and 0.55 s.
-  EXPECT_DOUBLE_EQ(spawner->debug_certify_lock_on_sweeper(4, "normal", 0, kStageFiveLanes, 240, 325).activation_distance,
+  EXPECT_DOUBLE_EQ(Lone::debug_certify_lock_on_sweeper(4, "normal", 0, kStageFiveLanes, 240, 325).activation_distance,
                    1200);
-  EXPECT_DOUBLE_EQ(spawner->debug_certify_lock_on_sweeper(4, "normal", 0, kStageFiveLanes, 800, 325).activation_distance,
+  EXPECT_DOUBLE_EQ(Lone::debug_certify_lock_on_sweeper(4, "normal", 0, kStageFiveLanes, 800, 325).activation_distance,
                    800 * (1.1 + 0.42 + 0.55));
   EXPECT_DOUBLE_EQ(
-      spawner->debug_certify_lock_on_sweeper(4, "impossible", 0, kStageFiveLanes, 800, 325).activation_distance,
+      Lone::debug_certify_lock_on_sweeper(4, "impossible", 0, kStageFiveLanes, 800, 325).activation_distance,
       800 * (0.8 + 0.34 + 0.55));
-  const plat::Json j = spawner->debug_certify_lock_on_sweeper(4, "normal", 0, kStageFiveLanes, 240, 325).to_json();
+  const plat::Json j = Lone::debug_certify_lock_on_sweeper(4, "normal", 0, kStageFiveLanes, 240, 325).to_json();
   for (const char* key : {"certified", "reason", "reachable_exit_y", "locked_y", "anchor", "activation_distance"})
     EXPECT_TRUE(j.contains(key)) << key;
 }
@@ -500,10 +504,10 @@ TEST_F(HarnessTest, LoneSweeperLocksTheSeedsLaneAndWindsUpByTier) {
 // The planned sequence.
 
 TEST_F(HarnessTest, PlannedSequenceResetsAndReseedsEvenForNoPatterns) {
-  spawner->debug_certify_pattern_window("Moving Wall", 3, "hard", 5, kStageFiveLanes, 240, 325);
+  harness().debug_certify_pattern_window("Moving Wall", 3, "hard", 5, kStageFiveLanes, 240, 325);
   ASSERT_GT(spawner->spawn_index, 0);
-  EXPECT_TRUE(spawner->debug_plan_sequence(4, 9000, "expert", 42, 0).empty());
-  EXPECT_TRUE(spawner->debug_plan_sequence(4, 9000, "expert", 42, -3).empty());
+  EXPECT_TRUE(harness().debug_plan_sequence(4, 9000, "expert", 42, 0).empty());
+  EXPECT_TRUE(harness().debug_plan_sequence(4, 9000, "expert", 42, -3).empty());
   EXPECT_EQ(spawner->spawn_index, 0);
   EXPECT_EQ(spawner->current_stage, 4);
   EXPECT_EQ(spawner->run_distance, 9000);
@@ -518,14 +522,14 @@ TEST_F(HarnessTest, PlannedSequenceResetsAndReseedsEvenForNoPatterns) {
   EncounterRng fresh;
   fresh.seed(42);
   EXPECT_EQ(spawner->encounter_rng.randi(), fresh.randi()) << "reseeded";
-  EXPECT_EQ(spawner->debug_plan_sequence(0, -5, "expert", 1, 0).size(), 0u);
+  EXPECT_EQ(harness().debug_plan_sequence(0, -5, "expert", 1, 0).size(), 0u);
   EXPECT_EQ(spawner->current_stage, 1);
   EXPECT_EQ(spawner->run_distance, 0);
 }
 
 TEST_F(HarnessTest, PlannedSequenceIsTheSelectionsOwnAndRepeatable) {
   const std::size_t children = spawner->child_count();
-  const std::vector<std::string_view> first = spawner->debug_plan_sequence(4, 9000, "expert", 42, 12);
+  const std::vector<std::string_view> first = harness().debug_plan_sequence(4, 9000, "expert", 42, 12);
   ASSERT_EQ(first.size(), 12u);
   EXPECT_EQ(spawner->child_count(), children) << "nothing is laid";
   EXPECT_EQ(spawner->spawn_index, 12);
@@ -533,7 +537,7 @@ TEST_F(HarnessTest, PlannedSequenceIsTheSelectionsOwnAndRepeatable) {
   // A spawner of the same history plans the same names.
   auto* twin = app.tree().root()->make_child<ProceduralSpawner>("TwinSpawner");
   twin->configure(nullptr);
-  EXPECT_EQ(twin->debug_plan_sequence(4, 9000, "expert", 42, 12), first);
+  EXPECT_EQ(OfflineHarness(*twin).debug_plan_sequence(4, 9000, "expert", 42, 12), first);
 }
 
 // ---------------------------------------------------------------------------
@@ -565,7 +569,7 @@ TEST_F(HarnessTest, EveryPatternAndTierCertificationTable) {
     for (std::string_view tier : Policy::TIER_ORDER) {
       const double forward = 220.0 * difficulty_speed_cap(tier);
       const PatternWindowReport r =
-          spawner->debug_certify_pattern_window(name, 5, tier, 17, kStageFiveLanes, forward, 325);
+          harness().debug_certify_pattern_window(name, 5, tier, 17, kStageFiveLanes, forward, 325);
       // Whatever certifies, the pattern was laid; what the tier refuses never certifies.
       if (!Policy::pattern_allowed_for_tier(name, tier)) {
         EXPECT_EQ(r.reason, "pattern_window_fell_back") << name << " at " << tier;
@@ -593,10 +597,10 @@ TEST_F(HarnessTest, EveryPatternAndTierCertificationTable) {
   table += "\n\nLone rotors and sweeper (stage 5, five lanes, seed 17)\n";
   for (std::string_view tier : Policy::TIER_ORDER) {
     const double forward = 220.0 * difficulty_speed_cap(tier);
-    const RotorCheckReport timing = spawner->debug_certify_timing_rotor(5, tier, 17, kStageFiveLanes, forward, 325);
-    const RotorCheckReport phase = spawner->debug_certify_phase_rotor(5, tier, 17, kStageFiveLanes, forward, 325);
+    const RotorCheckReport timing = Lone::debug_certify_timing_rotor(5, tier, 17, kStageFiveLanes, forward, 325);
+    const RotorCheckReport phase = Lone::debug_certify_phase_rotor(5, tier, 17, kStageFiveLanes, forward, 325);
     const SweeperCheckReport sweeper =
-        spawner->debug_certify_lock_on_sweeper(5, tier, 17, kStageFiveLanes, forward, 325);
+        Lone::debug_certify_lock_on_sweeper(5, tier, 17, kStageFiveLanes, forward, 325);
     for (const CertificationResult* r : {static_cast<const CertificationResult*>(&timing),
                                          static_cast<const CertificationResult*>(&phase),
                                          static_cast<const CertificationResult*>(&sweeper)})
@@ -625,7 +629,7 @@ TEST_F(HarnessTest, EveryPatternAndTierCertificationTable) {
       }
       if (!r.refused) {
         EXPECT_EQ(r.is_stateful(), std::string(schema) == "zq_balance_tier_matrix_v2") << tier << " " << schema;
-        EXPECT_EQ(r.hazard_count, static_cast<std::int64_t>(spawner->certification_specs_for_children().size()));
+        EXPECT_EQ(r.hazard_count, static_cast<std::int64_t>(OfflineHarness::certification_specs_for_children(*spawner).size()));
       }
       std::snprintf(line, sizeof line, "%-26s %-11s %-5s %-32s hazards %3lld measured %s required %s\n", schema,
                     std::string(tier).c_str(), r.certified ? "yes" : "no", r.reason.c_str(),

@@ -135,3 +135,20 @@ TEST_F(DevCourse, SpawnStartsARunWhenNoneIsLive) {
   EXPECT_TRUE(scene->dev_spawn("Recovery Lane"));
   EXPECT_TRUE(scene->running);
 }
+
+// The sandbox may start a run on any tier for the session; outside a
+// developer build the tiers stay as the mastery record has them.
+TEST(DevTierUnlock, OpensEveryStartingTierOnlyInADeveloperBuild) {
+  for (const bool developer : {false, true}) {
+    plat::clear_runtime_features();
+    if (developer) plat::set_feature(game::DEV_SANDBOX_FEATURE, true);
+    plat::HeadlessApp app;
+    RunScene* scene = game::start_run_scene(app.tree());
+    scene->_dev_sandbox_unlock_tiers();
+    scene->_on_difficulty_tier_selected(6);
+    scene->start_run();
+    EXPECT_EQ(scene->active_difficulty_tier_id, developer ? "impossible" : "beginner") << developer;
+    EXPECT_EQ(scene->tier_mastery.legacy_rank, developer ? 6 : 0) << developer;
+    plat::clear_runtime_features();
+  }
+}

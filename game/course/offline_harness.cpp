@@ -1,30 +1,12 @@
-// The offline certification harness: entry points through which a balance
-// harness outside the game lays named patterns on the spawner under a
-// synthetic profile (or builds a lone rotor or sweeper), certifies what was
-// laid with the route certifier, and measures the time budgets the encounter
-// policy demands of a tier.
-//
-// What each check proves:
-// - the pattern window: one pattern between two Recovery Lanes, under a
-//   dense, fast profile, is passable by the grid model from some lane;
-// - the lone rotor and sweeper checks: the timed hazard by itself, at the
-//   phase and lane the seed picks, is passable by the grid model;
-// - the sequence check: a run of named patterns at the tier's tightest
-//   spacing is passable (the grid model, or for the tier matrix the stateful
-//   model on the hazards' whole-motion envelopes, from a standing craft on
-//   any lane), and leaves the player at least the tier's anchor interval,
-//   lookahead, recognition and telegraph seconds.
-//
-// They run to their end on the caller's thread and change the spawner's state
-// (lanes, stage, distance, seed, profile, difficulty, children, selection
-// record) without restoring it; the lone checks change nothing. No step of
-// the game calls them. Refusals are returned records, never logged.
+// The offline certification harness (offline_harness.h): the checks, laid
+// on the spawner it was given through the spawner's own operations.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "game/course/course_entities.h"
 #include "game/course/lock_on_sweeper.h"
+#include "game/course/offline_harness.h"
 #include "game/course/procedural_spawner.h"
 #include "game/course/shard.h"
 #include "game/course/timing_rotor.h"
@@ -63,7 +45,7 @@ constexpr double SEQUENCE_LEAD = 620.0;            // units before the first anc
 constexpr double SEQUENCE_TAIL = 520.0;            // units past the last anchor
 constexpr double SEQUENCE_GAP_CUSHION = 360.0;     // units added to the spawn gap
 constexpr double MIN_FORWARD_SPEED_SCALE = 0.1;
-constexpr double MIN_VERTICAL_SPEED = 1.0;         // units/s
+constexpr double ENVELOPE_FLOOR = 1.0;             // units/s and units/s^2
 constexpr std::int64_t SEQUENCE_MAX_STEPS = 12000;
 constexpr std::int64_t SEQUENCE_MAX_WALL_USEC = 2000000;       // microseconds
 constexpr std::int64_t SEQUENCE_MAX_TRANSITION_CHECKS = 1000000;
@@ -77,24 +59,11 @@ constexpr std::size_t TIMING_ROTOR_MIN_LANES = 3;
 constexpr std::int64_t PHASE_ROTOR_MIN_STAGE = 3;
 constexpr std::size_t PHASE_ROTOR_MIN_LANES = 4;
 
-// The lone sweeper.
+// The lone sweeper (its timing, beam and window are the sweeper's own
+// check values, in lock_on_sweeper.h).
 constexpr std::int64_t SWEEPER_MIN_STAGE = 4;
 constexpr std::size_t SWEEPER_MIN_LANES = 4;
 constexpr double SWEEPER_ANCHOR_X = 1500.0;
-constexpr double SWEEPER_BEAM_LENGTH = 1120.0;                     // units
-constexpr double SWEEPER_WINDOW_BEFORE = SWEEPER_BEAM_LENGTH + 220.0;  // the beam and a margin
-constexpr double SWEEPER_WINDOW_AFTER = 180.0;
-constexpr double SWEEPER_MIN_ACTIVATION = 1200.0;     // units
-constexpr double SWEEPER_ACTIVATION_MARGIN = 0.55;    // s of travel beyond charge and hold
-constexpr double SWEEPER_LOCK_MARGIN = 0.01;          // s past the charge: locked
-struct SweeperTiming {
-  double charge;       // s
-  double lock_hold;    // s
-  double sweep;        // s
-  double half_height;  // units
-};
-constexpr SweeperTiming SWEEPER_TIMING = {1.1, 0.42, 1.0, 20.0};
-constexpr SweeperTiming SWEEPER_IMPOSSIBLE_TIMING = {0.8, 0.34, 0.82, 24.0};
 
 // Children's shapes.
 constexpr Vec2 STATIC_HAZARD_HALF_EXTENTS{20.0f, 27.0f};
@@ -170,20 +139,20 @@ Report refusal(const char* reason) {
 
 }  // namespace
 
-BuildProfile ProceduralSpawner::_harness_build_profile(std::string_view tier_id) const {
+BuildProfile OfflineHarness::_harness_build_profile(std::string_view tier_id) const {
   BuildProfile p;
   p.difficulty_tier_id = std::string(tier_id);
   p.encounter_tier_id = p.difficulty_tier_id;
-  p.stage_pressure_progress = static_cast<double>(std::max<std::int64_t>(0, current_stage - 1));
-  p.difficulty_arena_min_y = lowest(lanes);
-  p.difficulty_arena_max_y = highest(lanes);
+  p.stage_pressure_progress = static_cast<double>(std::max<std::int64_t>(0, spawner_.current_stage - 1));
+  p.difficulty_arena_min_y = lowest(spawner_.lanes);
+  p.difficulty_arena_max_y = highest(spawner_.lanes);
   return p;
 }
 
 // ---------------------------------------------------------------------------
 // What the children are, as the certifier sees them, and what they measure.
 
-std::vector<CertificationSpec> ProceduralSpawner::certification_specs_for_children() const {
+std::vector<CertificationSpec> OfflineHarness::certification_specs_for_children(const ProceduralSpawner& spawner) {
   std::vector<CertificationSpec> specs;
   const auto rect = [&specs](Vec2 origin, Vec2 half) -> CertificationSpec& {
     CertificationSpec& s = specs.emplace_back();
@@ -192,10 +161,10 @@ std::vector<CertificationSpec> ProceduralSpawner::certification_specs_for_childr
     s.half_extents = half;
     return s;
   };
-  for (const auto& owned : children()) {
+  for (const auto& owned : spawner.children()) {
     const plat::Node* child = owned.get();
-    if (pending_deletion(child)) continue;
-    switch (kind_of(child)) {
+    if (ProceduralSpawner::pending_deletion(child)) continue;
+    switch (ProceduralSpawner::kind_of(child)) {
       case CourseKind::sweeper: {
         const auto* sweeper = static_cast<const CindralLockOnSweeper*>(child);
         for (CertificationSpec& s : sweeper->certification_specs(sweeper->position())) specs.push_back(std::move(s));
@@ -229,20 +198,20 @@ std::vector<CertificationSpec> ProceduralSpawner::certification_specs_for_childr
   return specs;
 }
 
-double ProceduralSpawner::_maximum_active_motion_frequency() const {
+double OfflineHarness::_maximum_active_motion_frequency(const ProceduralSpawner& spawner) {
   double most = 0.0;
-  for (const auto& owned : children()) {
+  for (const auto& owned : spawner.children()) {
     const plat::Node* child = owned.get();
-    if (pending_deletion(child)) continue;
-    const CourseKind kind = kind_of(child);
+    if (ProceduralSpawner::pending_deletion(child)) continue;
+    const CourseKind kind = ProceduralSpawner::kind_of(child);
     if (kind == CourseKind::moving_hazard) most = std::max(most, static_cast<const MovingHazard*>(child)->speed);
     if (kind == CourseKind::rotor) most = std::max(most, static_cast<const CindralTimingRotor*>(child)->angular_speed);
   }
   return most;
 }
 
-double ProceduralSpawner::_minimum_actual_anchor_interval_seconds(std::vector<double> anchor_positions,
-                                                                   double forward_speed) {
+double OfflineHarness::_minimum_actual_anchor_interval_seconds(std::vector<double> anchor_positions,
+                                                                double forward_speed) {
   if (anchor_positions.size() < 2 || !(forward_speed > 0.0)) return 0.0;
   std::sort(anchor_positions.begin(), anchor_positions.end());
   double least = anchor_positions[1] - anchor_positions[0];
@@ -251,26 +220,27 @@ double ProceduralSpawner::_minimum_actual_anchor_interval_seconds(std::vector<do
   return least / forward_speed;
 }
 
-double ProceduralSpawner::_minimum_actual_telegraph_seconds(double forward_speed) const {
+double OfflineHarness::_minimum_actual_telegraph_seconds(const ProceduralSpawner& spawner, double forward_speed) {
   if (!(forward_speed > 0.0)) return 0.0;
-  double seconds = spawn_ahead / forward_speed;
-  for (const auto& owned : children()) {
+  double seconds = spawner.spawn_ahead / forward_speed;
+  for (const auto& owned : spawner.children()) {
     const plat::Node* child = owned.get();
-    if (pending_deletion(child) || kind_of(child) != CourseKind::sweeper) continue;
+    if (ProceduralSpawner::pending_deletion(child)) continue;
+    if (ProceduralSpawner::kind_of(child) != CourseKind::sweeper) continue;
     const auto* sweeper = static_cast<const CindralLockOnSweeper*>(child);
     seconds = std::min(seconds, sweeper->charge_duration + sweeper->lock_hold_duration);
   }
   return seconds;
 }
 
-std::int64_t ProceduralSpawner::_recovery_pickup_count() const {
+std::int64_t OfflineHarness::_recovery_pickup_count(const ProceduralSpawner& spawner) {
   std::int64_t count = 0;
-  for (const auto& owned : children())
-    if (!pending_deletion(owned.get()) && owned->tag_bool("cindral_health_pack")) ++count;
+  for (const auto& owned : spawner.children())
+    if (!ProceduralSpawner::pending_deletion(owned.get()) && owned->tag_bool("cindral_health_pack")) ++count;
   return count;
 }
 
-std::string ProceduralSpawner::_hazard_layout_signature(const std::vector<CertificationSpec>& hazards) {
+std::string OfflineHarness::_hazard_layout_signature(const std::vector<CertificationSpec>& hazards) {
   std::string out;
   for (const CertificationSpec& s : hazards) {
     char text[512];
@@ -284,17 +254,18 @@ std::string ProceduralSpawner::_hazard_layout_signature(const std::vector<Certif
   return out;
 }
 
-void ProceduralSpawner::_clear_certification_children() {
-  while (child_count() > 0) plat::Node::destroy(children().back().get());
+void OfflineHarness::_clear_certification_children(ProceduralSpawner& spawner) {
+  while (spawner.child_count() > 0) plat::Node::destroy(spawner.children().back().get());
 }
 
 // ---------------------------------------------------------------------------
 // The pattern window.
 
-PatternWindowReport ProceduralSpawner::debug_certify_pattern_window(std::string_view pattern_name, std::int64_t stage,
-                                                                    std::string_view tier_id, std::int64_t seed_value,
-                                                                    const std::vector<double>& lane_values,
-                                                                    double forward_speed, double vertical_speed) {
+PatternWindowReport OfflineHarness::debug_certify_pattern_window(std::string_view pattern_name, std::int64_t stage,
+                                                                 std::string_view tier_id, std::int64_t seed_value,
+                                                                 const std::vector<double>& lane_values,
+                                                                 double forward_speed, double vertical_speed) {
+  ProceduralSpawner& s = spawner_;
   // 1. A name outside the twenty, or lanes that make no window.
   const std::optional<PatternId> asked = Policy::pattern_from_name(pattern_name);
   if (!asked || !lanes_form_a_window(lane_values)) {
@@ -303,15 +274,15 @@ PatternWindowReport ProceduralSpawner::debug_certify_pattern_window(std::string_
     return refused;
   }
   // Children from earlier calls would stand in the window as its hazards.
-  _clear_certification_children();
+  _clear_certification_children(s);
   // 2-3. The spawner under the window's profile.
-  set_lanes(lane_values);
-  set_stage(stage);
-  const double stage_distance = (static_cast<double>(current_stage) - 1.0) * WINDOW_STAGE_DISTANCE;
-  set_run_distance(std::max(static_cast<std::int64_t>(std::min(stage_distance, 1e15)),
-                            Policy::descriptor(*asked).min_distance));
-  set_run_seed(seed_value);
-  set_layout_jitter_enabled(true);
+  s.set_lanes(lane_values);
+  s.set_stage(stage);
+  const double stage_distance = (static_cast<double>(s.current_stage) - 1.0) * WINDOW_STAGE_DISTANCE;
+  s.set_run_distance(std::max(static_cast<std::int64_t>(std::min(stage_distance, 1e15)),
+                              Policy::descriptor(*asked).min_distance));
+  s.set_run_seed(seed_value);
+  s.set_layout_jitter_enabled(true);
   const bool impossible = tier_id == "impossible";
   BuildProfile profile = _harness_build_profile(tier_id);
   profile.difficulty_density_multiplier = impossible ? WINDOW_IMPOSSIBLE_DENSITY : WINDOW_DENSITY;
@@ -319,22 +290,24 @@ PatternWindowReport ProceduralSpawner::debug_certify_pattern_window(std::string_
   profile.difficulty_effective_run_speed = forward_speed;
   profile.difficulty_certification_forward_speed = forward_speed;
   profile.difficulty_safe_gap_multiplier = impossible ? WINDOW_IMPOSSIBLE_SAFE_GAP : WINDOW_SAFE_GAP;
-  set_build_profile(profile);
-  set_difficulty(1.0);
+  s.set_build_profile(profile);
+  s.set_difficulty(1.0);
   // 4-5. Recovery Lane, the pattern, Recovery Lane.
-  const double spacing = std::max(spawn_gap, forward_speed * Policy::minimum_anchor_interval(tier_id));
+  const double spacing = std::max(s.spawn_gap, forward_speed * Policy::minimum_anchor_interval(tier_id));
+  const std::string_view recovery_lane = Policy::pattern_name(PatternId::recovery_lane);
   PatternWindowReport report;
   report.pattern = std::string(pattern_name);
-  debug_spawn_pattern(Policy::pattern_name(PATTERN_RECOVERY_LANE), WINDOW_FIRST_ANCHOR);
-  report.spawn_index = spawn_index;
-  const bool laid = debug_spawn_pattern(pattern_name, WINDOW_FIRST_ANCHOR + spacing);
-  report.laid_pattern = laid ? std::string(pattern_name)
-                             : spawn_index > report.spawn_index ? std::string(current_pattern_name()) : std::string();
-  debug_spawn_pattern(Policy::pattern_name(PATTERN_RECOVERY_LANE), WINDOW_FIRST_ANCHOR + 2.0 * spacing);
+  s.debug_spawn_pattern(recovery_lane, WINDOW_FIRST_ANCHOR);
+  report.spawn_index = s.spawn_index;
+  const bool laid = s.debug_spawn_pattern(pattern_name, WINDOW_FIRST_ANCHOR + spacing);
+  report.laid_pattern = laid                                 ? std::string(pattern_name)
+                        : s.spawn_index > report.spawn_index ? std::string(s.current_pattern_name())
+                                                             : std::string();
+  s.debug_spawn_pattern(recovery_lane, WINDOW_FIRST_ANCHOR + 2.0 * spacing);
   // 6. The window as laid.
   take_result(report, CindralRouteCertifier().certify(grid_plan(
                           lane_values, forward_speed, vertical_speed, WINDOW_FIRST_ANCHOR - WINDOW_LEAD,
-                          WINDOW_FIRST_ANCHOR + 2.0 * spacing + WINDOW_TAIL, certification_specs_for_children())));
+                          WINDOW_FIRST_ANCHOR + 2.0 * spacing + WINDOW_TAIL, certification_specs_for_children(s))));
   // A window without its pattern proves nothing about the pattern.
   if (!laid) {
     report.certified = false;
@@ -347,10 +320,11 @@ PatternWindowReport ProceduralSpawner::debug_certify_pattern_window(std::string_
 // ---------------------------------------------------------------------------
 // The sequence check.
 
-SevereSequenceReport ProceduralSpawner::debug_certify_severe_sequence(
+SevereSequenceReport OfflineHarness::debug_certify_severe_sequence(
     const std::vector<std::string>& sequence_values, const HarnessTierProfile& tier_profile,
     const HarnessPlayerState& player_state, std::int64_t seed_value, const std::vector<double>& lane_values,
     std::string_view matrix_schema, std::string_view source_base_commit, std::string_view player_version_label) {
+  ProceduralSpawner& s = spawner_;
   const auto refuse = [](const char* reason) {
     SevereSequenceReport r = refusal<SevereSequenceReport>(reason);
     r.evidence_label = std::string(Policy::EVIDENCE_POLICY_SAFE);
@@ -364,12 +338,12 @@ SevereSequenceReport ProceduralSpawner::debug_certify_severe_sequence(
     if (!Policy::pattern_from_name(name)) return refuse(harness_reason::unknown_sequence_pattern);
   const std::string_view tier = tier_profile.id;
   // 2. A clean spawner; the lanes follow the pattern counter, which stays.
-  _clear_certification_children();
-  set_lanes(lane_values);
-  set_stage(SEQUENCE_STAGE);
-  set_run_distance(SEQUENCE_DISTANCE);
-  set_run_seed(seed_value);
-  set_layout_jitter_enabled(false);
+  _clear_certification_children(s);
+  s.set_lanes(lane_values);
+  s.set_stage(SEQUENCE_STAGE);
+  s.set_run_distance(SEQUENCE_DISTANCE);
+  s.set_run_seed(seed_value);
+  s.set_layout_jitter_enabled(false);
   // 3-4. The craft under test.
   const double speed_scale = std::max(MIN_FORWARD_SPEED_SCALE, tier_profile.forward_speed_scale);
   const double forward_speed = BASE_FORWARD_SPEED * speed_scale;
@@ -384,21 +358,27 @@ SevereSequenceReport ProceduralSpawner::debug_certify_severe_sequence(
   profile.difficulty_safe_gap_multiplier = tier_profile.safe_gap_multiplier;
   profile.control = player_state.control_level;
   profile.mobility_burst = player_state.mobility_level;
-  set_build_profile(profile);
-  set_difficulty(1.0);
-  set_player_health_state(player_state.health, player_state.maximum_health);
+  s.set_build_profile(profile);
+  s.set_difficulty(1.0);
+  s.set_player_health_state(player_state.health, player_state.maximum_health);
+  // The craft's vertical envelope as the spawner reads it from that profile
+  // (each raised to at least 1).
+  const double envelope_vertical_speed = std::max(ENVELOPE_FLOOR, profile.difficulty_effective_vertical_speed);
+  const double envelope_actual_vertical_speed = std::max(ENVELOPE_FLOOR, profile.difficulty_actual_vertical_speed);
+  const double envelope_acceleration = std::max(ENVELOPE_FLOOR, profile.difficulty_effective_vertical_acceleration);
+  const double envelope_deceleration = std::max(ENVELOPE_FLOOR, profile.difficulty_effective_vertical_deceleration);
   // 5-6. The budgets and the tightest spacing the tier allows.
   const CertificationBudgets required = Policy::certification_budgets(tier);
-  const double spacing = std::max(spawn_gap + SEQUENCE_GAP_CUSHION,
+  const double spacing = std::max(s.spawn_gap + SEQUENCE_GAP_CUSHION,
                                   forward_speed * Policy::minimum_anchor_interval(tier) +
-                                      CERTIFICATION_SEQUENCE_SPACING_CUSHION);
+                                      ProceduralSpawner::CERTIFICATION_SEQUENCE_SPACING_CUSHION);
   // 7. Lay the patterns.
-  const std::int64_t first_spawn_index = spawn_index;
+  const std::int64_t first_spawn_index = s.spawn_index;
   std::vector<double> anchors;
   std::vector<std::string> laid;
   for (std::size_t i = 0; i < sequence_values.size(); ++i) {
     const double x = SEQUENCE_FIRST_ANCHOR + spacing * static_cast<double>(i);
-    if (!debug_spawn_pattern(sequence_values[i], x)) {
+    if (!s.debug_spawn_pattern(sequence_values[i], x)) {
       SevereSequenceReport fell = refuse(harness_reason::sequence_pattern_fell_back);
       fell.failed_pattern = sequence_values[i];
       return fell;
@@ -407,21 +387,19 @@ SevereSequenceReport ProceduralSpawner::debug_certify_severe_sequence(
     laid.push_back(sequence_values[i]);
   }
   // 8-10. Certify the window with the schema's model.
-  const std::vector<CertificationSpec> specs = certification_specs_for_children();
+  const std::vector<CertificationSpec> specs = certification_specs_for_children(s);
   const double start_x = SEQUENCE_FIRST_ANCHOR - SEQUENCE_LEAD;
   const double end_x =
       SEQUENCE_FIRST_ANCHOR + spacing * static_cast<double>(sequence_values.size() - 1) + SEQUENCE_TAIL;
   SevereSequenceReport report;
   if (matrix_schema != TIER_MATRIX_SCHEMA_V2) {
-    take_result(report, CindralRouteCertifier().certify(grid_plan(lane_values, forward_speed,
-                                                                  std::max(MIN_VERTICAL_SPEED, effective_vertical_speed),
-                                                                  start_x, end_x, specs)));
+    take_result(report, CindralRouteCertifier().certify(
+                            grid_plan(lane_values, forward_speed, envelope_vertical_speed, start_x, end_x, specs)));
   } else {
-    EncounterPlan plan = harness_plan(lane_values, forward_speed, std::max(MIN_VERTICAL_SPEED, actual_vertical_speed),
-                                      start_x, end_x);
-    plan.hazards = runtime_hazard_envelopes();
-    plan.vertical_acceleration = actual_vertical_acceleration;
-    plan.vertical_deceleration = actual_vertical_deceleration;
+    EncounterPlan plan = harness_plan(lane_values, forward_speed, envelope_actual_vertical_speed, start_x, end_x);
+    plan.hazards = s.runtime_hazard_envelopes();
+    plan.vertical_acceleration = envelope_acceleration;
+    plan.vertical_deceleration = envelope_deceleration;
     for (double y : lane_values) plan.entry_states.emplace_back(static_cast<float>(y), 0.0f);
     plan.max_steps = SEQUENCE_MAX_STEPS;
     plan.max_wall_usec = SEQUENCE_MAX_WALL_USEC;
@@ -432,8 +410,8 @@ SevereSequenceReport ProceduralSpawner::debug_certify_severe_sequence(
   // 11-12. The budgets the laid course leaves the player.
   CertificationBudgets& measured = report.measured_budgets;
   measured.anchor_interval_seconds = _minimum_actual_anchor_interval_seconds(anchors, forward_speed);
-  measured.lookahead_seconds = std::min(spawn_ahead / forward_speed, measured.anchor_interval_seconds);
-  measured.telegraph_seconds = _minimum_actual_telegraph_seconds(forward_speed);
+  measured.lookahead_seconds = std::min(s.spawn_ahead / forward_speed, measured.anchor_interval_seconds);
+  measured.telegraph_seconds = _minimum_actual_telegraph_seconds(s, forward_speed);
   measured.recognition_seconds = std::min(measured.lookahead_seconds, measured.telegraph_seconds);
   const bool budgets_pass = certification_budgets_pass(measured, required);
   // 13. The verdict and the report.
@@ -452,12 +430,12 @@ SevereSequenceReport ProceduralSpawner::debug_certify_severe_sequence(
   report.required_budgets = required;
   report.input_ammo = player_state.ammo;
   report.input_health = player_state.health;
-  report.recovery_pickups = _recovery_pickup_count();
+  report.recovery_pickups = _recovery_pickup_count(s);
   report.hazard_count = static_cast<std::int64_t>(specs.size());
   report.hazard_layout_signature = _hazard_layout_signature(specs);
   report.anchor_positions = std::move(anchors);
-  report.maximum_mover_frequency = _maximum_active_motion_frequency();
-  report.dynamic_motion_intensity = _dynamic_motion_intensity();
+  report.maximum_mover_frequency = _maximum_active_motion_frequency(s);
+  report.dynamic_motion_intensity = s._dynamic_motion_intensity();
   return report;
 }
 
@@ -499,47 +477,47 @@ RotorCheckReport lone_rotor_check(bool phase_variant, std::int64_t stage, std::s
 
 }  // namespace
 
-RotorCheckReport ProceduralSpawner::debug_certify_timing_rotor(std::int64_t stage, std::string_view tier_id,
-                                                               std::int64_t seed_value,
-                                                               const std::vector<double>& lane_values,
-                                                               double forward_speed, double vertical_speed) const {
+RotorCheckReport OfflineHarness::debug_certify_timing_rotor(std::int64_t stage, std::string_view tier_id,
+                                                            std::int64_t seed_value,
+                                                            const std::vector<double>& lane_values,
+                                                            double forward_speed, double vertical_speed) {
   return lone_rotor_check(false, stage, tier_id, seed_value, lane_values, forward_speed, vertical_speed);
 }
 
-RotorCheckReport ProceduralSpawner::debug_certify_phase_rotor(std::int64_t stage, std::string_view tier_id,
-                                                              std::int64_t seed_value,
-                                                              const std::vector<double>& lane_values,
-                                                              double forward_speed, double vertical_speed) const {
+RotorCheckReport OfflineHarness::debug_certify_phase_rotor(std::int64_t stage, std::string_view tier_id,
+                                                           std::int64_t seed_value,
+                                                           const std::vector<double>& lane_values,
+                                                           double forward_speed, double vertical_speed) {
   return lone_rotor_check(true, stage, tier_id, seed_value, lane_values, forward_speed, vertical_speed);
 }
 
-SweeperCheckReport ProceduralSpawner::debug_certify_lock_on_sweeper(std::int64_t stage, std::string_view tier_id,
-                                                                    std::int64_t seed_value,
-                                                                    const std::vector<double>& lane_values,
-                                                                    double forward_speed,
-                                                                    double vertical_speed) const {
+SweeperCheckReport OfflineHarness::debug_certify_lock_on_sweeper(std::int64_t stage, std::string_view tier_id,
+                                                                 std::int64_t seed_value,
+                                                                 const std::vector<double>& lane_values,
+                                                                 double forward_speed, double vertical_speed) {
+  using Sweeper = CindralLockOnSweeper;
   // 1. The gate.
   if (stage < SWEEPER_MIN_STAGE || lane_values.size() < SWEEPER_MIN_LANES)
     return refusal<SweeperCheckReport>(harness_reason::lock_on_stage_or_lane_gate);
   // 2. The lane it locks and its timing.
   const auto n = static_cast<std::int64_t>(lane_values.size());
   const double lock_y = lane_values[static_cast<std::size_t>(mod_sum(seed_value, 7, stage, n))];
-  const SweeperTiming& t = tier_id == "impossible" ? SWEEPER_IMPOSSIBLE_TIMING : SWEEPER_TIMING;
-  const double activation =
-      std::max(SWEEPER_MIN_ACTIVATION, forward_speed * (t.charge + t.lock_hold + SWEEPER_ACTIVATION_MARGIN));
+  const SweeperCheckTiming& t = tier_id == "impossible" ? Sweeper::CHECK_TIMING_HARDEST : Sweeper::CHECK_TIMING_CALMEST;
+  const double activation = std::max(Sweeper::CHECK_MIN_ACTIVATION,
+                                     forward_speed * (t.charge + t.lock_hold + Sweeper::CHECK_ACTIVATION_MARGIN));
   // 3. A sweeper of its own, outside the world, brought to its lock.
   const Vec2 anchor{static_cast<float>(SWEEPER_ANCHOR_X), static_cast<float>(lock_y)};
   CindralLockOnSweeper sweeper;
   sweeper.configure(nullptr, lowest(lane_values), highest(lane_values), t.charge, t.lock_hold, t.sweep,
-                    SWEEPER_BEAM_LENGTH, t.half_height, activation);
+                    Sweeper::CHECK_BEAM_LENGTH, t.half_height, activation);
   sweeper.set_position(anchor);
   sweeper.debug_force_tracking(lock_y);
-  sweeper.debug_advance(t.charge + SWEEPER_LOCK_MARGIN, lock_y);
+  sweeper.debug_advance(t.charge + Sweeper::CHECK_LOCK_MARGIN, lock_y);
   // 4. Its window.
   SweeperCheckReport report;
   take_result(report, CindralRouteCertifier().certify(grid_plan(
-                          lane_values, forward_speed, vertical_speed, SWEEPER_ANCHOR_X - SWEEPER_WINDOW_BEFORE,
-                          SWEEPER_ANCHOR_X + SWEEPER_WINDOW_AFTER, sweeper.certification_specs(anchor))));
+                          lane_values, forward_speed, vertical_speed, SWEEPER_ANCHOR_X - Sweeper::CHECK_WINDOW_BEFORE,
+                          SWEEPER_ANCHOR_X + Sweeper::CHECK_WINDOW_AFTER, sweeper.certification_specs(anchor))));
   report.locked_y = lock_y;
   report.anchor = anchor;
   report.activation_distance = activation;
@@ -549,33 +527,34 @@ SweeperCheckReport ProceduralSpawner::debug_certify_lock_on_sweeper(std::int64_t
 // ---------------------------------------------------------------------------
 // The planned sequence.
 
-std::vector<std::string_view> ProceduralSpawner::debug_plan_sequence(std::int64_t stage, std::int64_t distance_value,
-                                                                     std::string_view tier_id,
-                                                                     std::int64_t seed_value, std::int64_t count) {
+std::vector<std::string_view> OfflineHarness::debug_plan_sequence(std::int64_t stage, std::int64_t distance_value,
+                                                                  std::string_view tier_id, std::int64_t seed_value,
+                                                                  std::int64_t count) {
+  ProceduralSpawner& s = spawner_;
   // 1. The selection state starts over; the rest stays.
-  spawn_index = 0;
-  set_stage(stage);
-  set_run_distance(distance_value);
-  current_pattern = PatternId::safe_shard_line;
-  last_pattern.reset();
-  post_boss_stabilizer_clusters = 0;
-  _reset_selection_memory();
-  // 2. A profile that names the tier alone; the derived speeds, multipliers
-  // and gaps keep their values.
-  build_profile = {};
-  build_profile.difficulty_tier_id = std::string(tier_id);
-  build_profile.encounter_tier_id = build_profile.difficulty_tier_id;
-  build_profile_held = true;
+  s.spawn_index = 0;
+  s.set_stage(stage);
+  s.set_run_distance(distance_value);
+  s.current_pattern = PatternId::safe_shard_line;
+  s.last_pattern.reset();
+  s.post_boss_stabilizer_clusters = 0;
+  s._reset_selection_memory();
+  // 2. A profile that names the tier alone, held as it is: no change of
+  // content tier is noted, and nothing else is read from it.
+  s.build_profile = {};
+  s.build_profile.difficulty_tier_id = std::string(tier_id);
+  s.build_profile.encounter_tier_id = s.build_profile.difficulty_tier_id;
+  s.build_profile_held = true;
   // 3. The seed.
-  set_run_seed(seed_value);
+  s.set_run_seed(seed_value);
   // 4. Select, record, advance; nothing is laid.
   std::vector<std::string_view> names;
   for (std::int64_t i = 0; i < count; ++i) {
-    const PatternId chosen = _select_pattern();
+    const PatternId chosen = s._select_pattern();
     names.push_back(Policy::pattern_name(chosen));
-    _record_encounter_selection(chosen);
-    last_pattern = chosen;
-    ++spawn_index;
+    s._record_encounter_selection(chosen);
+    s.last_pattern = chosen;
+    ++s.spawn_index;
   }
   return names;
 }
