@@ -414,14 +414,14 @@ SevereSequenceReport ProceduralSpawner::debug_certify_severe_sequence(
   SevereSequenceReport report;
   if (matrix_schema != TIER_MATRIX_SCHEMA_V2) {
     take_result(report, CindralRouteCertifier().certify(grid_plan(lane_values, forward_speed,
-                                                                  std::max(MIN_VERTICAL_SPEED, effective_vertical_speed),
+                                                                  std::max(MIN_VERTICAL_SPEED, effective_vertical_speed()),
                                                                   start_x, end_x, specs)));
   } else {
-    EncounterPlan plan = harness_plan(lane_values, forward_speed, std::max(MIN_VERTICAL_SPEED, actual_vertical_speed),
+    EncounterPlan plan = harness_plan(lane_values, forward_speed, std::max(MIN_VERTICAL_SPEED, actual_vertical_speed()),
                                       start_x, end_x);
     plan.hazards = runtime_hazard_envelopes();
-    plan.vertical_acceleration = actual_vertical_acceleration;
-    plan.vertical_deceleration = actual_vertical_deceleration;
+    plan.vertical_acceleration = actual_vertical_acceleration();
+    plan.vertical_deceleration = actual_vertical_deceleration();
     for (double y : lane_values) plan.entry_states.emplace_back(static_cast<float>(y), 0.0f);
     plan.max_steps = SEQUENCE_MAX_STEPS;
     plan.max_wall_usec = SEQUENCE_MAX_WALL_USEC;
@@ -560,9 +560,11 @@ std::vector<std::string_view> ProceduralSpawner::debug_plan_sequence(std::int64_
   last_pattern.reset();
   post_boss_stabilizer_clusters = 0;
   _reset_selection_memory();
-  // 2. A profile that names the tier alone; the derived speeds, multipliers
-  // and gaps keep their values.
+  // 2. A profile that names the tier alone and keeps the stage pressure
+  // selection reads; the gaps keep their values.
+  const double stage_pressure = stage_pressure_progress();
   build_profile = {};
+  build_profile.stage_pressure_progress = stage_pressure;
   build_profile.difficulty_tier_id = std::string(tier_id);
   build_profile.encounter_tier_id = build_profile.difficulty_tier_id;
   build_profile_held = true;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/craft/player_controller.h"
 #include "game/run_scene_constants.h"
 #include "platform/flags.h"
 #include "platform/json.h"
@@ -307,7 +308,7 @@ TEST_F(RunSceneStateTest, DeveloperFlagsFollowTheBuildFeatureFromConstruction) {
 
 TEST_F(RunSceneStateTest, RunResetRestoresRunFieldsAndKeepsProgramFields) {
   RunScene scene;
-  auto* craft = scene.make_child<plat::CharacterBody2D>("Player");
+  auto* craft = scene.make_child<game::PlayerController>("Player");
   auto* boss = scene.make_child<plat::Node2D>("Boss");
 
   // Run fields of every shape, countdowns and the boss capsule clock.
