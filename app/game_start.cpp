@@ -118,7 +118,7 @@ int run_script_driver(const DriverOptions& options, ScriptSource& script, TextSi
   bool admission_log_failed = false;
   if (!options.admission_log.empty()) {
     admission_log.reset(std::fopen(options.admission_log.c_str(), "wb"));
-    auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get());
+    auto* course = scene->spawner.get();
     if (!admission_log || !course) return cannot_write_log();
     course->admission_observer = [&admission_log, &admission_log_failed, &app](const EncounterPlan& plan,
                                                                                 const RuntimeAdmission& record) {
@@ -131,7 +131,7 @@ int run_script_driver(const DriverOptions& options, ScriptSource& script, TextSi
   const int status = run_script(app, target, script, out, err);
   // A save the last step asked for, written while the script's data folder still stands.
   scene->_flush_requested_progress_save();
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get())) course->admission_observer = nullptr;
+  if (auto* course = scene->spawner.get()) course->admission_observer = nullptr;
   if (admission_log) {
     const bool flushed = std::fflush(admission_log.get()) == 0 && !std::ferror(admission_log.get());
     if (std::fclose(admission_log.release()) != 0 || !flushed || admission_log_failed) return cannot_write_log();

@@ -30,7 +30,7 @@ void BM_BossFightFrame(benchmark::State& state) {
     scene->run_elapsed_seconds = 5.0 * 30.0 + 1.0;
     scene->hit_recovery_timer = 1.0e9;  // the craft rides out every hit
     scene->_start_boss_stage();
-    const auto* portal = dynamic_cast<const game::VelithPortalStage*>(scene->portal_stage.get());
+    const auto* portal = scene->portal_stage.get();
     for (int i = 0; portal && portal->corridor_active() && i < 60 * 60; ++i) app.step();
     scene->boss_stage_warning_timer = 0.0;
     app.step(60 * 4);  // into the fight: waves, bolts and capsules out
@@ -46,7 +46,7 @@ void BM_BossFightFrame(benchmark::State& state) {
   }
   state.counters["vertices"] = static_cast<double>(app.last_draw_list().vertices.size());
   state.counters["boss_spawns"] = static_cast<double>(app.tree().group_members("boss_stage_hazard").size());
-  const auto* portal = dynamic_cast<const game::VelithPortalStage*>(scene->portal_stage.get());
+  const auto* portal = scene->portal_stage.get();
   state.counters["portal_view"] = portal && portal->active ? 1.0 : 0.0;
 }
 BENCHMARK(BM_BossFightFrame)->Unit(benchmark::kMicrosecond);

@@ -7,8 +7,8 @@
 // simulates.
 //
 // BM_SpawnerShareOfAStep: the same ten minutes; every step's spawner calls
-// (the profile twice, difficulty and stage, the stationary watch, the
-// streaming driver) are timed on their own beside the whole step, which
+// (the profile, difficulty and stage, the stationary watch, the streaming
+// driver) are timed on their own beside the whole step, which
 // gives the spawner's typical (median) and worst step and its share of the
 // typical step.
 #include <benchmark/benchmark.h>
@@ -70,7 +70,7 @@ void BM_HeadlessRunTenMinutes(benchmark::State& state) {
       run.app.step(1);
     }
     wall += std::chrono::duration<double>(Clock::now() - t0).count();
-    laid = dynamic_cast<game::ProceduralSpawner*>(run.scene->spawner.get())->laid_entity_count;
+    laid = run.scene->spawner.get()->laid_entity_count;
   }
   const double played = static_cast<double>(state.iterations()) * kTenMinutes / kStepsPerSecond;
   state.counters["play_x"] = played / wall;
@@ -82,7 +82,7 @@ void BM_SpawnerShareOfAStep(benchmark::State& state) {
   std::vector<double> spawner_us, step_us;
   for (auto _ : state) {
     Run run;
-    auto* course = dynamic_cast<game::ProceduralSpawner*>(run.scene->spawner.get());
+    auto* course = run.scene->spawner.get();
     spawner_us.reserve(kTenMinutes);
     step_us.reserve(kTenMinutes);
     for (int i = 0; i < kTenMinutes; ++i) {
@@ -91,12 +91,10 @@ void BM_SpawnerShareOfAStep(benchmark::State& state) {
       run.app.step(1);
       const auto t1 = Clock::now();
       // The spawner's calls of the step just taken, once more on the same
-      // state: the profile twice, difficulty and stage, the watch, the driver
+      // state: the profile, difficulty and stage, the watch, the driver
       // (which finds nothing due, or lays what the step would have laid next).
-      const game::BuildProfile profile = run.scene->_build_profile();
-      course->set_build_profile(profile);
+      course->set_build_profile(run.scene->_build_profile());
       course->set_run_distance(run.scene->distance);
-      course->set_build_profile(profile);
       course->set_difficulty(run.scene->difficulty_value);
       course->set_stage(run.scene->current_stage);
       course->update_stationary_pressure(0.0, true);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/game_start.h"
+#include "game/craft/player_controller.h"
 #include "game/interface/velith_portal_stage.h"
 #include "platform/physics.h"
 #include "platform/scene_tree.h"
@@ -71,7 +72,7 @@ BusyPortal::BusyPortal() {
       for (int i = 0; i < s.count; ++i, ++n)
         add_entity(waves, s, {x0 + 80.0f + static_cast<float>((n * 37) % 1900), 240.0f + static_cast<float>((n * 53) % 240)},
                    s.radius > 15.0f ? 3 : 6);
-    auto* stage = dynamic_cast<game::VelithPortalStage*>(scene->portal_stage.get());
+    auto* stage = scene->portal_stage.get();
     view = stage->view.get();
     view->set_active(true);
     app.step(2, true);

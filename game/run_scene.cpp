@@ -8,6 +8,11 @@
 #include <string>
 #include <utility>
 
+#include "game/course/procedural_spawner.h"
+#include "game/craft/player_controller.h"
+#include "game/interface/velith_chamber.h"
+#include "game/interface/velith_portal_stage.h"
+
 namespace game {
 
 namespace {

@@ -177,7 +177,9 @@ class RunScene : public plat::Node2D {
   double _current_effective_run_speed_scale() const;
   double _current_world_speed_multiplier() const;
   void _apply_world_speed_to_active_entities(double multiplier);
-  void _update_difficulty();
+  // Also sends the build profile, except from the step, which sent it before
+  // the course's step.
+  void _update_difficulty(bool send_profile = true);
   static std::int64_t _stage_for_run_time(double elapsed_seconds);
   void _update_stage();
   static std::string _stage_name_for(std::int64_t stage);

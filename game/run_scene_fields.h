@@ -61,6 +61,13 @@
 
 namespace game {
 
+// The scene's own nodes of the game's kinds, held by typed handles (their
+// headers are included where the nodes are used).
+class PlayerController;
+class ProceduralSpawner;
+class VelithChamber;
+class VelithPortalStage;
+
 using IdList = std::vector<std::string>;
 using NodeMap = std::map<std::string, plat::NodeRef<plat::Node>, std::less<>>;
 
@@ -84,7 +91,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
 // clang-format off
 #define VELITH_RUN_SCENE_FIELDS(X) \
   /* == [SCENE NODES] Nodes of the scene, bound when the scene is ready ====================== */ \
-  X("Scene nodes", NodeRef, plat::NodeRef<plat::CharacterBody2D>, player,            nullptr, Program) /* "Player", the craft */ \
+  X("Scene nodes", NodeRef, plat::NodeRef<PlayerController>,       player,            nullptr, Program) /* "Player", the craft */ \
   X("Scene nodes", NodeRef, plat::NodeRef<plat::Polygon2D>,       player_outline,    nullptr, Program) /* "Player/HolvarOutline" */ \
   X("Scene nodes", NodeRef, plat::NodeRef<plat::Polygon2D>,       player_body,       nullptr, Program) /* "Player/Body" */ \
   X("Scene nodes", NodeRef, plat::NodeRef<plat::Polygon2D>,       player_kit_accent, nullptr, Program) /* "Player/KitAccent" */ \
@@ -94,7 +101,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Scene nodes", NodeRef, plat::NodeRef<plat::Area2D>,          shard,             nullptr, Program) /* "Shard", the starting Run Spark */ \
   X("Scene nodes", NodeRef, plat::NodeRef<plat::Area2D>,          hazard,            nullptr, Program) /* "Hazard", the starting hazard */ \
   X("Scene nodes", NodeRef, plat::NodeRef<plat::Polygon2D>,       hazard_shape,      nullptr, Program) /* "Hazard/HazardShape" */ \
-  X("Scene nodes", NodeRef, plat::NodeRef<plat::Node2D>,          spawner,           nullptr, Program) /* "ProceduralSpawner" */ \
+  X("Scene nodes", NodeRef, plat::NodeRef<ProceduralSpawner>,     spawner,           nullptr, Program) /* "ProceduralSpawner" */ \
   X("Scene nodes", NodeRef, plat::NodeRef<plat::Camera2D>,        camera,            nullptr, Program) \
   X("Scene nodes", NodeRef, plat::NodeRef<plat::ColorRect>,       background,        nullptr, Program) /* "Background" */ \
   /* == [HUD] Controls under "HUD" ============================================================ */ \
@@ -277,8 +284,8 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Run identity, seeds and generators", Bool,      bool,             mastery_bank_offered,   false, Run) \
   X("Run identity, seeds and generators", Text,      std::string,      last_mastery_notice,    "",    Run) \
   X("Run identity, seeds and generators", Record,    TierMasteryState, tier_mastery,           VelithTierMastery::fresh(), Program) /* saved */ \
-  X("Objects made in code", NodeRef, plat::NodeRef<plat::Node>, velith_chamber,  nullptr, Program) /* VelithChamber */ \
-  X("Objects made in code", NodeRef, plat::NodeRef<plat::Node>, portal_stage,    nullptr, Program) /* VelithPortalStage, last of start-up */ \
+  X("Objects made in code", NodeRef, plat::NodeRef<VelithChamber>, velith_chamber, nullptr, Program) /* "VelithChamber" */ \
+  X("Objects made in code", NodeRef, plat::NodeRef<VelithPortalStage>, portal_stage, nullptr, Program) /* "PortalStage", last of start-up */ \
   X("Objects made in code", NodeRef, plat::NodeRef<plat::Node>, boss_node,       nullptr, Run) /* the current boss body */ \
   X("Objects made in code", NodeRef, plat::NodeRef<plat::Node>, boss_weak_point, nullptr, Run) /* the current weak point */ \
   X("Entity kinds", Text, std::string, projectile_script,       "Projectile",     Program) /* the player's shot */ \

@@ -38,9 +38,9 @@ Color CanvasItem::inherited_modulate() const {
 int CanvasItem::effective_z() const {
   int z = z_index_;
   if (!z_as_relative_) return z;
-  for (const Node* n = parent(); n; n = n->parent()) {
-    if (dynamic_cast<const CanvasLayer*>(n)) break;
-    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
+  for (Node* n = parent(); n; n = n->parent()) {
+    if (n->as_canvas_layer()) break;
+    if (const CanvasItem* ci = n->as_canvas_item()) {
       z += ci->z_index_;
       if (!ci->z_as_relative_) break;
     }
@@ -70,9 +70,9 @@ const Mesh& CanvasItem::mesh() {
 
 void Node2D::set_global_position(Vec2 p) {
   Transform2D parent_xf;
-  for (const Node* n = parent(); n; n = n->parent()) {
-    if (dynamic_cast<const CanvasLayer*>(n)) break;
-    if (auto* ci = dynamic_cast<const CanvasItem*>(n)) {
+  for (Node* n = parent(); n; n = n->parent()) {
+    if (n->as_canvas_layer()) break;
+    if (const CanvasItem* ci = n->as_canvas_item()) {
       parent_xf = ci->global_transform();
       break;
     }

@@ -92,6 +92,9 @@ class Node {
   virtual class CanvasLayer* as_canvas_layer() { return nullptr; }
   virtual class CollisionShape2D* as_collision_shape() { return nullptr; }
   virtual class CollisionObject2D* as_collision_object() { return nullptr; }
+  // A kind number the game gives its own node types, for the same walks
+  // (0: none; the game keeps its table of kinds).
+  virtual std::uint8_t game_kind() const { return 0; }
 
   // [Hierarchy]
   Node* parent() const { return parent_; }

@@ -1,7 +1,10 @@
 // What the run tells the course generator about itself: the player's upgrade
 // build, kit, tiers, modifier, ammo, stage pressure and the craft's real
-// movement limits. The run scene fills one every fixed step (and after every
-// change that matters) and hands it to the spawner, which keeps a copy.
+// movement limits. The run scene builds one once every fixed step, before
+// the course's step (and after every change that matters: an Artifact, the
+// content tier, a developer command), and hands it to the spawner, which
+// keeps it and reads its values from it (ProceduralSpawner's
+// `effective_forward_speed()` and the others), never from copies.
 //
 // Members carry the record's key names; the five category levels are keyed
 // by the category names themselves ("Mobility / Burst"), which to_json

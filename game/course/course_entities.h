@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "game/course/course_kind.h"
 #include "game/craft/projectile.h"
 #include "game/craft/world_speed.h"
 #include "platform/physics.h"
@@ -17,6 +18,7 @@ class AmmoPickup : public plat::Area2D {
  public:
   explicit AmmoPickup(std::string name = "AmmoPickup");
   const char* type_name() const override { return "AmmoPickup"; }
+  std::uint8_t game_kind() const override { return course_kind_tag(CourseKind::ammo); }
   std::int64_t amount = 1;
   bool collected = false;
   plat::Signal<std::int64_t> ammo_collected;
@@ -26,6 +28,7 @@ class NegativeArtifact : public plat::Area2D {
  public:
   explicit NegativeArtifact(std::string name = "NegativeArtifact");
   const char* type_name() const override { return "NegativeArtifact"; }
+  std::uint8_t game_kind() const override { return course_kind_tag(CourseKind::burden); }
   std::string artifact_id = "heavy_core";  // "heavy_core", "slow_step" or "magnet_jam"
   bool collected = false;
   plat::Signal<std::string> negative_artifact_collected;
@@ -36,6 +39,7 @@ class MovingHazard : public plat::Area2D, public WorldSpeedScaled, public Projec
  public:
   explicit MovingHazard(std::string name = "MovingHazard");
   const char* type_name() const override { return "MovingHazard"; }
+  std::uint8_t game_kind() const override { return course_kind_tag(CourseKind::moving_hazard); }
 
   void configure_projectile_damage(bool enabled, std::int64_t durability_value = 1);
   ProjectileDamageResult take_projectile_damage(std::int64_t amount, std::string_view impact_kind) override;
@@ -68,6 +72,7 @@ class DestroyableTarget : public plat::Area2D, public ProjectileDamageable {
  public:
   explicit DestroyableTarget(std::string name = "DestroyableTarget");
   const char* type_name() const override { return "DestroyableTarget"; }
+  std::uint8_t game_kind() const override { return course_kind_tag(CourseKind::cracked_target); }
 
   ProjectileDamageResult take_projectile_damage(std::int64_t amount, std::string_view impact_kind) override;
 

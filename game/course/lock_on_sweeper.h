@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/course/course_kind.h"
 #include "game/course/route_certifier.h"
 #include "game/craft/player_controller.h"
 #include "game/craft/world_speed.h"
@@ -48,6 +49,7 @@ class CindralLockOnSweeper : public plat::Node2D, public WorldSpeedScaled {
  public:
   explicit CindralLockOnSweeper(std::string name = "CindralLockOnSweeper");
   const char* type_name() const override { return "CindralLockOnSweeper"; }
+  std::uint8_t game_kind() const override { return course_kind_tag(CourseKind::sweeper); }
 
   static constexpr std::string_view STATE_WAITING = "waiting";
   static constexpr std::string_view STATE_TRACKING = "tracking";

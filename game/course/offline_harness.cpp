@@ -539,9 +539,11 @@ std::vector<std::string_view> OfflineHarness::debug_plan_sequence(std::int64_t s
   s.last_pattern.reset();
   s.post_boss_stabilizer_clusters = 0;
   s._reset_selection_memory();
-  // 2. A profile that names the tier alone, held as it is: no change of
-  // content tier is noted, and nothing else is read from it.
+  // 2. A profile that names the tier alone and keeps the stage pressure
+  // selection reads, held as it is: no change of content tier is noted.
+  const double stage_pressure = s.stage_pressure_progress();
   s.build_profile = {};
+  s.build_profile.stage_pressure_progress = stage_pressure;
   s.build_profile.difficulty_tier_id = std::string(tier_id);
   s.build_profile.encounter_tier_id = s.build_profile.difficulty_tier_id;
   s.build_profile_held = true;

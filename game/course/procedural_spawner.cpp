@@ -65,14 +65,20 @@ ProceduralSpawner::~ProceduralSpawner() = default;
 
 CourseKind ProceduralSpawner::kind_of(const plat::Node* child) {
   if (!child) return CourseKind::other;
-  if (dynamic_cast<const Shard*>(child)) return CourseKind::shard;
-  if (dynamic_cast<const Hazard*>(child)) return CourseKind::static_hazard;
-  if (dynamic_cast<const MovingHazard*>(child)) return CourseKind::moving_hazard;
-  if (dynamic_cast<const AmmoPickup*>(child)) return CourseKind::ammo;
-  if (dynamic_cast<const DestroyableTarget*>(child)) return CourseKind::cracked_target;
-  if (dynamic_cast<const NegativeArtifact*>(child)) return CourseKind::burden;
-  if (dynamic_cast<const CindralTimingRotor*>(child)) return CourseKind::rotor;
-  if (dynamic_cast<const CindralLockOnSweeper*>(child)) return CourseKind::sweeper;
+  // Only the course's entity classes answer a kind (the health pack is a
+  // plain area, known by its tag).
+  switch (const auto kind = static_cast<CourseKind>(child->game_kind())) {
+    case CourseKind::shard:
+    case CourseKind::static_hazard:
+    case CourseKind::moving_hazard:
+    case CourseKind::ammo:
+    case CourseKind::cracked_target:
+    case CourseKind::burden:
+    case CourseKind::rotor:
+    case CourseKind::sweeper: return kind;
+    case CourseKind::other:
+    case CourseKind::health_pack: break;
+  }
   if (child->tag_bool("cindral_health_pack")) return CourseKind::health_pack;
   return CourseKind::other;
 }
@@ -128,7 +134,6 @@ void ProceduralSpawner::reset_spawner() {
   runtime_admission_counts = {};
   difficulty = 0.0;
   current_stage = 1;
-  stage_pressure_progress = 0.0;
   cluster_lane_index = 0;
   current_pattern = PatternId::safe_shard_line;
   last_pattern.reset();
@@ -141,19 +146,11 @@ void ProceduralSpawner::reset_spawner() {
   run_distance = 0;
   _reset_selection_memory();
   generation_suspended = false;
+  // 4. The default profile (the tuned craft's motion envelope) and the pacing.
   build_profile = {};
   build_profile_held = false;
-  density_multiplier = speed_multiplier = safe_gap_multiplier = negative_artifact_multiplier = 1.0;
-  // 4. Pacing and the motion envelope.
   spawn_gap = base_spawn_gap;
   spawn_ahead = OFFSCREEN_PRESPAWN_MIN;
-  effective_forward_speed = CRAFT_RUN_SPEED;
-  effective_vertical_speed = actual_vertical_speed = CRAFT_VERTICAL_SPEED;
-  actual_vertical_acceleration = CRAFT_VERTICAL_ACCELERATION;
-  actual_vertical_deceleration = CRAFT_VERTICAL_DECELERATION;
-  certification_forward_speed = CRAFT_RUN_SPEED;
-  certification_arena_min_y = lanes.empty() ? 225.0 : *std::min_element(lanes.begin(), lanes.end());
-  certification_arena_max_y = lanes.empty() ? 500.0 : *std::max_element(lanes.begin(), lanes.end());
   // 5. The first anchor lies a look-ahead beyond the craft.
   const PlayerController* c = craft();
   initial_spawn_origin_x = c ? c->position().x : 0.0;
@@ -182,12 +179,14 @@ void ProceduralSpawner::set_run_seed(std::int64_t seed) {
 
 void ProceduralSpawner::set_difficulty(double value) {
   difficulty = std::clamp(value, 0.0, 1.0);
-  const double c = std::min(CONTROL_GAP_BONUS_CAP, CONTROL_GAP_BONUS * static_cast<double>(_build_level("Control")));
-  const double r = std::min(RISK_GAP_PENALTY_CAP, RISK_GAP_PENALTY * static_cast<double>(_build_level("Risk / Reward")));
+  const double safe_gap = safe_gap_multiplier(), forward_speed = effective_forward_speed();
+  // The profile's levels (a reset's default profile holds none).
+  const double c = std::min(CONTROL_GAP_BONUS_CAP, CONTROL_GAP_BONUS * static_cast<double>(build_profile.control));
+  const double r = std::min(RISK_GAP_PENALTY_CAP, RISK_GAP_PENALTY * static_cast<double>(build_profile.risk_reward));
   const double b =
-      std::min(BURST_GAP_PENALTY_CAP, BURST_GAP_PENALTY * static_cast<double>(_build_level("Mobility / Burst")));
-  double base = std::max(BASE_GAP_FLOOR, (base_spawn_gap + c - r - b) * safe_gap_multiplier);
-  double least = std::max(LEAST_GAP_FLOOR, (min_spawn_gap + (c - r - b) / 2.0) * safe_gap_multiplier);
+      std::min(BURST_GAP_PENALTY_CAP, BURST_GAP_PENALTY * static_cast<double>(build_profile.mobility_burst));
+  double base = std::max(BASE_GAP_FLOOR, (base_spawn_gap + c - r - b) * safe_gap);
+  double least = std::max(LEAST_GAP_FLOOR, (min_spawn_gap + (c - r - b) / 2.0) * safe_gap);
   const std::string_view modifier = _run_modifier_id();
   if (modifier == "quiet_start" && current_stage <= 2) {
     base += 12.0;
@@ -206,14 +205,14 @@ void ProceduralSpawner::set_difficulty(double value) {
   }
   base = std::max(BASE_GAP_FINAL_FLOOR, base);
   least = std::max(LEAST_GAP_FINAL_FLOOR, least);
-  double gap = std::max(GAP_FLOOR, (base + (least - base) * difficulty) / std::max(MIN_DENSITY_DIVISOR, density_multiplier));
+  double gap = std::max(GAP_FLOOR, (base + (least - base) * difficulty) / std::max(MIN_DENSITY_DIVISOR, density_multiplier()));
   const std::string_view tier = _difficulty_tier_id();
   if (tier == "beginner")
-    gap = std::min(gap, std::max(BEGINNER_GAP_FLOOR, BEGINNER_GAP_SECONDS * effective_forward_speed));
-  gap /= 1.0 + STAGE_PRESSURE_SHORTENING * (1.0 - std::exp(-std::max(0.0, stage_pressure_progress) / STAGE_PRESSURE_SCALE));
-  gap = std::max(gap, effective_forward_speed * CindralEncounterPolicy::minimum_anchor_interval(tier));
+    gap = std::min(gap, std::max(BEGINNER_GAP_FLOOR, BEGINNER_GAP_SECONDS * forward_speed));
+  gap /= 1.0 + STAGE_PRESSURE_SHORTENING * (1.0 - std::exp(-stage_pressure_progress() / STAGE_PRESSURE_SCALE));
+  gap = std::max(gap, forward_speed * CindralEncounterPolicy::minimum_anchor_interval(tier));
   spawn_gap = gap;
-  spawn_ahead = std::max(OFFSCREEN_PRESPAWN_MIN, OFFSCREEN_PRESPAWN_SECONDS * effective_forward_speed);
+  spawn_ahead = std::max(OFFSCREEN_PRESPAWN_MIN, OFFSCREEN_PRESPAWN_SECONDS * forward_speed);
   if (spawn_index == 0 && craft()) next_spawn_x = std::max(next_spawn_x, initial_spawn_origin_x + spawn_ahead);
 }
 
@@ -227,18 +226,27 @@ std::string_view ProceduralSpawner::_content_tier_id() const {
                             : _difficulty_tier_id();
 }
 
+double ProceduralSpawner::certification_arena_min_y() const {
+  if (build_profile_held) return build_profile.difficulty_arena_min_y;
+  return lanes.empty() ? 225.0 : *std::min_element(lanes.begin(), lanes.end());
+}
+
+double ProceduralSpawner::certification_arena_max_y() const {
+  if (build_profile_held) return std::max(build_profile.difficulty_arena_min_y, build_profile.difficulty_arena_max_y);
+  return lanes.empty() ? 500.0 : *std::max_element(lanes.begin(), lanes.end());
+}
+
 void ProceduralSpawner::set_build_profile(const BuildProfile& profile) {
-  // The run sends its profile at least twice a step, mostly unchanged: the
-  // same profile changes nothing but the gap, which follows the difficulty.
+  // The run sends its profile once a step, often unchanged: the same profile
+  // changes nothing but the gap, which follows the difficulty.
   if (build_profile_held && profile == build_profile) return set_difficulty(difficulty);
   // 1. What the profile held so far said.
   const bool held_before = build_profile_held;
   const std::string_view old_start = _difficulty_tier_id();
   const std::string_view old_content = _content_tier_id();
-  // 2. The copy.
+  // 2. The copy, which the course reads from now on.
   build_profile = profile;
   build_profile_held = true;
-  stage_pressure_progress = std::max(0.0, profile.stage_pressure_progress);
   // 3. A change of content tier inside the run queues one Recovery Lane.
   const std::string_view new_content = _content_tier_id();
   if (new_content != old_content) {
@@ -251,20 +259,7 @@ void ProceduralSpawner::set_build_profile(const BuildProfile& profile) {
       last_content_transition_to = new_content;
     }
   }
-  // 4. The motion envelope and the multipliers.
-  density_multiplier = profile.difficulty_density_multiplier;
-  speed_multiplier = profile.difficulty_speed_multiplier;
-  effective_forward_speed = std::max(1.0, profile.difficulty_effective_run_speed);
-  effective_vertical_speed = std::max(1.0, profile.difficulty_effective_vertical_speed);
-  actual_vertical_speed = std::max(1.0, profile.difficulty_actual_vertical_speed);
-  actual_vertical_acceleration = std::max(1.0, profile.difficulty_effective_vertical_acceleration);
-  actual_vertical_deceleration = std::max(1.0, profile.difficulty_effective_vertical_deceleration);
-  certification_forward_speed = std::max(effective_forward_speed, profile.difficulty_certification_forward_speed);
-  certification_arena_min_y = profile.difficulty_arena_min_y;
-  certification_arena_max_y = std::max(certification_arena_min_y, profile.difficulty_arena_max_y);
-  safe_gap_multiplier = profile.difficulty_safe_gap_multiplier;
-  negative_artifact_multiplier = profile.difficulty_negative_artifact_multiplier;
-  // 5. The gap follows.
+  // 4. The gap follows.
   set_difficulty(difficulty);
 }
 
@@ -275,18 +270,14 @@ void ProceduralSpawner::set_lanes(const std::vector<double>& lane_ys) {
     return;
   }
   lanes = lane_ys;
-  if (!build_profile_held) {
-    certification_arena_min_y = *std::min_element(lanes.begin(), lanes.end());
-    certification_arena_max_y = *std::max_element(lanes.begin(), lanes.end());
-  }
 }
 
 void ProceduralSpawner::set_shard_pickup_radius(double radius) {
   shard_pickup_radius = radius;
   for (const auto& child : children()) {
-    if (!dynamic_cast<const Shard*>(child.get())) continue;
+    if (kind_of(child.get()) != CourseKind::shard) continue;
     for (const auto& part : child->children())
-      if (auto* shape = dynamic_cast<plat::CollisionShape2D*>(part.get()); shape && shape->is_circle())
+      if (plat::CollisionShape2D* shape = part->as_collision_shape(); shape && shape->is_circle())
         shape->set_circle_radius(static_cast<float>(radius));
   }
 }

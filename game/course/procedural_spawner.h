@@ -31,6 +31,7 @@
 // (offline_harness.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "game/course/build_profile.h"
+#include "game/course/course_kind.h"
 #include "game/course/encounter_policy.h"
 #include "game/course/route_certifier.h"
 #include "game/craft/craft_motion.h"
@@ -160,21 +162,6 @@ struct TimedHazardCandidate {
   double activation_distance = 0.0;
 };
 
-// What a child of the spawner is, by its type (the health pack by its tag).
-enum class CourseKind : std::uint8_t {
-  other,
-  shard,
-  ammo,
-  health_pack,
-  static_hazard,
-  moving_hazard,
-  cracked_target,
-  burden,
-  rotor,
-  sweeper,
-};
-std::string_view course_kind_name(CourseKind kind);  // "shard", "ammo", ...
-
 class ProceduralSpawner : public plat::Node2D {
  public:
   explicit ProceduralSpawner(std::string name = "ProceduralSpawner");
@@ -271,25 +258,35 @@ class ProceduralSpawner : public plat::Node2D {
   // Difficulty inputs.
   double difficulty = 0.0;
   std::int64_t current_stage = 1;
-  double stage_pressure_progress = 0.0;
   std::int64_t run_distance = 0;
   std::int64_t current_run_seed = 0;
-  BuildProfile build_profile;  // the last one received
+  BuildProfile build_profile;  // the last one received (a reset's is the default profile)
   bool build_profile_held = false;  // false: the empty profile of a reset
-  double density_multiplier = 1.0;
-  double speed_multiplier = 1.0;
-  double safe_gap_multiplier = 1.0;
-  double negative_artifact_multiplier = 1.0;
 
-  // The craft's motion envelope.
-  double effective_forward_speed = CRAFT_RUN_SPEED;                  // units/s
-  double effective_vertical_speed = CRAFT_VERTICAL_SPEED;            // units/s
-  double actual_vertical_speed = CRAFT_VERTICAL_SPEED;               // units/s
-  double actual_vertical_acceleration = CRAFT_VERTICAL_ACCELERATION; // units/s^2
-  double actual_vertical_deceleration = CRAFT_VERTICAL_DECELERATION; // units/s^2
-  double certification_forward_speed = CRAFT_RUN_SPEED;              // units/s
-  double certification_arena_min_y = 225.0;
-  double certification_arena_max_y = 500.0;
+  // What the course reads of the profile, as it reads it. A reset's default
+  // profile gives the tuned craft and multipliers of 1; until a profile is
+  // held, the arena spans the lanes.
+  double stage_pressure_progress() const { return std::max(0.0, build_profile.stage_pressure_progress); }
+  double density_multiplier() const { return build_profile.difficulty_density_multiplier; }
+  double speed_multiplier() const { return build_profile.difficulty_speed_multiplier; }
+  double safe_gap_multiplier() const { return build_profile.difficulty_safe_gap_multiplier; }
+  double negative_artifact_multiplier() const { return build_profile.difficulty_negative_artifact_multiplier; }
+
+  // The craft's motion envelope, from the profile (each speed at least 1).
+  double effective_forward_speed() const { return std::max(1.0, build_profile.difficulty_effective_run_speed); }  // units/s
+  double effective_vertical_speed() const { return std::max(1.0, build_profile.difficulty_effective_vertical_speed); }  // units/s
+  double actual_vertical_speed() const { return std::max(1.0, build_profile.difficulty_actual_vertical_speed); }  // units/s
+  double actual_vertical_acceleration() const {  // units/s^2
+    return std::max(1.0, build_profile.difficulty_effective_vertical_acceleration);
+  }
+  double actual_vertical_deceleration() const {  // units/s^2
+    return std::max(1.0, build_profile.difficulty_effective_vertical_deceleration);
+  }
+  double certification_forward_speed() const {  // units/s, never below the forward speed
+    return std::max(effective_forward_speed(), build_profile.difficulty_certification_forward_speed);
+  }
+  double certification_arena_min_y() const;  // the top of the certified arena
+  double certification_arena_max_y() const;  // its bottom, never above the top
 
   // Pattern rhythm and introductions.
   bool tier_signature_introduced = false;
@@ -359,7 +356,7 @@ class ProceduralSpawner : public plat::Node2D {
   // Fixes the spawn gap and the look-ahead.
   void set_difficulty(double value);
   void set_stage(std::int64_t stage) { current_stage = stage < 1 ? 1 : stage; }
-  // Keeps a copy, notes a change of content tier, reads the motion envelope.
+  // Keeps the profile the course reads and notes a change of content tier.
   void set_build_profile(const BuildProfile& profile);
   // An empty list keeps the previous lanes.
   void set_lanes(const std::vector<double>& lane_ys);
@@ -377,7 +374,8 @@ class ProceduralSpawner : public plat::Node2D {
   std::string_view _difficulty_tier_id() const;  // the starting tier
   std::string_view _content_tier_id() const;     // the content tier
 
-  // What a child is; kind-aware scans use it instead of casting twice.
+  // What a child is (CourseKind, game/course/course_kind.h), from its kind
+  // number; kind-aware scans use it instead of casting.
   static CourseKind kind_of(const plat::Node* child);
   // A child as the 2D node every course entity is (nullptr for anything
   // else); a cheap kind test, for the scans that run every step.

@@ -28,7 +28,7 @@ std::vector<HazardEnvelope> RunScene::_external_certification_hazards() const {
   const plat::Area2D* h = hazard.get();
   if (!h || !h->is_visible() || !h->is_monitoring()) return list;
   for (const auto& child : h->children()) {
-    const auto* shape = dynamic_cast<const plat::CollisionShape2D*>(child.get());
+    const plat::CollisionShape2D* shape = child->as_collision_shape();
     if (!shape) continue;
     if (shape->is_disabled() || !shape->is_rect()) return list;
     HazardEnvelope envelope;
@@ -43,7 +43,7 @@ std::vector<HazardEnvelope> RunScene::_external_certification_hazards() const {
 }
 
 BuildProfile RunScene::_build_profile() const {
-  const auto* craft = dynamic_cast<const PlayerController*>(player.get());
+  const auto* craft = player.get();
   const double scale = _current_distance_speed_scale();
   const double base_run = craft ? craft->base_run_speed : CRAFT_RUN_SPEED;
   const double stage_start = static_cast<double>(current_stage - 1) * STAGE_TIME_BAND_SECONDS;
@@ -79,7 +79,7 @@ BuildProfile RunScene::_build_profile() const {
 }
 
 void RunScene::_sync_spawner_build_profile() {
-  auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get());
+  auto* course = spawner.get();
   if (!course) return;
   course->set_build_profile(_build_profile());
   course->set_run_distance(distance);
@@ -100,7 +100,7 @@ void RunScene::_set_static_shard_pickup_radius(double radius) {
   plat::Area2D* s = shard.get();
   if (!s) return;
   for (const auto& child : s->children())
-    if (auto* shape = dynamic_cast<plat::CollisionShape2D*>(child.get()); shape && shape->is_circle()) {
+    if (plat::CollisionShape2D* shape = child->as_collision_shape(); shape && shape->is_circle()) {
       shape->set_circle_radius(static_cast<float>(radius));
       return;
     }
@@ -109,7 +109,7 @@ void RunScene::_set_static_shard_pickup_radius(double radius) {
 void RunScene::_recalculate_pickup_radius() {
   const double radius = _current_shard_pickup_radius();
   _set_static_shard_pickup_radius(radius);
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) course->set_shard_pickup_radius(radius);
+  if (auto* course = spawner.get()) course->set_shard_pickup_radius(radius);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // effect.
 #pragma once
 
+#include "game/course/course_kind.h"
 #include "platform/physics.h"
 
 namespace game {
@@ -13,6 +14,7 @@ class Shard : public plat::Area2D {
  public:
   explicit Shard(std::string name = "Shard");
   const char* type_name() const override { return "Shard"; }
+  std::uint8_t game_kind() const override { return course_kind_tag(CourseKind::shard); }
 
   // Back at `start_position`, collectable and shown again (the run scene's own shard).
   void reset_shard(plat::Vec2 start_position);
@@ -28,6 +30,7 @@ class Hazard : public plat::Area2D {
  public:
   explicit Hazard(std::string name = "Hazard");
   const char* type_name() const override { return "Hazard"; }
+  std::uint8_t game_kind() const override { return course_kind_tag(CourseKind::static_hazard); }
 
   // Every contact of the craft, for as long as the hazard exists.
   plat::Signal<> player_hit;

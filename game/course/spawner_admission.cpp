@@ -124,15 +124,15 @@ EncounterPlan ProceduralSpawner::runtime_admission_plan(double end_x) const {
   EncounterPlan plan;
   plan.start_x = c ? static_cast<double>(c->position().x) : 0.0;
   plan.end_x = end_x;
-  plan.forward_speed = certification_forward_speed;
-  plan.vertical_speed = actual_vertical_speed;
-  plan.vertical_acceleration = actual_vertical_acceleration;
-  plan.vertical_deceleration = actual_vertical_deceleration;
-  plan.arena_min_y = certification_arena_min_y;
-  plan.arena_max_y = certification_arena_max_y;
+  plan.forward_speed = certification_forward_speed();
+  plan.vertical_speed = actual_vertical_speed();
+  plan.vertical_acceleration = actual_vertical_acceleration();
+  plan.vertical_deceleration = actual_vertical_deceleration();
+  plan.arena_min_y = certification_arena_min_y();
+  plan.arena_max_y = certification_arena_max_y();
   if (c) plan.entry_states = {PlanPoint(c->position().y, c->velocity.y)};
-  plan.target_y_values = {certification_arena_min_y, certification_arena_max_y,
-                          (certification_arena_min_y + certification_arena_max_y) / 2.0};
+  plan.target_y_values = {certification_arena_min_y(), certification_arena_max_y(),
+                          (certification_arena_min_y() + certification_arena_max_y()) / 2.0};
   plan.target_y_values.insert(plan.target_y_values.end(), lanes.begin(), lanes.end());
   plan.player_half_extents = ADMISSION_PLAYER_HALF_EXTENTS;
   plan.clearance = ADMISSION_CLEARANCE;

@@ -40,12 +40,12 @@ std::int64_t mod(std::int64_t a, std::int64_t n) { return n <= 0 ? 0 : ((a % n) 
 EncounterPlan ProceduralSpawner::_candidate_plan(double start_x, double end_x,
                                                  std::vector<CertificationSpec> hazards) const {
   EncounterPlan plan;
-  plan.arena_min_y = certification_arena_min_y;
-  plan.arena_max_y = certification_arena_max_y;
+  plan.arena_min_y = certification_arena_min_y();
+  plan.arena_max_y = certification_arena_max_y();
   plan.player_half_extents = {CANDIDATE_HALF_EXTENT, CANDIDATE_HALF_EXTENT};
   plan.clearance = CANDIDATE_CLEARANCE;
-  plan.forward_speed = effective_forward_speed;
-  plan.vertical_speed = effective_vertical_speed;
+  plan.forward_speed = effective_forward_speed();
+  plan.vertical_speed = effective_vertical_speed();
   plan.start_x = start_x;
   plan.end_x = end_x;
   plan.entry_y_values = lanes;
@@ -122,7 +122,7 @@ TimedHazardCandidate ProceduralSpawner::_lock_on_sweeper_candidate_result(double
   c.beam_length = SWEEPER_BEAM_LENGTH;
   c.beam_half_height = lerp(CALMEST.half_height, HARDEST.half_height, d);
   c.activation_distance = std::max(SWEEPER_MIN_ACTIVATION,
-                                   effective_forward_speed * (c.charge_seconds + c.lock_seconds + SWEEPER_ACTIVATION_MARGIN));
+                                   effective_forward_speed() * (c.charge_seconds + c.lock_seconds + SWEEPER_ACTIVATION_MARGIN));
   const double low = lanes.empty() ? 0.0 : *std::min_element(lanes.begin(), lanes.end());
   const double high = lanes.empty() ? 0.0 : *std::max_element(lanes.begin(), lanes.end());
   CindralLockOnSweeper sweeper;

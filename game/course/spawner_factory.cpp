@@ -168,7 +168,7 @@ MovingHazard* ProceduralSpawner::_spawn_moving_hazard(Vec2 position, std::string
   // 7. In the world: its position becomes the origin of its swing.
   MovingHazard* live = add_entity(std::move(mover));
   // 8. Its swing.
-  live->speed = moving_hazard_oscillation_speed(difficulty, speed_multiplier);
+  live->speed = moving_hazard_oscillation_speed(difficulty, speed_multiplier());
   live->amplitude = MOVER_AMPLITUDE_LOW + (MOVER_AMPLITUDE_HIGH - MOVER_AMPLITUDE_LOW) * difficulty;
   live->horizontal_amplitude = mode == "diagonal" ? DIAGONAL_HORIZONTAL_AMPLITUDE : OTHER_HORIZONTAL_AMPLITUDE;
   live->motion_mode = std::string(mode);
@@ -229,11 +229,14 @@ bool ProceduralSpawner::_nearby_shootable(double x) const {
   const double craft_x = c->position().x;
   for (const auto& child : children()) {
     if (pending_deletion(child.get()) || !child->has_tag("admission_model")) continue;
-    const auto* item = dynamic_cast<const plat::Node2D*>(child.get());
+    const plat::Node2D* item = as_course_item(child.get());
     if (!item || item->position().x <= craft_x || std::abs(item->position().x - x) > NEARBY_SHOOTABLE_RANGE) continue;
-    if (const auto* t = dynamic_cast<const DestroyableTarget*>(item); t && !t->destroyed) return true;
-    if (const auto* m = dynamic_cast<const MovingHazard*>(item); m && m->projectile_damageable && !m->destroyed)
-      return true;
+    const CourseKind kind = kind_of(item);
+    if (kind == CourseKind::cracked_target && !static_cast<const DestroyableTarget*>(item)->destroyed) return true;
+    if (kind == CourseKind::moving_hazard) {
+      const auto* m = static_cast<const MovingHazard*>(item);
+      if (m->projectile_damageable && !m->destroyed) return true;
+    }
   }
   return false;
 }

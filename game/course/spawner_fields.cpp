@@ -39,7 +39,7 @@ Json children_json(const S& s) {
   Json list = Json::array();
   for (const auto& child : s.children()) {
     if (S::pending_deletion(child.get())) continue;
-    const auto* item = dynamic_cast<const plat::Node2D*>(child.get());
+    const plat::Node2D* item = S::as_course_item(child.get());
     const plat::Vec2 p = item ? item->position() : plat::Vec2{};
     list.push_back({{"kind", std::string(course_kind_name(S::kind_of(child.get())))},
                     {"name", child->name()},
@@ -79,6 +79,8 @@ struct FieldRow {
 };
 
 #define F(field) {#field, [](const S& s) { return Json(s.field); }}
+// What the spawner reads of its build profile, by the same names.
+#define P(value) {#value, [](const S& s) { return Json(s.value()); }}
 
 const std::vector<FieldRow>& field_rows() {
   static const std::vector<FieldRow> rows = {
@@ -103,13 +105,13 @@ const std::vector<FieldRow>& field_rows() {
        }},
       F(generation_suspended),
       // Difficulty inputs.
-      F(difficulty), F(current_stage), F(stage_pressure_progress), F(run_distance), F(current_run_seed),
+      F(difficulty), F(current_stage), P(stage_pressure_progress), F(run_distance), F(current_run_seed),
       {"build_profile", [](const S& s) { return s.build_profile_held ? s.build_profile.to_json() : Json::object(); }},
-      F(density_multiplier), F(speed_multiplier), F(safe_gap_multiplier), F(negative_artifact_multiplier),
-      // The craft's motion envelope.
-      F(effective_forward_speed), F(effective_vertical_speed), F(actual_vertical_speed),
-      F(actual_vertical_acceleration), F(actual_vertical_deceleration), F(certification_forward_speed),
-      F(certification_arena_min_y), F(certification_arena_max_y),
+      P(density_multiplier), P(speed_multiplier), P(safe_gap_multiplier), P(negative_artifact_multiplier),
+      // The craft's motion envelope, read from the profile.
+      P(effective_forward_speed), P(effective_vertical_speed), P(actual_vertical_speed),
+      P(actual_vertical_acceleration), P(actual_vertical_deceleration), P(certification_forward_speed),
+      P(certification_arena_min_y), P(certification_arena_max_y),
       // Pattern rhythm and introductions.
       F(tier_signature_introduced),
       {"introduced_content_signatures",
@@ -162,6 +164,7 @@ const std::vector<FieldRow>& field_rows() {
 }
 
 #undef F
+#undef P
 
 }  // namespace
 

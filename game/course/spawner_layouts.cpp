@@ -70,8 +70,8 @@ void ProceduralSpawner::_spawn_risk_cluster(double x) {
 }
 
 void ProceduralSpawner::_spawn_target_practice(double x) {
-  const double mid = (certification_arena_min_y + certification_arena_max_y) / 2.0;
-  const double h = certification_arena_max_y - certification_arena_min_y;
+  const double mid = (certification_arena_min_y() + certification_arena_max_y()) / 2.0;
+  const double h = certification_arena_max_y() - certification_arena_min_y();
   double y = mid;
   if (layout_jitter_enabled) y += encounter_rng.randf_range(-TARGET_PRACTICE_SPREAD, TARGET_PRACTICE_SPREAD) * h;
   if (!simple_target_introduced || _ambient_ammo_has_room()) place_exact(_spawn_ammo_pickup(pt(x - 260, y)), pt(x - 260, y));
@@ -111,9 +111,9 @@ std::int64_t ProceduralSpawner::_spike_hazard_count_for_stage() const {
 void ProceduralSpawner::_spawn_beginner_gate(double x) {
   // A wall of overlapping spikes across half the arena; the openings alternate.
   const bool upper = mod(beginner_gate_count + current_run_seed, 2) == 0;
-  const double mid = (certification_arena_min_y + certification_arena_max_y) / 2.0;
-  const double from = upper ? mid : certification_arena_min_y;
-  const double to = upper ? certification_arena_max_y : mid;
+  const double mid = (certification_arena_min_y() + certification_arena_max_y()) / 2.0;
+  const double from = upper ? mid : certification_arena_min_y();
+  const double to = upper ? certification_arena_max_y() : mid;
   const auto count = std::max<std::int64_t>(2, static_cast<std::int64_t>(std::ceil((to - from) / BEGINNER_GATE_SPIKE_SPACING)) + 1);
   for (std::int64_t k = 0; k < count; ++k) {
     const Vec2 at = pt(x, from + (to - from) * static_cast<double>(k) / static_cast<double>(count - 1));
@@ -123,7 +123,7 @@ void ProceduralSpawner::_spawn_beginner_gate(double x) {
     }
   }
   const double exit_y =
-      upper ? certification_arena_min_y + BEGINNER_GATE_EXIT_INSET : certification_arena_max_y - BEGINNER_GATE_EXIT_INSET;
+      upper ? certification_arena_min_y() + BEGINNER_GATE_EXIT_INSET : certification_arena_max_y() - BEGINNER_GATE_EXIT_INSET;
   _spawn_shard(pt(x - 100, exit_y));
   _spawn_shard(pt(x + 95, exit_y));
 }
@@ -131,7 +131,7 @@ void ProceduralSpawner::_spawn_beginner_gate(double x) {
 void ProceduralSpawner::_spawn_moving_wall(double x) {
   const std::int64_t c = cluster_lane_index;
   if (_content_tier_id() == "beginner") {
-    const double mid = (certification_arena_min_y + certification_arena_max_y) / 2.0;
+    const double mid = (certification_arena_min_y() + certification_arena_max_y()) / 2.0;
     const double y = mod(c, 2) == 0 ? mid - MOVING_WALL_BEGINNER_OFFSET : mid + MOVING_WALL_BEGINNER_OFFSET;
     _spawn_moving_hazard(pt(x, y), "vertical", 0.0, true);
     return;

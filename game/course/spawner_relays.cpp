@@ -102,7 +102,7 @@ HostileRole ProceduralSpawner::_hostile_role_for(const plat::Node* child) {
 }
 
 std::optional<HazardEnvelope> ProceduralSpawner::hazard_envelope_of(const plat::Node* child) {
-  const auto* item = dynamic_cast<const plat::Node2D*>(child);
+  const plat::Node2D* item = as_course_item(child);
   if (!item) return std::nullopt;
   plat::Vec2 centre = item->position();
   plat::Vec2 half;
@@ -176,7 +176,7 @@ bool ProceduralSpawner::_has_forward_collision_hazards() const {
 }
 
 double ProceduralSpawner::_reactive_escape_hold_seconds() const {
-  const double v = actual_vertical_speed, a = actual_vertical_acceleration, d = actual_vertical_deceleration;
+  const double v = actual_vertical_speed(), a = actual_vertical_acceleration(), d = actual_vertical_deceleration();
   return 2.0 * v / d + v / a + ESCAPE_LANE_TRAVEL / v + ESCAPE_REACTION;
 }
 

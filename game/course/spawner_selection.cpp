@@ -149,7 +149,7 @@ PatternId ProceduralSpawner::_select_pattern_unchecked() {
 
 PatternId ProceduralSpawner::_select_beginner_pressure_pattern() {
   const PlannerContext context = _planner_context();
-  const double p = stage_pressure_progress;
+  const double p = stage_pressure_progress();
   struct Candidate {
     PatternId pattern;
     double weight;

@@ -191,7 +191,7 @@ void ProceduralSpawner::prepare_exclusive_encounter(double craft_x, double reset
   pending_hazard_gate_x.clear();
   next_spawn_x = std::max(next_spawn_x, craft_x + reset_ahead);
   for (const auto& child : children()) {
-    const auto* item = dynamic_cast<const plat::Node2D*>(child.get());
+    const plat::Node2D* item = as_course_item(child.get());
     if (item && item->position().x > craft_x - BOSS_CLEAR_BEHIND) child->queue_free();
   }
 }
@@ -212,7 +212,7 @@ void ProceduralSpawner::stabilize_after_boss_exit(double craft_x, double reset_a
   post_boss_stabilizer_clusters = POST_BOSS_SCRIPT_CLUSTERS;
   spawn_gap = std::max(spawn_gap, POST_BOSS_GAP_SHARE * base_spawn_gap);
   for (const auto& child : children()) {
-    const auto* item = dynamic_cast<const plat::Node2D*>(child.get());
+    const plat::Node2D* item = as_course_item(child.get());
     if (!item) continue;
     const double cx = item->position().x;
     if (cx > craft_x - cleanup_behind && cx < craft_x + reset_ahead) child->queue_free();
@@ -241,8 +241,8 @@ bool ProceduralSpawner::update_stationary_pressure(double delta, bool eligible) 
   }
   stationary_seconds += d;
   if (stationary_seconds < STATIONARY_SECONDS || stationary_cooldown > 0.0) return false;
-  if (certification_arena_max_y - certification_arena_min_y < STATIONARY_MIN_BAND || actual_vertical_speed <= 0.0 ||
-      actual_vertical_acceleration <= 0.0 || actual_vertical_deceleration <= 0.0) {
+  if (certification_arena_max_y() - certification_arena_min_y() < STATIONARY_MIN_BAND || actual_vertical_speed() <= 0.0 ||
+      actual_vertical_acceleration() <= 0.0 || actual_vertical_deceleration() <= 0.0) {
     reset_stationary_pressure();
     return false;
   }
@@ -252,7 +252,7 @@ bool ProceduralSpawner::update_stationary_pressure(double delta, bool eligible) 
   const double hold = std::max(STATIONARY_MIN_HOLD, _reactive_escape_hold_seconds() + STATIONARY_HOLD_MARGIN);
   auto sweeper = std::make_unique<CindralLockOnSweeper>("StationaryLaneWarning");
   sweeper->set_position(c->position() + plat::Vec2{static_cast<float>(STATIONARY_EYE_OFFSET), 0.0f});
-  sweeper->configure(c, certification_arena_min_y, certification_arena_max_y, STATIONARY_CHARGE, hold,
+  sweeper->configure(c, certification_arena_min_y(), certification_arena_max_y(), STATIONARY_CHARGE, hold,
                      STATIONARY_SWEEP, STATIONARY_BEAM_LENGTH, STATIONARY_BEAM_HALF_HEIGHT, STATIONARY_ACTIVATION);
   sweeper->set_tag("stationary_pressure", true);
   sweeper->set_tag("admission_policy", std::string("isolated_stationary_escape_v1"));

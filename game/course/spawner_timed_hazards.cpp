@@ -60,7 +60,7 @@ Vec2 pt(double x, double y) { return {static_cast<float>(x), static_cast<float>(
 
 double ProceduralSpawner::_dynamic_motion_intensity() const {
   const double tier = kTierIntensity[static_cast<std::size_t>(Policy::tier_rank(_difficulty_tier_id()))];
-  return std::min(DYNAMIC_MOTION_INTENSITY_CAP, tier + std::max(0.0, speed_multiplier - 1.0) * SPEED_INTENSITY_SHARE);
+  return std::min(DYNAMIC_MOTION_INTENSITY_CAP, tier + std::max(0.0, speed_multiplier() - 1.0) * SPEED_INTENSITY_SHARE);
 }
 
 double ProceduralSpawner::moving_hazard_oscillation_speed(double difficulty_value, double forward_speed_scale) {
@@ -142,7 +142,7 @@ bool ProceduralSpawner::_spawn_lock_on_sweeper(double x) {
   if (!Policy::pattern_allowed_for_tier(P::lock_on_sweeper, _content_tier_id())) return decline();
   const bool preview = Policy::signature_preview_allowed(P::lock_on_sweeper, _planner_context());
   if (preview ? n < 3 : (current_stage < 4 || run_distance < 7800 || n < 4)) return decline();
-  if (certification_arena_max_y - certification_arena_min_y < SWEEPER_MIN_BAND) return decline();
+  if (certification_arena_max_y() - certification_arena_min_y() < SWEEPER_MIN_BAND) return decline();
   // 2. Isolation: nothing collidable may lie ahead.
   PlayerController* c = craft();
   if (c && _has_forward_collision_hazards()) {
@@ -158,7 +158,7 @@ bool ProceduralSpawner::_spawn_lock_on_sweeper(double x) {
   const double hold = std::max(lerp(0.42, 0.28, r), _reactive_escape_hold_seconds());
   const double sweep = lerp(1.0, 0.68, r);
   const double activation =
-      std::max(SWEEPER_MIN_ACTIVATION, effective_forward_speed * (charge + hold + SWEEPER_ACTIVATION_MARGIN));
+      std::max(SWEEPER_MIN_ACTIVATION, effective_forward_speed() * (charge + hold + SWEEPER_ACTIVATION_MARGIN));
   const bool first_exposure = !lock_on_sweeper_introduced;
   // 6-7. The eye.
   const double low = *std::min_element(lanes.begin(), lanes.end()), high = *std::max_element(lanes.begin(), lanes.end());
@@ -193,7 +193,7 @@ void ProceduralSpawner::_maybe_spawn_negative_artifact(double x) {
 bool ProceduralSpawner::_should_spawn_negative_artifact(PatternId pattern) {
   double chance = _stage_burden_chance(pattern);
   if (chance <= 0.0) return false;
-  chance = (chance + BURDEN_DIFFICULTY_SHARE * difficulty) * negative_artifact_multiplier;
+  chance = (chance + BURDEN_DIFFICULTY_SHARE * difficulty) * negative_artifact_multiplier();
   if (build_profile_held) {
     const std::string_view tier = build_profile.difficulty_tier_id;
     if (tier == "easy") chance -= 0.015;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/course/course_kind.h"
 #include "game/course/route_certifier.h"
 #include "game/craft/world_speed.h"
 #include "platform/physics.h"
@@ -24,6 +25,7 @@ class CindralTimingRotor : public plat::Node2D, public WorldSpeedScaled {
  public:
   explicit CindralTimingRotor(std::string name = "CindralTimingRotor");
   const char* type_name() const override { return "CindralTimingRotor"; }
+  std::uint8_t game_kind() const override { return course_kind_tag(CourseKind::rotor); }
 
   static constexpr double TIMING_SWING_AMPLITUDE = 0.907571;  // rad, 52 degrees
   static constexpr double PHASE_SWING_AMPLITUDE = 0.802851;   // rad, 46 degrees

@@ -65,13 +65,13 @@ bool RunScene::dev_set_location(std::int64_t stage, std::int64_t part) {
   _enter_stage(s);
   current_stage_part = p;
   // 7. The craft at the distance.
-  auto* craft = dynamic_cast<PlayerController*>(player.get());
+  auto* craft = player.get();
   if (craft) {
     craft->set_position({static_cast<float>(PLAYER_START.x + static_cast<double>(distance)), static_cast<float>(CAMERA_BASE_Y)});
     craft->velocity = {};
   }
   // 8. A fresh course there.
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
+  if (auto* course = spawner.get()) {
     course->reset_spawner();
     course->set_run_seed(current_run_seed + 303);
     _sync_spawner_build_profile();
@@ -110,7 +110,7 @@ bool RunScene::dev_spawn(std::string_view spawn_id) {
   }
   if (resource == "full_health") {
     player_health = PLAYER_MAX_HEALTH;
-    if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get()))
+    if (auto* course = spawner.get())
       course->set_player_health_state(player_health, PLAYER_MAX_HEALTH);
     _update_health_shield_hud();
     return true;
@@ -133,7 +133,7 @@ bool RunScene::dev_spawn(std::string_view spawn_id) {
     report(*this, "Upgrade choice forced");
     return true;
   }
-  auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get());
+  auto* course = spawner.get();
   const plat::Node2D* craft = player.get();
   if (!course || !craft) return false;
   const bool laid = course->debug_spawn_pattern(id, static_cast<double>(craft->position().x) + DEV_PATTERN_SPAWN_AHEAD);

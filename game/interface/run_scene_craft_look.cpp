@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/craft/player_controller.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "game/run_scene_wiring.h"

@@ -477,7 +477,7 @@ void RunScene::_configure_controls_panel(bool paused_mode) {
   if (controls_text_label) {
     // Inside the portal its controls paragraph comes first.
     std::string text = paused_mode ? pause_help_text(*this) : menu_help_text(*this);
-    if (const auto* stage = dynamic_cast<const VelithPortalStage*>(portal_stage.get()); stage && stage->active)
+    if (const auto* stage = portal_stage.get(); stage && stage->active)
       text = stage->help_text() + text;
     controls_text_label->set_text(text);
   }

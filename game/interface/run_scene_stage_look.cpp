@@ -149,7 +149,7 @@ void RunScene::_apply_camera_position() {
   _update_endless_background_span();
   _update_lane_guides();
   const bool menu = main_menu_panel && main_menu_panel->is_visible();
-  if (auto* chamber = dynamic_cast<VelithChamber*>(velith_chamber.get())) {
+  if (VelithChamber* chamber = velith_chamber.get()) {
     const plat::Vec2 view = plat::display().view_size;
     chamber->configure(_stage_visual_data(current_stage).background,
                        {view.x / static_cast<float>(zoom), view.y / static_cast<float>(zoom)}, camera_base_position,

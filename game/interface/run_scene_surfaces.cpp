@@ -291,7 +291,7 @@ void RunScene::_update_boss_stage_ui() {
   panel->set_visible(visible);
   if (!visible) return;
   const bool touch = _mobile_controls_enabled();
-  const auto* portal = dynamic_cast<const VelithPortalStage*>(portal_stage.get());
+  const auto* portal = portal_stage.get();
   std::string title, instruction;
   if (portal && portal->corridor_active()) {
     title = "CORRIDOR APPROACH";

@@ -231,7 +231,7 @@ CorridorPlacement VelithCorridor::admit(const CorridorCraft& craft, int bend) {
 
 bool VelithCorridor::configure(RunScene* run_scene, int bend) {
   run = run_scene;
-  auto* craft = run_scene ? dynamic_cast<PlayerController*>(run_scene->player.get()) : nullptr;
+  auto* craft = run_scene ? run_scene->player.get() : nullptr;
   if (!craft) {
     admission = refusal(corridor_reason::nonfinite_movement_profile);
     return false;
@@ -288,7 +288,7 @@ bool VelithCorridor::advance() {
 void VelithCorridor::clear() {
   active = false;
   if (RunScene* scene = run.get())
-    if (auto* craft = dynamic_cast<PlayerController*>(scene->player.get())) craft->corridor_collision_enabled = false;
+    if (auto* craft = scene->player.get()) craft->corridor_collision_enabled = false;
   for (const auto& child : children()) {
     auto* wall = dynamic_cast<plat::StaticBody2D*>(child.get());
     if (!wall || wall->is_queued_for_deletion()) continue;

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "game/craft/player_controller.h"
 #include "game/run_scene.h"
 #include "platform/clock.h"
 #include "platform/display.h"

@@ -106,7 +106,7 @@ void RunScene::_recalculate_ammo_capacity(bool grant_refill) {
 }
 
 void RunScene::_apply_player_control_tuning() {
-  auto* craft = dynamic_cast<PlayerController*>(player.get());
+  auto* craft = player.get();
   if (!craft) return;
   craft->apply_swift_step(swift_step_level, steady_step_level);
   craft->vertical_speed *=

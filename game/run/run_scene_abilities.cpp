@@ -24,7 +24,7 @@ constexpr plat::Color kNoAmmoColour{1.0f, 0.42f, 0.22f, 1.0f};      // red-orang
 constexpr double SLOW_PULSE_MIN_COOLDOWN = 4.8;                     // s
 
 bool portal_active(const RunScene& s) {
-  const auto* stage = dynamic_cast<const VelithPortalStage*>(s.portal_stage.get());
+  const auto* stage = s.portal_stage.get();
   return stage && stage->active;
 }
 
@@ -69,7 +69,7 @@ void RunScene::_show_burst_trail() {
 void RunScene::_try_burst_step() {
   note_operation("_try_burst_step");
   if (!live(*this) || dash_cooldown_timer > 0.0) return;
-  if (auto* craft = dynamic_cast<PlayerController*>(player.get())) craft->apply_forward_burst(_current_dash_distance());
+  if (auto* craft = player.get()) craft->apply_forward_burst(_current_dash_distance());
   ++run_dash_uses;
   dash_cooldown_timer = _current_dash_cooldown();
   _show_burst_trail();
@@ -142,7 +142,7 @@ double RunScene::_projectile_travel_for_run_speed(double run_speed) {
 }
 
 void RunScene::_spawn_projectile() {
-  const auto* craft = dynamic_cast<const PlayerController*>(player.get());
+  const auto* craft = player.get();
   const double rs = craft ? craft->run_speed : CRAFT_RUN_SPEED * _current_distance_speed_scale();
   auto shot = std::make_unique<Projectile>("PlayerProjectile");
   shot->speed = _projectile_speed_for_run_speed(rs);

@@ -12,6 +12,7 @@
 // themselves.
 #include <algorithm>
 
+#include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
 #include "game/interface/velith_portal_stage.h"
 #include "game/run/boss_stage_rules.h"
@@ -34,7 +35,7 @@ constexpr plat::Color kRouteColour = VISUAL_BALANCED_COLOR;
 
 void count_down(double& timer, double delta) { timer = std::max(0.0, timer - delta); }
 
-VelithPortalStage* portal_of(const RunScene& s) { return dynamic_cast<VelithPortalStage*>(s.portal_stage.get()); }
+VelithPortalStage* portal_of(const RunScene& s) { return s.portal_stage.get(); }
 
 bool live_node(const plat::Node* node) { return node && !node->is_queued_for_deletion(); }
 
@@ -99,7 +100,7 @@ void RunScene::_start_boss_stage() {
   boss_wave_index = 0;
   ++run_boss_attempts;
   // 4. The course stands aside.
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get()))
+  if (auto* course = spawner.get())
     course->prepare_exclusive_encounter(craft_x, BOSS_EXCLUSIVE_RESET_AHEAD);
   // 5. A fresh boss body.
   _clear_boss_stage_entities();
@@ -175,7 +176,7 @@ bool RunScene::_boss_route_has_active_danger() const {
     const auto* item = dynamic_cast<const plat::Node2D*>(child.get());
     if (item && item->global_position().x >= behind) return true;
   }
-  const auto* course = dynamic_cast<const ProceduralSpawner*>(spawner.get());
+  const auto* course = spawner.get();
   if (!course) return false;
   for (const auto& child : course->children()) {
     if (ProceduralSpawner::pending_deletion(child.get())) continue;
@@ -183,7 +184,7 @@ bool RunScene::_boss_route_has_active_danger() const {
     if (kind != CourseKind::static_hazard && kind != CourseKind::moving_hazard && kind != CourseKind::rotor &&
         kind != CourseKind::sweeper)
       continue;
-    const auto* item = dynamic_cast<const plat::Node2D*>(child.get());
+    const plat::Node2D* item = ProceduralSpawner::as_course_item(child.get());
     if (item && item->global_position().x >= behind) return true;
   }
   return false;
@@ -253,7 +254,7 @@ void RunScene::_grant_boss_defeat_recovery() {
   player_health = PLAYER_MAX_HEALTH;
   current_ammo = max_ammo;
   stone_skin_hits_remaining = _stone_skin_max_charges();  // set to the cap, not raised by it
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get()))
+  if (auto* course = spawner.get())
     course->set_player_health_state(player_health, PLAYER_MAX_HEALTH);
   _update_health_shield_hud();
   _update_upgrade_hud();
@@ -261,7 +262,7 @@ void RunScene::_grant_boss_defeat_recovery() {
 
 void RunScene::_start_boss_exit_recovery() {
   boss_exit_recovery_timer = BOSS_EXIT_RECOVERY_DURATION;
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
+  if (auto* course = spawner.get()) {
     const plat::Node2D* craft = player.get();
     course->stabilize_after_boss_exit(craft ? static_cast<double>(craft->position().x) : boss_route_start_x,
                                       BOSS_EXIT_SPAWN_RESET_AHEAD);

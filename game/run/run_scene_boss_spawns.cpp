@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/craft/player_controller.h"
 #include "game/course/course_entities.h"
 #include "game/course/encounter_policy.h"
 #include "game/course/entity_shapes.h"
@@ -25,6 +26,7 @@
 #include "game/run/boss_stage_rules.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "platform/scene_tree.h"
 #include "platform/strings.h"
 
 namespace game {
@@ -182,13 +184,16 @@ void RunScene::_spawn_boss_attack_bolt() {
 
 void RunScene::_update_boss_attack_bolts(double delta) {
   const plat::Node2D* craft = player.get();
-  auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get());
+  auto* course = spawner.get();
   const double hit = BOSS_ATTACK_BOLT_HIT_RADIUS;
   // The list is taken first: a shatter adds shards, and a freed bolt leaves at the frame's end.
+  // The bolts are the scene's children in their group (the tree's index, in tree order).
   std::vector<plat::NodeRef<BossAttackBolt>> bolts;
-  for (const auto& child : children())
-    if (auto* bolt = dynamic_cast<BossAttackBolt*>(child.get()); bolt && !bolt->is_queued_for_deletion())
-      bolts.emplace_back(bolt);
+  if (const plat::SceneTree* t = tree())
+    for (plat::Node* n : t->group_members("boss_attack_bolt"))
+      if (auto* bolt = n->parent() == this ? dynamic_cast<BossAttackBolt*>(n) : nullptr;
+          bolt && !bolt->is_queued_for_deletion())
+        bolts.emplace_back(bolt);
   for (const auto& ref : bolts) {
     BossAttackBolt* bolt = ref.get();
     if (!bolt || bolt->is_queued_for_deletion()) continue;
@@ -201,7 +206,7 @@ void RunScene::_update_boss_attack_bolts(double delta) {
         if (ProceduralSpawner::pending_deletion(child.get())) continue;
         const CourseKind kind = ProceduralSpawner::kind_of(child.get());
         if (kind != CourseKind::static_hazard && kind != CourseKind::moving_hazard) continue;
-        const auto* item = dynamic_cast<const plat::Node2D*>(child.get());
+        const plat::Node2D* item = ProceduralSpawner::as_course_item(child.get());
         if (item && item->global_position().distance_to(at) <= hit) {
           obstacle = child.get();
           break;

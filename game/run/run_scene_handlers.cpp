@@ -87,7 +87,7 @@ void RunScene::_on_health_pack_collected(std::int64_t amount) {
   if (!accepts_pickups(*this)) return;
   ++run_health_packs_collected;
   _heal_player(amount);
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get()))
+  if (auto* course = spawner.get())
     course->set_player_health_state(player_health, PLAYER_MAX_HEALTH);
   _update_hud(plat::format("Health Pack collected. HP %d/%d.", player_health, PLAYER_MAX_HEALTH));
   _show_tutorial_hint("health_pack", "Health Pack",

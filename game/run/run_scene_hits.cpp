@@ -89,7 +89,7 @@ void RunScene::_apply_player_hazard_hit(std::int64_t damage, const std::string& 
     if (applied >= player_health) applied = std::max<std::int64_t>(1, player_health - 1);
   }
   player_health = std::max<std::int64_t>(0, player_health - applied);
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get()))
+  if (auto* course = spawner.get())
     course->set_player_health_state(player_health, PLAYER_MAX_HEALTH);
   run_damage_taken += applied;
   hit_recovery_timer = HIT_RECOVERY_DURATION;
@@ -130,7 +130,7 @@ std::string RunScene::_failure_tip() const {
 }
 
 void RunScene::_end_run(const std::string& end_reason) {
-  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) {
+  if (auto* stage = portal_stage.get()) {
     stage->clear_corridor();
     stage->set_active(false, false);
   }

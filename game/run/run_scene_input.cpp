@@ -51,7 +51,7 @@ void RunScene::unhandled_input(plat::InputEvent& event) {
   // 3. Developer keys (developer builds only).
   if (_handle_dev_sandbox_input(event)) return;
   // 4. The portal stage: its release guard and, in the portal view, the remapped keys.
-  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get()); stage && stage->consume_key(event)) {
+  if (auto* stage = portal_stage.get(); stage && stage->consume_key(event)) {
     event.handled = true;
     return;
   }

@@ -47,7 +47,7 @@ std::int64_t next_run_seed(std::int64_t clock_usec, std::int64_t session_runs, s
 
 void RunScene::_reset_world() {
   note_operation("_reset_world");
-  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->reset_run();
+  if (auto* stage = portal_stage.get()) stage->reset_run();
   _release_run_pause();
   _release_upgrade_pause();  // a run started over an open offer must not stay paused
   _configure_controls_panel(false);
@@ -87,7 +87,7 @@ void RunScene::_reset_world() {
   boss_encounter_tier_id = active_difficulty_tier_id;
 
   // Objects.
-  if (auto* craft = dynamic_cast<PlayerController*>(player.get())) {
+  if (auto* craft = player.get()) {
     craft->reset_run_stats();
     craft->reset_to(PLAYER_START);
   }
@@ -100,7 +100,7 @@ void RunScene::_reset_world() {
   _apply_camera_position();
   _clear_difficulty_record_marker();
   _clear_projectiles();
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
+  if (auto* course = spawner.get()) {
     course->reset_spawner();
     course->set_run_seed(current_run_seed + 303);
     _sync_spawner_build_profile();
@@ -159,7 +159,7 @@ void RunScene::_set_runtime_hud_visible(bool visible) {
 // start_run and restart_run take the same steps in the same order; only the
 // status line and the hint differ.
 void RunScene::_begin_fresh_run() {
-  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) stage->enabled = true;
+  if (auto* stage = portal_stage.get()) stage->enabled = true;
   if (arcade_name_panel && arcade_name_panel->is_visible()) _dismiss_optional_arcade_name();
   _reset_world();
   running = true;
@@ -218,7 +218,7 @@ void RunScene::extract_run() {
 void RunScene::_return_to_menu_after_run() {
   note_operation("_return_to_menu_after_run");
   _stop_feedback_audio();
-  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get())) {
+  if (auto* stage = portal_stage.get()) {
     stage->clear_corridor();
     stage->set_active(false, false);
     stage->enabled = false;
@@ -246,7 +246,7 @@ void RunScene::_return_to_menu_after_run() {
 void RunScene::_toggle_pause() {
   note_operation("_toggle_pause");
   // Time spent on the pause panel never counts as holding a lane, refused or not.
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) course->reset_stationary_pressure();
+  if (auto* course = spawner.get()) course->reset_stationary_pressure();
   if (!running || failed || upgrade_choice_active) return;
   paused = !paused;
   _clear_mobile_touch_ownership();
@@ -288,7 +288,7 @@ void OwnedPause::release() const {
 }
 
 void RunScene::_acquire_run_pause() {
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) course->reset_stationary_pressure();
+  if (auto* course = spawner.get()) course->reset_stationary_pressure();
   OwnedPause{*this, run_pause_owned, run_pause_previous_state}.acquire();
   // Whoever pauses the run (the pause toggle, the help panel), the bank button
   // and the touch buttons follow at once: the paused scene no longer refreshes them.

@@ -23,7 +23,7 @@ double smoothstep(double a, double b, double x) {
   return t * t * (3.0 - 2.0 * t);
 }
 
-const PlayerController* craft_of(const RunScene& s) { return dynamic_cast<const PlayerController*>(s.player.get()); }
+const PlayerController* craft_of(const RunScene& s) { return s.player.get(); }
 
 }  // namespace
 
@@ -118,7 +118,7 @@ void RunScene::_apply_world_speed_to_active_entities(double multiplier) {
   });
 }
 
-void RunScene::_update_difficulty() {
+void RunScene::_update_difficulty(bool send_profile) {
   const double anchor = _holvar_node_unlocked(HolvarNodeId::anchor_node) ? 0.85 : 1.0;
   const double focus = std::max(0.72, 1.0 - 0.08 * static_cast<double>(focus_drift_level));
   const double pulse = slow_pulse_timer > 0.0 ? SLOW_PULSE_DIFFICULTY_MULTIPLIER : 1.0;
@@ -132,10 +132,12 @@ void RunScene::_update_difficulty() {
   difficulty_value = std::clamp((static_cast<double>(distance) / DIFFICULTY_DISTANCE_STEP + stage_pressure) * anchor *
                                     _build_pressure_modifier() * tier_modifier * pulse,
                                 0.0, 1.0);
-  if (auto* craft = dynamic_cast<PlayerController*>(player.get()))
+  if (auto* craft = player.get())
     craft->run_speed = craft->base_run_speed * _current_effective_run_speed_scale();
-  _sync_spawner_build_profile();
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) {
+  ProceduralSpawner* course = spawner.get();
+  if (send_profile) _sync_spawner_build_profile();  // and the distance
+  else if (course) course->set_run_distance(distance);
+  if (course) {
     course->set_difficulty(difficulty_value);
     course->set_stage(current_stage);
   }
@@ -182,14 +184,14 @@ void RunScene::_apply_stage_band() {
   const auto [low, high] = _stage_bounds_for(current_stage);
   current_arena_min_y = low;
   current_arena_max_y = high;
-  if (auto* craft = dynamic_cast<PlayerController*>(player.get())) {
+  if (auto* craft = player.get()) {
     craft->min_y = low;
     craft->max_y = high;
     const plat::Vec2 p = craft->position();
     craft->set_position({p.x, static_cast<float>(std::clamp(static_cast<double>(p.y), low, high))});
   }
   touch_target_y = std::clamp(touch_target_y, low, high);
-  if (auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get())) course->set_lanes(_stage_lanes_for(current_stage));
+  if (auto* course = spawner.get()) course->set_lanes(_stage_lanes_for(current_stage));
   _update_lane_guides();
   _apply_stage_visual_identity();
 }

@@ -124,7 +124,7 @@ void RunScene::start_up() {
     s->shard_collected.connect(this, "_on_shard_collected", [this] { _on_shard_collected(); });
   if (auto* h = dynamic_cast<Hazard*>(hazard.get()); h && !h->player_hit.is_connected(this, "_on_hazard_hit"))
     h->player_hit.connect(this, "_on_hazard_hit", [this] { _on_hazard_hit(); });
-  auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get());
+  auto* course = spawner.get();
   if (course && !course->shard_collected.is_connected(this, "_on_shard_collected")) {
     course->shard_collected.connect(this, "_on_shard_collected", [this] { _on_shard_collected(); });
     course->ammo_collected.connect(this, "_on_ammo_collected", [this](std::int64_t n) { _on_ammo_collected(n); });
@@ -140,7 +140,7 @@ void RunScene::start_up() {
 
   // 6-7. The spawner keeps the craft; the starting hazard's stretch is reserved for good.
   if (course) {
-    course->configure(dynamic_cast<PlayerController*>(player.get()));
+    course->configure(player.get());
     if (hazard) course->register_reserved_footprint(hazard->position().x, RESERVED_FOOTPRINT_HALF_WIDTH);
   }
 

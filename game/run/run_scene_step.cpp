@@ -33,7 +33,7 @@ double RunScene::_keyboard_vertical_axis() const {
   const plat::SceneTree* t = tree();
   if (!t) return 0.0;
   // The portal holds every direction key back after a switch, and steers sideways while on.
-  if (const auto* stage = dynamic_cast<const VelithPortalStage*>(portal_stage.get())) {
+  if (const auto* stage = portal_stage.get()) {
     if (stage->release_guard) return 0.0;
     if (stage->active) return stage->movement_axis();
   }
@@ -73,7 +73,7 @@ void RunScene::physics_process(double delta) {
   _update_negative_artifact_timers(delta);
 
   // 8. Run time stands still while the portal corridor stands.
-  const auto* stage = dynamic_cast<const VelithPortalStage*>(portal_stage.get());
+  const auto* stage = portal_stage.get();
   if (!stage || !stage->corridor_active()) run_elapsed_seconds += delta;
 
   // 9. World speed.
@@ -82,7 +82,7 @@ void RunScene::physics_process(double delta) {
   // 10. The craft moves with the effective steering, then gets its tuned value
   // back. Its run speed needs no swap: it moves at the one the last difficulty
   // update set (`_horizontal_run_speed_for_state` answers just that).
-  auto* craft = dynamic_cast<PlayerController*>(player.get());
+  auto* craft = player.get();
   if (craft) {
     const double tuned_vertical = craft->vertical_speed;
     craft->vertical_speed = _current_effective_vertical_speed();
@@ -98,7 +98,7 @@ void RunScene::physics_process(double delta) {
   _update_mastery_bank_opportunity();
 
   // 13-15. The spawner: profile and distance, stationary pressure, streaming.
-  auto* course = dynamic_cast<ProceduralSpawner*>(spawner.get());
+  auto* course = spawner.get();
   _sync_spawner_build_profile();
   if (course) {
     const bool eligible = !boss_stage_active && !extraction_gate_available && !upgrade_choice_active &&
@@ -119,9 +119,10 @@ void RunScene::physics_process(double delta) {
   // 16. Second distance raise.
   if (!boss_stage_active) distance = std::max(distance, _scored_distance_from_player_position());
 
-  // 17. Stage, then difficulty.
+  // 17. Stage, then difficulty (the profile went to the course at 13 and
+  // is not built again: the course reads it next at the next step's 13).
   _update_stage();
-  _update_difficulty();
+  _update_difficulty(false);
 
   // 18. The pattern the spawner laid last.
   if (course) last_encounter_pattern = std::string(course->current_pattern_name());

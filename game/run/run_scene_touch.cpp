@@ -83,7 +83,7 @@ bool RunScene::_mobile_movement_touch_available(plat::Vec2 position) const {
 double RunScene::_movement_touch_y(plat::Vec2 position, bool begin) const {
   // In the portal view a horizontal drag becomes a lateral target, anchored
   // where the drag began; the side view takes the finger's height on screen.
-  if (auto* stage = dynamic_cast<VelithPortalStage*>(portal_stage.get()); stage && stage->active)
+  if (auto* stage = portal_stage.get(); stage && stage->active)
     return stage->touch_world_y(position, begin);
   return position.y;
 }

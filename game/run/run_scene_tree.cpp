@@ -264,7 +264,7 @@ void RunScene::build_scene_tree() {
 }
 
 void RunScene::bind_scene_nodes() {
-  player = get_node_as<plat::CharacterBody2D>("Player");
+  player = get_node_as<PlayerController>("Player");
   player_outline = get_node_as<Polygon2D>("Player/HolvarOutline");
   player_body = get_node_as<Polygon2D>("Player/Body");
   player_kit_accent = get_node_as<Polygon2D>("Player/KitAccent");
@@ -274,7 +274,7 @@ void RunScene::bind_scene_nodes() {
   shard = get_node_as<plat::Area2D>("Shard");
   hazard = get_node_as<plat::Area2D>("Hazard");
   hazard_shape = get_node_as<Polygon2D>("Hazard/HazardShape");
-  spawner = get_node_as<Node2D>("ProceduralSpawner");
+  spawner = get_node_as<ProceduralSpawner>("ProceduralSpawner");
   camera = get_node_as<Camera2D>("Camera2D");
   background = get_node_as<ColorRect>("Background");
 

@@ -13,6 +13,7 @@
 
 #include "app/game_start.h"
 #include "game/course/procedural_spawner.h"
+#include "game/craft/player_controller.h"
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/files.h"
@@ -48,7 +49,7 @@ struct SceneTest : ::testing::Test {
   // Holds the course, as a boss stage does: for rules that need a long
   // stretch of play on an empty road (a still craft meets the course).
   void hold_the_course() {
-    auto* course = dynamic_cast<ProceduralSpawner*>(scene->spawner.get());
+    auto* course = scene->spawner.get();
     const plat::Node2D* craft = scene->player.get();
     if (course && craft) course->prepare_exclusive_encounter(craft->position().x, 0.0);
   }

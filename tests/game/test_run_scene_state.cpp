@@ -310,7 +310,7 @@ TEST_F(RunSceneStateTest, DeveloperFlagsFollowTheBuildFeatureFromConstruction) {
 
 TEST_F(RunSceneStateTest, RunResetRestoresRunFieldsAndKeepsProgramFields) {
   RunScene scene;
-  auto* craft = scene.make_child<plat::CharacterBody2D>("Player");
+  auto* craft = scene.make_child<game::PlayerController>("Player");
   auto* boss = scene.make_child<plat::Node2D>("Boss");
 
   // Run fields of every shape, countdowns and the boss capsule clock.

@@ -24,7 +24,7 @@ namespace {
 
 struct Profile : game::testing::LiveRunTest {
   const BuildProfile& sent() const {
-    return dynamic_cast<const game::ProceduralSpawner*>(scene->spawner.get())->build_profile;
+    return scene->spawner.get()->build_profile;
   }
   plat::CollisionShape2D* hazard_shape() const {
     return dynamic_cast<plat::CollisionShape2D*>(scene->hazard->find_child("Shape"));

@@ -212,7 +212,7 @@ TEST_F(HarnessTest, PatternWindowLaysThePatternBetweenTwoRecoveryLanesOnACleared
   EXPECT_EQ(spawner->build_profile.encounter_tier_id, "normal");
   EXPECT_EQ(spawner->build_profile.difficulty_density_multiplier, 0.72);
   EXPECT_EQ(spawner->build_profile.difficulty_safe_gap_multiplier, 1.3);
-  EXPECT_EQ(spawner->effective_forward_speed, 240);
+  EXPECT_EQ(spawner->effective_forward_speed(), 240);
   EXPECT_EQ(spawner->last_pattern, PatternId::recovery_lane);
   // The pattern counter is not reset: the next window lays from index 4, and says so.
   EXPECT_EQ(harness().debug_certify_pattern_window("Spike Gate", 2, "normal", 11, {220, 315, 410, 505}, 240, 325)
@@ -330,7 +330,7 @@ TEST_F(HarnessTest, SequenceMeasuresTheBudgetsItLeavesThePlayer) {
   EXPECT_EQ(spawner->run_distance, 7800);
   EXPECT_FALSE(spawner->layout_jitter_enabled);
   EXPECT_EQ(spawner->build_profile.control, 2);
-  EXPECT_EQ(spawner->effective_vertical_speed, 325);
+  EXPECT_EQ(spawner->effective_vertical_speed(), 325);
   EXPECT_EQ(r.recovery_pickups, 1) << "40 of 100 health: the Recovery Lane brings a pack";
   // The report's keys.
   EXPECT_EQ(r.tier_id, "hard");

@@ -15,7 +15,7 @@ using game::ProceduralSpawner;
 namespace {
 
 struct CourseInRun : game::testing::LiveRunTest {
-  ProceduralSpawner* course() const { return dynamic_cast<ProceduralSpawner*>(scene->spawner.get()); }
+  ProceduralSpawner* course() const { return scene->spawner.get(); }
 };
 
 }  // namespace

@@ -182,11 +182,11 @@ TEST_F(Admission, ThePlanStartsAtTheLiveCraftAndHoldsEveryLiveHazard) {
   const EncounterPlan plan = spawner->runtime_admission_plan(2000);
   EXPECT_EQ(plan.start_x, 1000);
   EXPECT_EQ(plan.end_x, 2000);
-  EXPECT_EQ(plan.forward_speed, spawner->certification_forward_speed);
+  EXPECT_EQ(plan.forward_speed, spawner->certification_forward_speed());
   EXPECT_EQ(plan.forward_speed, 260) << "the tier's speed cap, above the present speed";
-  EXPECT_EQ(plan.vertical_speed, spawner->actual_vertical_speed);
-  EXPECT_EQ(plan.vertical_acceleration, spawner->actual_vertical_acceleration);
-  EXPECT_EQ(plan.vertical_deceleration, spawner->actual_vertical_deceleration);
+  EXPECT_EQ(plan.vertical_speed, spawner->actual_vertical_speed());
+  EXPECT_EQ(plan.vertical_acceleration, spawner->actual_vertical_acceleration());
+  EXPECT_EQ(plan.vertical_deceleration, spawner->actual_vertical_deceleration());
   EXPECT_EQ(plan.arena_min_y, 245);
   EXPECT_EQ(plan.arena_max_y, 475);
   EXPECT_EQ(plan.entry_states, (std::vector<PlanPoint>{PlanPoint(330.0f, -120.0f)}));

@@ -1,10 +1,16 @@
 // The spawner's configuration: the spawn gap and look-ahead for a table of
 // profiles, the footprints anchors skip, the forced health pack, content-tier
-// changes, lanes and the reset.
+// changes, lanes, the reset, what it reads of its profile and the kinds of
+// its entities.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "game/course/course_entities.h"
+#include "game/course/lock_on_sweeper.h"
+#include "game/course/shard.h"
+#include "game/course/spawner_fields.h"
+#include "game/course/timing_rotor.h"
 #include "platform/log.h"
 #include "tests/game/course/spawner_test.h"
 
@@ -159,15 +165,92 @@ TEST_F(SpawnerTest, EmptyLaneListKeepsTheLanesWithAWarning) {
 TEST_F(SpawnerTest, ArenaFollowsTheLanesUntilAProfileHoldsIt) {
   spawner->reset_spawner();
   spawner->set_lanes({220, 315, 410, 505});
-  EXPECT_DOUBLE_EQ(spawner->certification_arena_min_y, 220);
-  EXPECT_DOUBLE_EQ(spawner->certification_arena_max_y, 505);
+  EXPECT_DOUBLE_EQ(spawner->certification_arena_min_y(), 220);
+  EXPECT_DOUBLE_EQ(spawner->certification_arena_max_y(), 505);
   BuildProfile p = profile();
   p.difficulty_arena_min_y = 300;
   p.difficulty_arena_max_y = 200;  // below the minimum: raised to it
   spawner->set_build_profile(p);
   spawner->set_lanes({170, 265, 360, 455, 550});
-  EXPECT_DOUBLE_EQ(spawner->certification_arena_min_y, 300);
-  EXPECT_DOUBLE_EQ(spawner->certification_arena_max_y, 300);
+  EXPECT_DOUBLE_EQ(spawner->certification_arena_min_y(), 300);
+  EXPECT_DOUBLE_EQ(spawner->certification_arena_max_y(), 300);
+}
+
+TEST_F(SpawnerTest, TheDriverReadsTheMotionEnvelopeAndMultipliersFromTheProfile) {
+  // What the course reads of its profile, by the driver's names, after a
+  // reset (the tuned craft) and under a profile with values out of range.
+  struct Row {
+    const char* name;
+    double after_reset;
+    double under_profile;
+  };
+  BuildProfile p = profile();
+  p.stage_pressure_progress = -2.0;                      // read as 0
+  p.difficulty_density_multiplier = 0.5;
+  p.difficulty_speed_multiplier = 1.25;
+  p.difficulty_safe_gap_multiplier = 1.1;
+  p.difficulty_negative_artifact_multiplier = 0.75;
+  p.difficulty_effective_run_speed = 0.25;               // raised to 1
+  p.difficulty_effective_vertical_speed = 410.0;
+  p.difficulty_actual_vertical_speed = 0.5;              // raised to 1
+  p.difficulty_effective_vertical_acceleration = 1800.0;
+  p.difficulty_effective_vertical_deceleration = -3.0;   // raised to 1
+  p.difficulty_certification_forward_speed = 0.75;       // never below the forward speed
+  const Row rows[] = {
+      {"stage_pressure_progress", 0.0, 0.0},
+      {"density_multiplier", 1.0, 0.5},
+      {"speed_multiplier", 1.0, 1.25},
+      {"safe_gap_multiplier", 1.0, 1.1},
+      {"negative_artifact_multiplier", 1.0, 0.75},
+      {"effective_forward_speed", CRAFT_RUN_SPEED, 1.0},
+      {"effective_vertical_speed", CRAFT_VERTICAL_SPEED, 410.0},
+      {"actual_vertical_speed", CRAFT_VERTICAL_SPEED, 1.0},
+      {"actual_vertical_acceleration", CRAFT_VERTICAL_ACCELERATION, 1800.0},
+      {"actual_vertical_deceleration", CRAFT_VERTICAL_DECELERATION, 1.0},
+      {"certification_forward_speed", CRAFT_RUN_SPEED, 1.0},
+      {"certification_arena_min_y", 270.0, 245.0},
+      {"certification_arena_max_y", 450.0, 475.0},
+  };
+  spawner->set_build_profile(p);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::optional<plat::Json> v = spawner_field_json(*spawner, r.name);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_DOUBLE_EQ(v->get<double>(), r.under_profile);
+  }
+  spawner->reset_spawner();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_DOUBLE_EQ(spawner_field_json(*spawner, r.name)->get<double>(), r.after_reset);
+  }
+}
+
+TEST(CourseKinds, EachEntityClassAnswersItsOwnKindAndNothingElseDoes) {
+  plat::Node2D parent("Course");
+  auto tagged_pack = std::make_unique<plat::Area2D>("HealthPack");
+  tagged_pack->set_tag("cindral_health_pack", true);
+  struct Row {
+    plat::Node* node;
+    CourseKind kind;
+  };
+  const Row rows[] = {
+      {parent.add(std::make_unique<Shard>()), CourseKind::shard},
+      {parent.add(std::make_unique<Hazard>()), CourseKind::static_hazard},
+      {parent.add(std::make_unique<MovingHazard>()), CourseKind::moving_hazard},
+      {parent.add(std::make_unique<AmmoPickup>()), CourseKind::ammo},
+      {parent.add(std::make_unique<DestroyableTarget>()), CourseKind::cracked_target},
+      {parent.add(std::make_unique<NegativeArtifact>()), CourseKind::burden},
+      {parent.add(std::make_unique<CindralTimingRotor>()), CourseKind::rotor},
+      {parent.add(std::make_unique<CindralLockOnSweeper>()), CourseKind::sweeper},
+      {parent.add(std::move(tagged_pack)), CourseKind::health_pack},
+      {parent.add(std::make_unique<plat::Area2D>("PlainArea")), CourseKind::other},
+      {parent.add(std::make_unique<plat::Node2D>("Splash")), CourseKind::other},
+      {nullptr, CourseKind::other},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.node ? r.node->name() : "null");
+    EXPECT_EQ(ProceduralSpawner::kind_of(r.node), r.kind);
+  }
 }
 
 TEST_F(SpawnerTest, ResetFreesTheCourseAtTheEndOfTheFrameAndScansSkipIt) {

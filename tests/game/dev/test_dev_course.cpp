@@ -25,7 +25,7 @@ struct DevCourse : ::testing::Test {
     scene = game::start_run_scene(app.tree());
   }
   void TearDown() override { plat::clear_runtime_features(); }
-  ProceduralSpawner* course() const { return dynamic_cast<ProceduralSpawner*>(scene->spawner.get()); }
+  ProceduralSpawner* course() const { return scene->spawner.get(); }
   plat::HeadlessApp app;
   RunScene* scene = nullptr;
 };

@@ -87,7 +87,7 @@ TEST_F(DevUpgrades, AllArtifactsMaxStopsAtFiveAndRefreshesTheEffects) {
   EXPECT_EQ(scene->stone_skin_hits_remaining, 6);
   EXPECT_EQ(scene->max_ammo, 5);
   EXPECT_EQ(scene->current_ammo, 1);
-  auto* craft = dynamic_cast<game::PlayerController*>(scene->player.get());
+  auto* craft = scene->player.get();
   EXPECT_NEAR(craft->vertical_speed, 325.0 * 1.18 * 0.92 * (1 + 0.04 * std::sqrt(5.0)), 1e-9);
   EXPECT_GT(scene->_current_shard_pickup_radius(), 100.0);
   EXPECT_EQ(scene->upgrade_label->text().substr(0, 7), "Build: ");

@@ -244,7 +244,7 @@ TEST_F(Corridor, SeamsCompareWithinATolerance) {
 namespace {
 
 struct CorridorInRun : game::testing::LiveRunTest {
-  game::PlayerController* craft() { return dynamic_cast<game::PlayerController*>(scene->player.get()); }
+  game::PlayerController* craft() { return scene->player.get(); }
   // The craft far past the scene's own hazard, on an empty road.
   void move_craft_to(plat::Vec2 at) {
     craft()->set_position(at);

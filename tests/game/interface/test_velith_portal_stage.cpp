@@ -23,10 +23,10 @@ namespace {
 struct PortalRun : game::testing::LiveRunTest {
   void SetUp() override {
     LiveRunTest::SetUp();
-    stage = dynamic_cast<VelithPortalStage*>(scene->portal_stage.get());
+    stage = scene->portal_stage.get();
     ASSERT_NE(stage, nullptr);
   }
-  game::PlayerController* craft() { return dynamic_cast<game::PlayerController*>(scene->player.get()); }
+  game::PlayerController* craft() { return scene->player.get(); }
   void press(Key k) { app.tree().dispatch_input(InputEvent::key_event(k, true)); }
   void release(Key k) { app.tree().dispatch_input(InputEvent::key_event(k, false)); }
   std::size_t calls(const char* name) {
@@ -266,7 +266,7 @@ struct PortalTouch : PortalRun {
     plat::set_feature("vuvevuvivod_mobile_preview", true);
     scene = game::start_run_scene(app.tree());
     scene->start_run();
-    stage = dynamic_cast<VelithPortalStage*>(scene->portal_stage.get());
+    stage = scene->portal_stage.get();
     ASSERT_NE(stage, nullptr);
   }
   void TearDown() override { plat::clear_runtime_features(); }

@@ -88,7 +88,7 @@ struct PortalViewInRun : game::testing::LiveRunTest {
   void SetUp() override {
     LiveRunTest::SetUp();
     hold_the_course();
-    auto* stage = dynamic_cast<game::VelithPortalStage*>(scene->portal_stage.get());
+    auto* stage = scene->portal_stage.get();
     ASSERT_NE(stage, nullptr);
     view = stage->view.get();
     ASSERT_NE(view, nullptr);

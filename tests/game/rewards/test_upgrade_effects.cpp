@@ -19,8 +19,8 @@ using game::UpgradeId;
 namespace {
 
 struct Pick : game::testing::LiveRunTest {
-  game::PlayerController& craft() { return *dynamic_cast<game::PlayerController*>(scene->player.get()); }
-  const game::ProceduralSpawner& course() { return *dynamic_cast<game::ProceduralSpawner*>(scene->spawner.get()); }
+  game::PlayerController& craft() { return *scene->player.get(); }
+  const game::ProceduralSpawner& course() { return *scene->spawner.get(); }
   double starting_shard_radius() {
     for (const auto& child : scene->shard->children())
       if (auto* shape = dynamic_cast<plat::CollisionShape2D*>(child.get()); shape && shape->is_circle())

@@ -38,7 +38,7 @@ struct BossStageTest : LiveRunTest {
     scene->run_elapsed_seconds = static_cast<double>(stage - 1) * STAGE_TIME_BAND_SECONDS + 1.0;
     scene->hit_recovery_timer = 1.0e6;  // the craft rides out every hit
   }
-  ProceduralSpawner* course() const { return dynamic_cast<ProceduralSpawner*>(scene->spawner.get()); }
+  ProceduralSpawner* course() const { return scene->spawner.get(); }
   float craft_x() const { return scene->player->position().x; }
   // Starts a boss and steps through its warning.
   void start_fight() {
@@ -53,14 +53,14 @@ struct BossStageTest : LiveRunTest {
   }
   BossWeakPoint* weak_point() const { return dynamic_cast<BossWeakPoint*>(scene->boss_weak_point.get()); }
   std::string status() const { return scene->status_label->text(); }
-  VelithPortalStage* portal() const { return dynamic_cast<VelithPortalStage*>(scene->portal_stage.get()); }
+  VelithPortalStage* portal() const { return scene->portal_stage.get(); }
   // Nothing of the portal mode is left: no corridor node, no walls, the chase view off.
   void expect_no_portal_left() const {
     EXPECT_FALSE(portal()->active);
     EXPECT_FALSE(portal()->corridor_active());
     EXPECT_FALSE(portal()->view->is_active());
     EXPECT_EQ(scene->find_child("PortalCorridor"), nullptr);
-    EXPECT_FALSE(dynamic_cast<PlayerController*>(scene->player.get())->corridor_collision_enabled);
+    EXPECT_FALSE(scene->player.get()->corridor_collision_enabled);
   }
   // A course hazard, as the spawner lays one, at `at`.
   MovingHazard* course_hazard(plat::Vec2 at) {
@@ -93,7 +93,7 @@ TEST_F(BossStageTest, ADueBossWaitsForTheStagesBankWindowAndStartsAsItCloses) {
   EXPECT_TRUE(scene->boss_stage_seen_this_run);
   // The portal mode opens with it: the cue is the portal's, the boss waits
   // behind a corridor and its warning is lengthened to 3 s.
-  const auto* portal = dynamic_cast<VelithPortalStage*>(scene->portal_stage.get());
+  const auto* portal = scene->portal_stage.get();
   ASSERT_TRUE(portal);
   EXPECT_TRUE(portal->active);
   ASSERT_TRUE(portal->corridor_active()) << portal->last_corridor_admission.reason();

@@ -117,7 +117,7 @@ TEST_F(Guards, TheBurstTrailFadesFromItsColoursAlphaOnce) {
 }
 
 TEST_F(Guards, ThePatternIsCopiedEveryStep) {
-  auto* course = dynamic_cast<game::ProceduralSpawner*>(scene->spawner.get());
+  auto* course = scene->spawner.get();
   course->current_pattern = game::PatternId::spike_gate;
   app.step(1);
   EXPECT_EQ(scene->last_encounter_pattern, "Spike Gate");

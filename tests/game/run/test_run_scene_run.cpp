@@ -60,7 +60,7 @@ TEST_F(Run, ResetSeedsTheStreamsFromTheRunSeed) {
   modifiers.seed(static_cast<std::uint64_t>(seed + 202));
   modifiers.randf_range(0.0, 10.5);
   EXPECT_EQ(scene->run_modifier_rng.randi(), modifiers.randi());
-  auto* course = dynamic_cast<game::ProceduralSpawner*>(scene->spawner.get());
+  auto* course = scene->spawner.get();
   Rng encounters;
   encounters.seed(static_cast<std::uint64_t>(seed + 303));
   EXPECT_EQ(course->encounter_rng.randi(), encounters.randi());

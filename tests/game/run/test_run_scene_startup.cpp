@@ -7,6 +7,8 @@
 
 #include "game/craft/player_controller.h"
 #include "game/course/procedural_spawner.h"
+#include "game/interface/velith_chamber.h"
+#include "game/interface/velith_portal_stage.h"
 #include "game/run_scene.h"
 #include "game/run_scene_wiring.h"
 #include "game/course/shard.h"
@@ -129,7 +131,7 @@ TEST(RunSceneStartup, EveryButtonReachesItsHandler) {
 TEST(RunSceneStartup, EveryCourseReportReachesItsHandler) {
   StartedScene s;
   RunScene* r = s.scene;
-  auto* course = dynamic_cast<game::ProceduralSpawner*>(r->spawner.get());
+  auto* course = r->spawner.get();
   ASSERT_NE(course, nullptr);
   struct Row {
     std::function<void()> emit;

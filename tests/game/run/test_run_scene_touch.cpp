@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/game_start.h"
+#include "game/craft/player_controller.h"
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/flags.h"
