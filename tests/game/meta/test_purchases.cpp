@@ -18,6 +18,7 @@
 #include "game/course/procedural_spawner.h"
 #include "game/run_scene.h"
 #include "game/save/progress_checks.h"
+#include "tests/game/meta/kit_fixtures.h"
 #include "tests/game/save/save_test.h"
 #include "tests/game/scene_test.h"
 
@@ -31,21 +32,6 @@ std::string file_text(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A level-2 player with a banked Beginner clear: Shard Seeker's level and
-// clear are met, so only the balance decides.
-void meet_shard_seeker_requirements(RunScene& s) {
-  s.player_level = 2;
-  game::MasteryProof proof;
-  proof.serial = 1;
-  proof.run_id = std::string(32, 'a');
-  proof.tier = "beginner";
-  proof.distance = 50000;
-  proof.reason = "Extracted";
-  s.tier_mastery.settled_run = 1;
-  s.tier_mastery.next_run = 1;
-  s.tier_mastery.clears["beginner"] = proof;
-  s.tier_mastery.last_result = proof;
-}
 
 struct PurchaseTest : game::testing::SceneTest {
   std::string status() const { return scene->status_label ? scene->status_label->text() : std::string(); }
@@ -131,7 +117,7 @@ TEST(PurchaseRefusedBySave, AKitPurchaseSpendsNothingAndSaysSoInTheDialog) {
     game::testing::DataFolder folder;
     plat::HeadlessApp app;
     RunScene* s = game::start_run_scene(app.tree());
-    meet_shard_seeker_requirements(*s);
+    game::testing::meet_shard_seeker_requirements(*s);
     s->total_holvar_fragments = 30;
     game::testing::FileFaults* faults = nullptr;
     refusal.arrange(*s, faults);
@@ -206,7 +192,7 @@ TEST_F(PurchaseTest, KitPurchasesTheRulesRefuseChangeNothingAndWriteNothing) {
     scene->kit_progress = game::VelithKitProgress::fresh();
     scene->tier_mastery = game::VelithTierMastery::fresh();
     scene->pending_tier_mastery.reset();
-    meet_shard_seeker_requirements(*scene);
+    game::testing::meet_shard_seeker_requirements(*scene);
     scene->total_holvar_fragments = 12;
     scene->kit_purchase_requested = "shard_seeker";
     c.arrange(*scene);
@@ -281,7 +267,7 @@ TEST_F(PurchaseTest, ASavedBoardPurchaseUpdatesTheEndedRunAtOnceAndCelebrates) {
 
 TEST_F(PurchaseTest, ASavedKitPurchaseEquipsTheKitAndRefreshesTheScreens) {
   end_a_run();
-  meet_shard_seeker_requirements(*scene);
+  game::testing::meet_shard_seeker_requirements(*scene);
   scene->total_holvar_fragments = 15;
   scene->results_headline_label->set_text("stale");
   ASSERT_TRUE(scene->_purchase_starter_kit("shard_seeker"));

@@ -21,6 +21,7 @@
 #include "game/run_scene.h"
 #include "game/save/progress_checks.h"
 #include "game/run_scene_constants.h"
+#include "tests/game/meta/kit_fixtures.h"
 #include "tests/game/scene_test.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/physics.h"
@@ -192,18 +193,8 @@ TEST_F(RunSceneMetaTest, ChoosingAnUnownedKitSnapsBackAndOpensThePurchaseDialog)
 
 // A level-2 player with a banked Beginner clear and 12 fragments: Shard Seeker can be bought.
 void make_shard_seeker_buyable(RunScene& s) {
-  s.player_level = 2;
+  game::testing::meet_shard_seeker_requirements(s);
   s.total_holvar_fragments = 12;
-  game::MasteryProof proof;
-  proof.serial = 1;
-  proof.run_id = std::string(32, 'a');
-  proof.tier = "beginner";
-  proof.distance = 50000;
-  proof.reason = "Extracted";
-  s.tier_mastery.settled_run = 1;
-  s.tier_mastery.next_run = 1;
-  s.tier_mastery.clears["beginner"] = proof;
-  s.tier_mastery.last_result = proof;
 }
 
 TEST_F(RunSceneMetaTest, AKitPurchaseWritesTheWholeRecordWithThePurchaseApplied) {
