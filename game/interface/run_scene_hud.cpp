@@ -153,6 +153,8 @@ void RunScene::_update_extract_hint() {
       hud_memos.extract_hint.write(*label, plat::format("HOLVAR • POTENTIAL %dF • FAIL %dF • NEXT GATE: STAGE %d",
                                                         potential, failed, current_stage));
   }
+  // Once seen the hint never shows again: its texts are not built each step.
+  if (tutorial_seen_topics.is_object() && tutorial_seen_topics.contains("extract_choice")) return;
   if (distance >= EXTRACT_CHOICE_HINT_DISTANCE || shard_count >= EXTRACT_CHOICE_HINT_SPARKS ||
       highest_stage_reached >= 2)
     _show_tutorial_hint("extract_choice", "Bank or Push",
