@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -133,10 +135,17 @@ struct HudRun : game::testing::SceneTest {
     scene->hud_memos = {};
     scene->_refresh_run_hud();
     scene->_update_encounter_hud();
-    if (scene->extract_hint_label && scene->extract_hint_label->is_visible()) scene->_update_extract_hint();
+    scene->_update_extract_hint();
     std::vector<std::string> texts = shown();
     scene->hud_memos = kept;
     return texts;
+  }
+  // The lines as the HUD writes them, memos and all.
+  std::vector<std::string> written() {
+    scene->_refresh_run_hud();
+    scene->_update_encounter_hud();
+    scene->_update_extract_hint();
+    return shown();
   }
   void key(plat::Key k, bool down) { app.tree().dispatch_input(plat::InputEvent::key_event(k, down)); }
 };
@@ -191,4 +200,60 @@ TEST_F(HudRun, EveryLineAfterEveryStepIsAFreshFormatting) {
   // The run moved its lines often enough to mean something.
   EXPECT_GT(compared, 2000u);
   EXPECT_GT(differing_texts, 1000u);
+}
+
+// One value at a time, each by a little (a tenth that rounds alike, then one
+// that does not): after each the lines equal a fresh formatting.
+TEST_F(HudRun, EachShownValueMovesItsLine) {
+  game::RunScene& r = *scene;
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"clock", [&] { r.run_elapsed_seconds = 10.0; }},
+      {"clock a little", [&] { r.run_elapsed_seconds = 10.03; }},
+      {"clock a tenth", [&] { r.run_elapsed_seconds = 10.07; }},
+      {"distance", [&] { r.distance += 37; }},
+      {"burst", [&] { r.dash_cooldown_timer = 1.0; }},
+      {"burst a little", [&] { r.dash_cooldown_timer = 0.96; }},
+      {"burst a tenth", [&] { r.dash_cooldown_timer = 0.93; }},
+      {"burst ready", [&] { r.dash_cooldown_timer = 0.0; }},
+      {"slow unlocked", [&] { r.steady_step_level = 1; }},
+      {"brake", [&] { r.brake_cooldown_timer = 0.55; }},
+      {"brake a tenth", [&] { r.brake_cooldown_timer = 0.44; }},
+      {"shot", [&] { r.shoot_cooldown_timer = 0.5; }},
+      {"shot a tenth", [&] { r.shoot_cooldown_timer = 0.38; }},
+      {"shot ready", [&] { r.shoot_cooldown_timer = 0.0; }},
+      {"ammo", [&] { r.current_ammo = r.current_ammo == 1 ? 2 : 1; }},
+      {"low hp", [&] { r.player_health = 40; }},
+      {"heavy core", [&] { r.heavy_core_timer = 2.4; }},
+      {"heavy core a second", [&] { r.heavy_core_timer = 1.9; }},
+      {"slow step", [&] { r.slow_step_timer = 0.5; }},
+      {"magnet jam", [&] { r.magnet_jam_timer = 3.0; }},
+      {"magnet jam a second", [&] { r.magnet_jam_timer = 2.0; }},
+      {"hit", [&] { r.hit_recovery_timer = 0.75; }},
+      {"hit a tenth", [&] { r.hit_recovery_timer = 0.62; }},
+      {"exit recovery", [&] { r.boss_exit_recovery_timer = 0.95; }},
+      {"exit recovery a tenth", [&] { r.boss_exit_recovery_timer = 0.84; }},
+      {"slow pulse", [&] { r.slow_pulse_timer = 1.25; }},
+      {"slow pulse a tenth", [&] { r.slow_pulse_timer = 1.11; }},
+      {"ramp", [&] { r.post_upgrade_ramp_timer = 0.5; }},
+      {"ramp a tenth", [&] { r.post_upgrade_ramp_timer = 0.39; }},
+      {"kit", [&] { r.active_starter_kit_symbol = "ZZ"; }},
+      {"stage name", [&] { r.current_stage_name = "Ember Drift"; }},
+      {"tier name", [&] { r.active_difficulty_tier_name = "Hard"; }},
+      {"paused", [&] { r.paused = true; }},
+      {"route", [&] { r.last_encounter_pattern = "Moving Wall"; }},
+      {"another route", [&] { r.last_encounter_pattern = "Recovery Lane"; }},
+      {"resumed", [&] { r.paused = false; }},
+  };
+  std::vector<std::string> last = written();
+  for (const auto& [what, edit] : edits) {
+    edit();
+    const std::vector<std::string> now = written();
+    ASSERT_EQ(now, fresh()) << what;
+    if (std::string_view(what).find("a little") == std::string_view::npos) {
+      EXPECT_NE(now, last) << what;
+    } else {
+      EXPECT_EQ(now, last) << what;  // rounds to what is shown already
+    }
+    last = now;
+  }
 }
