@@ -1,5 +1,6 @@
 #include "platform/strings.h"
 
+#include <bit>
 #include <charconv>
 
 #include <cmath>
@@ -317,12 +318,14 @@ constexpr unsigned kMaxFixedPrecision = 3;
 std::optional<FixedDigits> fixed_digits(double v, unsigned precision) {
   const double magnitude = std::fabs(v);
   if (precision > kMaxFixedPrecision || !(magnitude < 0x1p53)) return std::nullopt;
-  int exponent = 0;
-  const double fraction = std::frexp(magnitude, &exponent);               // magnitude = fraction * 2^exponent
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));     // exact: fraction has 53 bits at most
+  // magnitude = m * 2^-shift, read off its bits (a subnormal has no hidden bit).
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>(bits >> 52);
+  constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
+  const std::uint64_t m = biased == 0 ? (bits & kMantissa) : ((bits & kMantissa) | (std::uint64_t{1} << 52));
+  const int shift = biased == 0 ? 1074 : 1075 - biased;                    // >= 0, as magnitude < 2^53
   constexpr std::uint64_t kPowersOf10[kMaxFixedPrecision + 1] = {1, 10, 100, 1000};
   const std::uint64_t scaled = m * kPowersOf10[precision];                // < 2^53 * 1000 < 2^63
-  const int shift = 53 - exponent;                                         // >= 0, as magnitude < 2^53
   std::uint64_t n = 0;
   if (shift == 0) {
     n = scaled;

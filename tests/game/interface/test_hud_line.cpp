@@ -42,7 +42,8 @@ std::string from_digits(const plat::FixedDigits& d, unsigned precision) {
 // sign prints as C prints it.
 TEST(HudFixedDigits, SpellWhatTheConversionPrints) {
   std::vector<double> values = {0.0, -0.0, 0.04, -0.04, 0.05, 0.15, 0.25, 0.35, 0.45, 0.75, 1.0, 2.5, 3.5,
-                                9.95, 9.9999, 59.96, 123456.789, 0.0005, 0.0015, 1e-300, 4503599627370495.5};
+                                9.95, 9.9999, 59.96, 123456.789, 0.0005, 0.0015, 1e-300, 5e-324, 2.2e-308,
+                                4503599627370495.5, 0x1.fffffffffffffp52};
   // Every hundredth up to 100 and its neighbours on either side.
   for (int i = 0; i <= 10000; ++i) {
     const double v = i / 100.0;
