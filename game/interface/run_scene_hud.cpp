@@ -248,12 +248,17 @@ void RunScene::_update_encounter_hud() {
   if (!label) return;
   const bool live = running && !paused && !upgrade_choice_active;
   label->set_visible(!running && !upgrade_choice_active);
-  // The shown values of the record status (the tier, its best, the distance)
-  // or of the route line.
+  // The shown values of the record status (the tier, its best and, once there
+  // is a best, the distance) or of the route line.
   HudLineKey key;
   key.flag(live);
-  if (live) key.text(active_difficulty_tier_id).number(_current_difficulty_best_distance()).number(distance);
-  else key.text(last_encounter_pattern);
+  if (live) {
+    const std::int64_t best = _current_difficulty_best_distance();
+    key.text(active_difficulty_tier_id).number(best);
+    if (best > 0) key.number(distance);
+  } else {
+    key.text(last_encounter_pattern);
+  }
   if (hud_memos.encounter.unchanged(*label, std::move(key))) return;
   hud_memos.encounter.write(*label, live ? _difficulty_record_status_text()
                                          : plat::format("Route: %s", last_encounter_pattern));
