@@ -296,9 +296,12 @@ class RunScene : public plat::Node2D {
   // -- game/course/run_scene_build_profile.cpp: what the course generator is told about the run
   double _build_pressure_modifier() const;
   BuildProfile _build_profile() const;
-  void _sync_spawner_build_profile();
+  void _fill_build_profile(BuildProfile& p) const;
+  void _sync_spawner_build_profile();  // through build_profile_scratch
+  BuildProfile build_profile_scratch;  // the profile sent each step, its storage kept
   // The scene's starting hazard as a route obstacle: none or one envelope.
   std::vector<HazardEnvelope> _external_certification_hazards() const;
+  void _fill_external_certification_hazards(std::vector<HazardEnvelope>& list) const;
   double _current_shard_pickup_radius() const;
   void _set_static_shard_pickup_radius(double radius);
   void _recalculate_pickup_radius();
@@ -751,21 +754,10 @@ class RunScene : public plat::Node2D {
   };
   WorldSpeedPush world_speed_push;
 
-  // The inputs some HUD lines were last written from and the text they gave
-  // (game/interface/run_scene_hud.cpp): a line whose inputs are bit for bit
-  // the same and whose label still shows that text is not formatted again.
-  struct HudLineMemo {
-    plat::NodeId label = 0;
-    std::array<std::uint64_t, 5> inputs{};  // numbers by their bits: -0.0 and 0.0 print differently
-    std::string name;                       // a text input, where the line has one
-    std::string text;
-    // True when the label still shows what these inputs gave last time;
-    // otherwise takes the inputs down for the text write() puts up next.
-    bool unchanged(const plat::Label& label, const std::array<std::uint64_t, 5>& now, std::string_view now_name = {});
-    void write(plat::Label& label, std::string line);
-  };
+  // The HUD lines formatted only when what they show changes
+  // (game/interface/hud_line.h, written in game/interface/run_scene_hud.cpp).
   struct HudMemos {
-    HudLineMemo dash, ammo, stage, dev_overlay;
+    HudLine distance, difficulty, stage, dash, ammo, run_state, encounter, extract_hint, dev_overlay;
   };
   HudMemos hud_memos;
 

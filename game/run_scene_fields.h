@@ -40,6 +40,7 @@
 
 #include "game/run_scene_constants.h"
 #include "game/interface/feedback.h"
+#include "game/interface/hud_line.h"
 #include "game/interface/mobile_touch_owners.h"
 #include "game/meta/holvar_board_nodes.h"
 #include "game/meta/velith_kit_progress.h"

@@ -1,5 +1,6 @@
 #include "platform/strings.h"
 
+#include <bit>
 #include <charconv>
 
 #include <cmath>
@@ -305,20 +306,26 @@ bool is_conversion(char c) {
 
 // "%.Nf" with N <= kMaxFixedPrecision and no flags or width, for |v| < 2^53,
 // without snprintf: the HUD writes such numbers every step. The result is C's
-// exactly: |v| is m * 2^-shift with an integer m < 2^53, so |v| * 10^N is the
-// integer m * 10^N (below 2^63) over 2^shift, rounded to the nearest with ties
-// to even as C's conversion does in the default rounding mode. False for what
-// it does not cover (NaN, infinities, larger values), which snprintf then takes.
+// exactly (see fixed_digits). False for what it does not cover (NaN,
+// infinities, larger values), which snprintf then takes.
 constexpr unsigned kMaxFixedPrecision = 3;
-bool append_fixed(std::string& out, double v, unsigned precision) {
+
+}  // namespace
+
+// |v| is m * 2^-shift with an integer m < 2^53, so |v| * 10^N is the integer
+// m * 10^N (below 2^63) over 2^shift, rounded to the nearest with ties to even
+// as C's conversion does in the default rounding mode.
+std::optional<FixedDigits> fixed_digits(double v, unsigned precision) {
   const double magnitude = std::fabs(v);
-  if (precision > kMaxFixedPrecision || !(magnitude < 0x1p53)) return false;
-  int exponent = 0;
-  const double fraction = std::frexp(magnitude, &exponent);               // magnitude = fraction * 2^exponent
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));     // exact: fraction has 53 bits at most
+  if (precision > kMaxFixedPrecision || !(magnitude < 0x1p53)) return std::nullopt;
+  // magnitude = m * 2^-shift, read off its bits (a subnormal has no hidden bit).
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>(bits >> 52);
+  constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
+  const std::uint64_t m = biased == 0 ? (bits & kMantissa) : ((bits & kMantissa) | (std::uint64_t{1} << 52));
+  const int shift = biased == 0 ? 1074 : 1075 - biased;                    // >= 0, as magnitude < 2^53
   constexpr std::uint64_t kPowersOf10[kMaxFixedPrecision + 1] = {1, 10, 100, 1000};
   const std::uint64_t scaled = m * kPowersOf10[precision];                // < 2^53 * 1000 < 2^63
-  const int shift = 53 - exponent;                                         // >= 0, as magnitude < 2^53
   std::uint64_t n = 0;
   if (shift == 0) {
     n = scaled;
@@ -328,9 +335,18 @@ bool append_fixed(std::string& out, double v, unsigned precision) {
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     n = q + ((r > half || (r == half && (q & 1))) ? 1 : 0);
   }  // else scaled < 2^63 <= half: rounds to 0
+  return FixedDigits{n, std::signbit(v)};  // as C: "-0.0" for -0.04 and for -0.0
+}
+
+namespace {
+
+bool append_fixed(std::string& out, double v, unsigned precision) {
+  const std::optional<FixedDigits> shown = fixed_digits(v, precision);
+  if (!shown) return false;
+  const std::uint64_t n = shown->scaled;
   char digits[24];
   const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-  if (std::signbit(v)) out += '-';  // as C: "-0.0" for -0.04 and for -0.0
+  if (shown->negative) out += '-';
   if (precision == 0) {
     out.append(digits, length);
     return true;

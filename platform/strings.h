@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -65,6 +66,17 @@ std::string to_upper_ascii(std::string_view text);
 std::string format_thousands(std::int64_t value);
 
 // --- Formatting --------------------------------------------------------------------
+
+// What "%.Nf" (N <= 3, no flags or width) shows of v: |v| * 10^N rounded as C
+// rounds it, and the sign C prints ("-0.0" for -0.04). Empty where the fast
+// conversion does not cover v (NaN, infinities, |v| >= 2^53). Two values with
+// equal digits print the same text.
+struct FixedDigits {
+  std::uint64_t scaled = 0;
+  bool negative = false;
+  bool operator==(const FixedDigits&) const = default;
+};
+std::optional<FixedDigits> fixed_digits(double v, unsigned precision);
 
 struct FormatArg {
   enum class Kind { Signed, Unsigned, Real, Text };

@@ -25,30 +25,42 @@ double RunScene::_build_pressure_modifier() const {
 
 std::vector<HazardEnvelope> RunScene::_external_certification_hazards() const {
   std::vector<HazardEnvelope> list;
+  _fill_external_certification_hazards(list);
+  return list;
+}
+
+void RunScene::_fill_external_certification_hazards(std::vector<HazardEnvelope>& list) const {
+  list.clear();
   const plat::Area2D* h = hazard.get();
-  if (!h || !h->is_visible() || !h->is_monitoring()) return list;
+  if (!h || !h->is_visible() || !h->is_monitoring()) return;
   for (const auto& child : h->children()) {
     const plat::CollisionShape2D* shape = child->as_collision_shape();
     if (!shape) continue;
-    if (shape->is_disabled() || !shape->is_rect()) return list;
+    if (shape->is_disabled() || !shape->is_rect()) return;
     HazardEnvelope envelope;
     envelope.kind = HazardShape::rect;
     envelope.motion_mode = HazardMotion::still;
     envelope.origin = h->position() + shape->position();
     envelope.half_extents = shape->rect_size() * 0.5f;
     list.push_back(std::move(envelope));
-    return list;
+    return;
   }
-  return list;
 }
 
 BuildProfile RunScene::_build_profile() const {
+  BuildProfile p;
+  _fill_build_profile(p);
+  return p;
+}
+
+// Every member the scene sets, written over what `p` held (its texts and the
+// envelope list keep their storage from step to step).
+void RunScene::_fill_build_profile(BuildProfile& p) const {
   const auto* craft = player.get();
   const double scale = _current_distance_speed_scale();
   const double base_run = craft ? craft->base_run_speed : CRAFT_RUN_SPEED;
   const double stage_start = static_cast<double>(current_stage - 1) * STAGE_TIME_BAND_SECONDS;
   const double stage_share = std::clamp((run_elapsed_seconds - stage_start) / STAGE_TIME_BAND_SECONDS, 0.0, 1.0);
-  BuildProfile p;
   p.control = _category_level(UpgradeCategory::control);
   p.collection = _category_level(UpgradeCategory::collection);
   p.defense = _category_level(UpgradeCategory::defense);
@@ -69,19 +81,19 @@ BuildProfile RunScene::_build_profile() const {
   p.difficulty_effective_vertical_acceleration = craft ? craft->vertical_acceleration : CRAFT_VERTICAL_ACCELERATION;
   p.difficulty_effective_vertical_deceleration = craft ? craft->vertical_deceleration : CRAFT_VERTICAL_DECELERATION;
   p.difficulty_certification_forward_speed = base_run * _difficulty_speed_cap(active_difficulty_tier_id);
-  p.difficulty_external_hazard_envelopes = _external_certification_hazards();
+  _fill_external_certification_hazards(p.difficulty_external_hazard_envelopes);
   p.difficulty_arena_min_y = current_arena_min_y;
   p.difficulty_arena_max_y = current_arena_max_y;
   p.difficulty_speed_cap_distance = SPEED_CAP_DISTANCE;
   p.difficulty_safe_gap_multiplier = difficulty_safe_gap_multiplier;
   p.difficulty_negative_artifact_multiplier = difficulty_negative_artifact_multiplier;
-  return p;
 }
 
 void RunScene::_sync_spawner_build_profile() {
   auto* course = spawner.get();
   if (!course) return;
-  course->set_build_profile(_build_profile());
+  _fill_build_profile(build_profile_scratch);
+  course->set_build_profile(build_profile_scratch);
   course->set_run_distance(distance);
 }
 

@@ -3,6 +3,7 @@
 // builders leave the HUD untouched.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "game/dev/developer_panel.h"
 #include "game/dev/developer_tools.h"
@@ -29,11 +30,10 @@ void update_dev_sandbox_overlay(RunScene& s) {
   label->set_visible(show);
   if (!show) return;
   // Written every frame, formatted only when something on it changed.
-  const std::array<std::uint64_t, 5> inputs = {
-      static_cast<std::uint64_t>(s.current_stage), static_cast<std::uint64_t>(s.current_stage_part),
-      static_cast<std::uint64_t>(s.current_stage_part_count), static_cast<std::uint64_t>(s.current_run_seed),
-      s.dev_sandbox_invincible ? 1u : 0u};
-  if (s.hud_memos.dev_overlay.unchanged(*label, inputs, s.dev_sandbox_status)) return;
+  HudLineKey key;
+  key.number(s.current_stage).number(s.current_stage_part).number(s.current_stage_part_count);
+  key.number(s.current_run_seed).flag(s.dev_sandbox_invincible).text(s.dev_sandbox_status);
+  if (s.hud_memos.dev_overlay.unchanged(*label, std::move(key))) return;
   s.hud_memos.dev_overlay.write(
       *label, plat::format("%s | %s | Stage %d Part %d/%d | Seed %d | Invincible %s", DEV_SANDBOX_OVERLAY_TEXT,
                            s.dev_sandbox_status, s.current_stage, s.current_stage_part, s.current_stage_part_count,

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+#include <utility>
+#include <vector>
 
+#include "game/interface/hud_line.h"
 #include "game/meta/difficulty_tiers.h"
+#include "game/rewards/fragment_rewards.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "platform/strings.h"
@@ -20,38 +23,18 @@ namespace {
 constexpr std::int64_t EXTRACT_CHOICE_HINT_DISTANCE = 900;
 constexpr std::int64_t EXTRACT_CHOICE_HINT_SPARKS = 3;
 
-void write(plat::Label* label, const std::string& text) {
-  if (label) label->set_text(text);
-}
-
 double round_up(double seconds) { return std::ceil(seconds); }
-
-std::uint64_t bits(double v) {
-  std::uint64_t b = 0;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-using HudInputs = std::array<std::uint64_t, 5>;
 
 }  // namespace
 
-bool RunScene::HudLineMemo::unchanged(const plat::Label& label, const HudInputs& now, std::string_view now_name) {
-  if (this->label == label.id() && inputs == now && name == now_name && label.text() == text) return true;
-  this->label = label.id();
-  inputs = now;
-  name = now_name;
-  return false;
-}
-
-void RunScene::HudLineMemo::write(plat::Label& label, std::string line) {
-  label.set_text(line);
-  text = std::move(line);
-}
-
 void RunScene::_update_distance_hud() {
   const double to_next = std::max(0.0, static_cast<double>(current_stage) * STAGE_TIME_BAND_SECONDS - run_elapsed_seconds);
-  write(distance_label.get(), plat::format("DIST %d • NEXT STAGE %.1fs", distance, to_next));
+  plat::Label* label = distance_label.get();
+  if (!label) return;
+  HudLineKey key;
+  key.number(distance).shown(to_next, 1);
+  if (hud_memos.distance.unchanged(*label, std::move(key))) return;
+  hud_memos.distance.write(*label, plat::format("DIST %d • NEXT STAGE %.1fs", distance, to_next));
 }
 
 std::string RunScene::_health_shield_line() const {
@@ -70,14 +53,24 @@ std::string RunScene::_difficulty_speed_line() const {
   return line;
 }
 
-void RunScene::_update_difficulty_hud() { write(difficulty_label.get(), _difficulty_speed_line()); }
+void RunScene::_update_difficulty_hud() {
+  plat::Label* label = difficulty_label.get();
+  if (!label) return;
+  // The shown values of _difficulty_speed_line.
+  const double world = _current_world_speed_multiplier();
+  HudLineKey key;
+  key.text(active_difficulty_tier_name).shown(_current_distance_speed_scale(), 2).flag(world < 0.995);
+  if (world < 0.995) key.number(std::lround(world * 100.0));
+  if (hud_memos.difficulty.unchanged(*label, std::move(key))) return;
+  hud_memos.difficulty.write(*label, _difficulty_speed_line());
+}
 
 void RunScene::_update_stage_hud() {
   plat::Label* label = stage_label.get();
   if (!label) return;
-  const HudInputs inputs = {static_cast<std::uint64_t>(current_stage), static_cast<std::uint64_t>(current_stage_part),
-                            static_cast<std::uint64_t>(current_stage_part_count)};
-  if (hud_memos.stage.unchanged(*label, inputs, current_stage_name)) return;
+  HudLineKey key;
+  key.number(current_stage).number(current_stage_part).number(current_stage_part_count).text(current_stage_name);
+  if (hud_memos.stage.unchanged(*label, std::move(key))) return;
   hud_memos.stage.write(*label, plat::format("STAGE %d • PART %d/%d • %s", current_stage, current_stage_part,
                                 current_stage_part_count, plat::to_upper_ascii(current_stage_name)));
 }
@@ -109,15 +102,18 @@ void RunScene::_update_dash_hud() {
   plat::Label* label = dash_label.get();
   if (!label) return;
   const std::optional<UpgradeId> specialization = _burst_specialization_id();
-  const HudInputs inputs = {bits(dash_cooldown_timer), bits(slow_pulse_timer), bits(brake_cooldown_timer),
-                            specialization ? upgrade_index(*specialization) + 1 : 0,
-                            _slow_pulse_available() ? 1u : 0u};
-  if (hud_memos.dash.unchanged(*label, inputs)) return;
+  const bool slow_available = _slow_pulse_available();
+  HudLineKey key;
+  key.flag(dash_cooldown_timer <= 0.0).shown(dash_cooldown_timer, 1);
+  key.number(specialization ? static_cast<std::int64_t>(upgrade_index(*specialization)) + 1 : 0);
+  key.flag(slow_available).flag(slow_pulse_timer > 0.0).shown(slow_pulse_timer, 1);
+  key.flag(brake_cooldown_timer <= 0.0).shown(brake_cooldown_timer, 1);
+  if (hud_memos.dash.unchanged(*label, std::move(key))) return;
   std::string burst = dash_cooldown_timer <= 0.0 ? "READY" : plat::format("%.1fs", dash_cooldown_timer);
   if (const std::optional<UpgradeId> kind = specialization)
     burst += std::string(" · ") + (*kind == UpgradeId::long_burst ? "LONG" : "QUICK");
   std::string slow;
-  if (!_slow_pulse_available()) slow = "LOCKED";
+  if (!slow_available) slow = "LOCKED";
   else if (slow_pulse_timer > 0.0) slow = plat::format("ACTIVE %.1fs", slow_pulse_timer);
   else if (brake_cooldown_timer <= 0.0) slow = "READY";
   else slow = plat::format("%.1fs", brake_cooldown_timer);
@@ -128,9 +124,9 @@ void RunScene::_update_ammo_hud() {
   plat::Label* label = ammo_label.get();
   if (!label) return;
   const bool mobile = _mobile_controls_enabled();
-  const HudInputs inputs = {bits(shoot_cooldown_timer), static_cast<std::uint64_t>(current_ammo),
-                            static_cast<std::uint64_t>(max_ammo), mobile ? 1u : 0u};
-  if (hud_memos.ammo.unchanged(*label, inputs)) return;
+  HudLineKey key;
+  key.flag(shoot_cooldown_timer > 0.0).shown(shoot_cooldown_timer, 1).number(current_ammo).number(max_ammo).flag(mobile);
+  if (hud_memos.ammo.unchanged(*label, std::move(key))) return;
   std::string state;
   if (shoot_cooldown_timer > 0.0) state = plat::format("%.1fs", shoot_cooldown_timer);
   else if (current_ammo <= 0) state = "EMPTY";
@@ -147,9 +143,18 @@ void RunScene::_update_extract_hint() {
   }
   // An open Holvar Gate speaks through its own controls.
   label->set_visible(!extraction_gate_available);
-  if (!extraction_gate_available)
-    label->set_text(plat::format("HOLVAR • POTENTIAL %dF • FAIL %dF • NEXT GATE: STAGE %d",
-                                 _calculate_potential_fragments(), _predicted_failed_fragments(), current_stage));
+  if (!extraction_gate_available) {
+    // One snapshot of the run for both figures.
+    const FragmentRunState run = _fragment_run_state();
+    const std::int64_t potential = potential_fragments(run), failed = predicted_failed_fragments(run);
+    HudLineKey key;
+    key.number(potential).number(failed).number(current_stage);
+    if (!hud_memos.extract_hint.unchanged(*label, std::move(key)))
+      hud_memos.extract_hint.write(*label, plat::format("HOLVAR • POTENTIAL %dF • FAIL %dF • NEXT GATE: STAGE %d",
+                                                        potential, failed, current_stage));
+  }
+  // Once seen the hint never shows again: its texts are not built each step.
+  if (tutorial_seen_topics.is_object() && tutorial_seen_topics.contains("extract_choice")) return;
   if (distance >= EXTRACT_CHOICE_HINT_DISTANCE || shard_count >= EXTRACT_CHOICE_HINT_SPARKS ||
       highest_stage_reached >= 2)
     _show_tutorial_hint("extract_choice", "Bank or Push",
@@ -161,27 +166,66 @@ void RunScene::_update_extract_hint() {
 void RunScene::_update_run_state() {
   plat::Label* label = run_state_label.get();
   if (!label) return;
+  // The branch the line takes and the values it shows there.
+  enum class Shows { upgrade, paused, ramp, recovery, slow_pulse, hit, boss, burden, low_hp, active, ended, ready };
+  Shows shows = Shows::ready;
+  if (upgrade_choice_active) shows = Shows::upgrade;
+  else if (paused) shows = Shows::paused;
+  else if (post_upgrade_ramp_timer > 0.0) shows = Shows::ramp;
+  else if (boss_exit_recovery_timer > 0.0) shows = Shows::recovery;
+  else if (slow_pulse_timer > 0.0) shows = Shows::slow_pulse;
+  else if (hit_recovery_timer > 0.0) shows = Shows::hit;
+  else if (boss_stage_active) shows = Shows::boss;
+  else if (heavy_core_timer > 0.0 || slow_step_timer > 0.0 || magnet_jam_timer > 0.0) shows = Shows::burden;
+  else if (running && player_health <= 50) shows = Shows::low_hp;
+  else if (running) shows = Shows::active;
+  else if (results_awarded) shows = Shows::ended;
+  HudLineKey key;
+  key.number(static_cast<std::int64_t>(shows)).text(active_starter_kit_symbol);
+  switch (shows) {
+    case Shows::ramp: key.shown(post_upgrade_ramp_timer, 1); break;
+    case Shows::recovery: key.shown(boss_exit_recovery_timer, 1); break;
+    case Shows::slow_pulse: key.shown(slow_pulse_timer, 1); break;
+    case Shows::hit: key.shown(hit_recovery_timer, 1); break;
+    case Shows::boss:
+      key.shown(round_up(boss_stage_timer), 0).number(boss_health);
+      key.number(_boss_max_health_for_difficulty(active_difficulty_tier_id));
+      break;
+    case Shows::burden:
+      key.flag(heavy_core_timer > 0.0).shown(round_up(heavy_core_timer), 0);
+      key.flag(slow_step_timer > 0.0).shown(round_up(slow_step_timer), 0);
+      key.flag(magnet_jam_timer > 0.0).shown(round_up(magnet_jam_timer), 0);
+      break;
+    case Shows::ended: key.text(last_run_end_reason); break;
+    default: break;
+  }
+  if (hud_memos.run_state.unchanged(*label, std::move(key))) return;
   std::string text;
-  if (upgrade_choice_active) text = "Upgrade choice";
-  else if (paused) text = "Paused";
-  else if (post_upgrade_ramp_timer > 0.0) text = plat::format("Speeding up %.1fs", post_upgrade_ramp_timer);
-  else if (boss_exit_recovery_timer > 0.0) text = plat::format("Route stabilizing %.1fs", boss_exit_recovery_timer);
-  else if (slow_pulse_timer > 0.0) text = plat::format("Slow Pulse %.1fs", slow_pulse_timer);
-  else if (hit_recovery_timer > 0.0) text = plat::format("Recovering %.1fs", hit_recovery_timer);
-  else if (boss_stage_active)
-    text = plat::format("Boss Stage %.0fs | HP %d/%d", round_up(boss_stage_timer), boss_health,
-                        _boss_max_health_for_difficulty(active_difficulty_tier_id));
-  else if (heavy_core_timer > 0.0 || slow_step_timer > 0.0 || magnet_jam_timer > 0.0) {
-    std::vector<std::string> burdens;
-    if (heavy_core_timer > 0.0) burdens.push_back(plat::format("Heavy Core %.0fs", round_up(heavy_core_timer)));
-    if (slow_step_timer > 0.0) burdens.push_back(plat::format("Slow Step %.0fs", round_up(slow_step_timer)));
-    if (magnet_jam_timer > 0.0) burdens.push_back(plat::format("Magnet Jam %.0fs", round_up(magnet_jam_timer)));
-    text = "Burden: " + plat::join(burdens, " | ");
-  } else if (running && player_health <= 50) text = "Low HP";
-  else if (running) text = "Active";
-  else if (results_awarded) text = last_run_end_reason;
-  else text = "Ready";
-  label->set_text("[" + active_starter_kit_symbol + "] " + text);  // as "[%s] %s" gives it
+  switch (shows) {
+    case Shows::upgrade: text = "Upgrade choice"; break;
+    case Shows::paused: text = "Paused"; break;
+    case Shows::ramp: text = plat::format("Speeding up %.1fs", post_upgrade_ramp_timer); break;
+    case Shows::recovery: text = plat::format("Route stabilizing %.1fs", boss_exit_recovery_timer); break;
+    case Shows::slow_pulse: text = plat::format("Slow Pulse %.1fs", slow_pulse_timer); break;
+    case Shows::hit: text = plat::format("Recovering %.1fs", hit_recovery_timer); break;
+    case Shows::boss:
+      text = plat::format("Boss Stage %.0fs | HP %d/%d", round_up(boss_stage_timer), boss_health,
+                          _boss_max_health_for_difficulty(active_difficulty_tier_id));
+      break;
+    case Shows::burden: {
+      std::vector<std::string> burdens;
+      if (heavy_core_timer > 0.0) burdens.push_back(plat::format("Heavy Core %.0fs", round_up(heavy_core_timer)));
+      if (slow_step_timer > 0.0) burdens.push_back(plat::format("Slow Step %.0fs", round_up(slow_step_timer)));
+      if (magnet_jam_timer > 0.0) burdens.push_back(plat::format("Magnet Jam %.0fs", round_up(magnet_jam_timer)));
+      text = "Burden: " + plat::join(burdens, " | ");
+      break;
+    }
+    case Shows::low_hp: text = "Low HP"; break;
+    case Shows::active: text = "Active"; break;
+    case Shows::ended: text = last_run_end_reason; break;
+    case Shows::ready: text = "Ready"; break;
+  }
+  hud_memos.run_state.write(*label, "[" + active_starter_kit_symbol + "] " + text);  // as "[%s] %s" gives it
 }
 
 void RunScene::_refresh_run_hud() {
@@ -203,8 +247,21 @@ void RunScene::_update_encounter_hud() {
   plat::Label* label = encounter_label.get();
   if (!label) return;
   const bool live = running && !paused && !upgrade_choice_active;
-  write(label, live ? _difficulty_record_status_text() : plat::format("Route: %s", last_encounter_pattern));
   label->set_visible(!running && !upgrade_choice_active);
+  // The shown values of the record status (the tier, its best and, once there
+  // is a best, the distance) or of the route line.
+  HudLineKey key;
+  key.flag(live);
+  if (live) {
+    const std::int64_t best = _current_difficulty_best_distance();
+    key.text(active_difficulty_tier_id).number(best);
+    if (best > 0) key.number(distance);
+  } else {
+    key.text(last_encounter_pattern);
+  }
+  if (hud_memos.encounter.unchanged(*label, std::move(key))) return;
+  hud_memos.encounter.write(*label, live ? _difficulty_record_status_text()
+                                         : plat::format("Route: %s", last_encounter_pattern));
 }
 
 }  // namespace game
