@@ -33,6 +33,8 @@
 
 namespace game {
 
+struct LocalBests;  // game/rewards/run_settlement.h
+
 struct FragmentRunState;    // game/rewards/fragment_rewards.h
 struct FragmentSettlement;
 
@@ -234,7 +236,6 @@ class RunScene : public plat::Node2D {
   void _apply_player_hazard_hit(std::int64_t damage, const std::string& source_label = "Hazard");
   std::string _shield_absorb_status_text(const std::string& absorb_text) const;
   void _end_run(const std::string& end_reason);
-  void _award_run_rewards(const std::string& end_reason);
   std::string _failure_tip() const;
   void _flash_player(plat::Color color);
   void _flash_hazard();
@@ -413,6 +414,33 @@ class RunScene : public plat::Node2D {
   // long_burst or quick_burst while one is held; nullopt otherwise.
   std::optional<UpgradeId> _burst_specialization_id() const;
   double _burst_specialization_scale(std::string_view kind) const;
+
+  // -- game/rewards/run_scene_settlement.cpp: the run's settlement, paid once and saved in one save
+  // end_reason is "Extracted" or "Failed"; a second call for the same run pays nothing.
+  void _award_run_rewards(const std::string& end_reason);
+  std::string _local_best_change_summary(std::int64_t previous_best_distance, std::int64_t previous_best_stage,
+                                         std::int64_t previous_best_shards, std::int64_t previous_best_gates,
+                                         std::int64_t previous_best_targets) const;
+  // Stages the run's tier-mastery result on top of any copy still waiting for its save.
+  void _stage_mastery_result(const std::string& reason);
+  // The settlement's save; false (with its notice on the status line) when the save failed.
+  bool _persist_awarded_run_result(const std::string& save_path = std::string(SAVE_PATH));
+  // The status line a run's end writes: `settled_line`, or the failed save's
+  // notice, or the notice of a run that was not settled.
+  std::string _run_end_status_line(std::string_view settled_line) const;
+  LocalBests _persistent_local_bests() const;
+  LocalBests _run_local_bests() const;
+  bool _settlement_blocked_by_mastery() const;
+  void _show_unsettled_results_notice();
+
+  // -- game/rewards/run_scene_results.cpp: the results screen's texts
+  std::string _results_headline_summary() const;
+  std::string _results_fragment_score_summary() const;
+  std::vector<std::string> _primary_result_lines() const;
+  std::vector<std::string> _detailed_result_lines() const;
+  std::string _level_reward_result_line() const;
+  std::string _result_one_line_summary() const;
+  std::string _kit_unlock_summary_for_level_range(std::int64_t level_before, std::int64_t level_after) const;
 
   // -- game/rewards/run_scene_build_summaries.cpp: short texts of the run's build and the one list joiner
   static std::string _join_strings(const std::vector<std::string>& values, std::string_view separator);

@@ -111,7 +111,7 @@ void RunScene::_apply_player_hazard_hit(std::int64_t damage, const std::string& 
     return;
   }
   _end_run("Failed");
-  _update_hud("Run failed at 0 HP. Unbanked Holvar Fragments were lost; only capped salvage was kept.");
+  _update_hud(_run_end_status_line("Run failed at 0 HP. Unbanked Holvar Fragments were lost; only capped salvage was kept."));
   _show_tutorial_hint("results_failed", "Failed Run",
                       "Failure loses unbanked Holvar Fragments. Holvar Gates are how you secure the full payout.",
                       TUTORIAL_HINT_LONG_DURATION, false);
@@ -171,23 +171,6 @@ void RunScene::_end_run(const std::string& end_reason) {
   _apply_surface_ownership("results");
   if (starter_kit_panel) starter_kit_panel->hide();
   _update_run_state();
-}
-
-void RunScene::_award_run_rewards(const std::string& end_reason) {
-  if (results_awarded) return;  // a run is settled at most once
-  results_awarded = true;
-  last_run_end_reason = end_reason;
-  last_run_shards = shard_count;
-  last_run_distance = distance;
-  last_run_time_seconds = run_elapsed_seconds;
-  last_negative_artifact_hits = negative_artifact_hits;
-  ++session_run_number;
-  ++lifetime_total_runs;
-  if (end_reason == "Failed") ++lifetime_failures;
-  else ++lifetime_extractions;
-  // Fragments, XP, records, history, the leaderboard and tier mastery come
-  // with the run settlement; the results screen shows what the run did.
-  _update_results_ui();
 }
 
 }  // namespace game

@@ -209,7 +209,8 @@ void RunScene::extract_run() {
   has_banked_once = true;
   mastery_bank_validated = _can_extract();
   _end_run("Extracted");
-  _update_hud("Banked at Holvar Gate. Rewards secured. Press R or Restart for the next run.");
+  // A settlement whose save failed says so instead of "Rewards secured".
+  _update_hud(_run_end_status_line("Banked at Holvar Gate. Rewards secured. Press R or Restart for the next run."));
   _show_tutorial_hint("results_extract", "Extracted",
                       "Full Holvar Fragment payout banked. Results show potential, banked, salvaged, and lost fragments.",
                       TUTORIAL_HINT_LONG_DURATION, false);

@@ -221,9 +221,7 @@ void build_hud(Node* scene) {
   summary->set_autowrap(true);
   button(results, "ResultsRestartButton", 24, 574, 230, 626, "Restart Run (R)");
   button(results, "OpenHolvarBoardButton", 240, 574, 446, 626, "Open Holvar Board");
-  auto* details = button(results, "ResultsDetailsButton", 456, 574, 662, 626, "Details");
-  details->set_disabled(true);  // until the detailed results lines exist, the toggle would show nothing
-  details->set_tooltip_text("Not built yet: the detailed results lines.");
+  button(results, "ResultsDetailsButton", 456, 574, 662, 626, "Details");
   button(results, "ResultsMenuButton", 672, 574, 884, 626, "Main Menu");
 
   auto* board = panel(hud, "HolvarBoardPanel", 36, 20, 1244, 700, false);

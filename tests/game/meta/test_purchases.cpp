@@ -255,7 +255,7 @@ TEST_F(PurchaseTest, ASavedBoardPurchaseUpdatesTheEndedRunAtOnceAndCelebrates) {
 
   // The results screen stays what the run settled.
   EXPECT_TRUE(scene->results_awarded);
-  EXPECT_EQ(scene->results_headline_label->text(), "RUN FAILED");
+  EXPECT_EQ(scene->results_headline_label->text(), "FAILED • D0 • 0.0s • STAGE 1");
 
   // The next run starts with what the board now gives.
   scene->_close_holvar_board();
@@ -278,7 +278,7 @@ TEST_F(PurchaseTest, ASavedKitPurchaseEquipsTheKitAndRefreshesTheScreens) {
   EXPECT_EQ(scene->starter_kit_option->item_text(1), "Shard Seeker");
   EXPECT_EQ(scene->starter_kit_option->selected(), 1);
   EXPECT_EQ(scene->holvar_fragments_label->text(), "Holvar Fragments: 3");
-  EXPECT_EQ(scene->results_headline_label->text(), "RUN FAILED") << "the results were refreshed";
+  EXPECT_EQ(scene->results_headline_label->text(), "FAILED • D0 • 0.0s • STAGE 1") << "the results were refreshed";
   const game::ProgressReadState saved = game::read_progress_state(std::string(game::SAVE_PATH));
   ASSERT_TRUE(saved.valid());
   EXPECT_EQ(saved.data["total_holvar_fragments"], 3);
