@@ -17,9 +17,14 @@ void RunScene::_update_results_ui() {
   if (!results_awarded) return;
   if (results_headline_label)
     results_headline_label->set_text(last_run_end_reason == "Failed" ? "RUN FAILED" : "RUN EXTRACTED");
-  if (results_summary_label)
-    results_summary_label->set_text(plat::format("Distance %d • Stage %d • Run Sparks %d • %.1fs", last_run_distance,
-                                                 highest_stage_reached, last_run_shards, last_run_time_seconds));
+  if (results_summary_label) {
+    std::string summary = plat::format("Distance %d • Stage %d • Run Sparks %d • %.1fs", last_run_distance,
+                                       highest_stage_reached, last_run_shards, last_run_time_seconds);
+    // The leaderboard's word on this run: a refused save, then the rename's outcome.
+    for (const std::string* line : {&last_arcade_result_save_notice, &last_arcade_name_notice})
+      if (!line->empty()) summary += "\n" + *line;
+    results_summary_label->set_text(summary);
+  }
   if (results_next_action_label) results_next_action_label->set_text("Press R or Restart for the next run.");
 }
 
