@@ -423,8 +423,6 @@ class RunScene : public plat::Node2D {
                                          std::int64_t previous_best_targets) const;
   // Stages the run's tier-mastery result on top of any copy still waiting for its save.
   void _stage_mastery_result(const std::string& reason);
-  // The settlement's save; false (with its notice on the status line) when the save failed.
-  bool _persist_awarded_run_result(const std::string& save_path = std::string(SAVE_PATH));
   // The status line a run's end writes: `settled_line`, or the failed save's
   // notice, or the notice of a run that was not settled.
   std::string _run_end_status_line(std::string_view settled_line) const;
@@ -558,11 +556,48 @@ class RunScene : public plat::Node2D {
   bool _equip_style_choice(const std::string& category, const std::string& style_id,
                            const std::string& save_path = std::string(SAVE_PATH));
 
-  // -- game/rewards/run_scene_leaderboard.cpp: the local arcade leaderboard
+  // -- game/rewards/run_scene_leaderboard.cpp: the local arcade leaderboard (rules in arcade_board.h)
   // Ranks by distance, then stage, then banked fragments; equal entries are not better.
   static bool _arcade_entry_better(const ArcadeEntry& candidate, const ArcadeEntry& incumbent);
   // Ten entries a tier and 80 in all, best first.
   void _trim_arcade_leaderboard();
+  // The settled run's row (session run number, distance, tier, kit, bank payout...).
+  ArcadeEntry _build_arcade_entry(const std::string& name_text) const;
+  static std::string _sanitize_arcade_name(std::string_view raw_name);
+  bool _qualifies_for_arcade_leaderboard(const ArcadeEntry& entry) const;
+  bool _is_new_local_best_distance(const ArcadeEntry& entry) const;
+  void _insert_arcade_entry(const ArcadeEntry& entry);
+  // The settlement's leaderboard step: enters the settled run as "YOU" when it
+  // qualifies for its tier (keeping the board before it for a refused save)
+  // and answers whether it did. Saves nothing.
+  bool _handle_arcade_leaderboard_after_run();
+  // After the settlement's one save: on success the waiting "YOU" entry stays
+  // and the optional rename opens; on failure the entry is taken out again
+  // and the notice shows. Sets last_arcade_result_save_succeeded and _notice.
+  void _finish_arcade_entry_after_save(bool saved);
+  // The settlement's one save (of the whole progress), then the step above; true when saved.
+  bool _persist_awarded_run_result(const std::string& save_path = std::string(SAVE_PATH));
+  // The two steps above around a save, for a run already settled: the script
+  // driver's way to enter the last run now. False when there is no settled
+  // run, it is already on the board, or it did not qualify.
+  bool _enter_settled_run_on_arcade_board(const std::string& save_path = std::string(SAVE_PATH));
+  void _restore_arcade_board_before_pending_insert();
+  bool _arcade_name_entry_required() const;
+  void _show_arcade_name_entry();
+  // Saves the typed name at once; a refused save gives the entry its old name back.
+  void _submit_arcade_name(const std::string& save_path = std::string(SAVE_PATH));
+  void _dismiss_optional_arcade_name();
+  void _set_result_navigation_enabled(bool enabled);
+  // The rename's outcome where the player is looking: the panel while it is
+  // open, the results summary after it closes.
+  void _show_arcade_name_notice(const std::string& notice);
+  std::string _arcade_leaderboard_summary(int limit = 5) const;
+  std::string _arcade_leaderboard_summary_filtered(std::string_view filter_id, int limit = ARCADE_LEADERBOARD_LIMIT) const;
+  static std::string _short_timestamp(const ArcadeEntry& entry);
+  std::vector<ArcadeEntry> _arcade_entries_for_filter(std::string_view filter_id) const;
+  static bool _arcade_entry_matches_filter(const ArcadeEntry& entry, std::string_view filter_id);
+  // "All Difficulties", or the tier's display name.
+  static std::string _arcade_filter_label(std::string_view filter_id);
 
   // -- game/save/run_scene_save.cpp: the scene's side of the save store (`save_store`).
   // The record is built from the table of saved keys (game/save/saved_keys.h)
@@ -645,7 +680,6 @@ class RunScene : public plat::Node2D {
   void _maybe_show_pattern_hint(std::string_view pattern_name);
 
   // -- game/interface/run_scene_surfaces.cpp: surfaces built in code (idempotent builders) and their refreshes
-  void _dismiss_optional_arcade_name();
   void _ensure_build_identity_ui();
   void _ensure_style_index_ui();
   void _ensure_local_stats_ui();
@@ -663,8 +697,6 @@ class RunScene : public plat::Node2D {
   // Shows, labels and enables the touch controls for the run's state.
   void _update_mobile_controls_state();
   void _update_boss_stage_ui();
-  // The score rename (first form): both buttons close the panel.
-  void _submit_arcade_name();
 
   // -- game/interface/run_scene_interface.cpp: status line, surface ownership, feedback, settings, panels and hints
   // A cue's tone, priority and cooldown from the cue table (its default row for other names).

@@ -333,6 +333,8 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Last run results", Bool, bool,         results_details_expanded,          false, Run) \
   X("Last run results", Bool, bool,         last_arcade_result_save_succeeded, false, Run) \
   X("Last run results", Text, std::string,  last_arcade_result_save_notice,    "",    Run) \
+  X("Last run results", Text, std::string,  last_arcade_name_notice,           "",    Run) /* the rename's outcome, shown on the results */ \
+  X("Last run results", Bool, bool,         arcade_entry_made_for_run,         false, Run) /* the settled run went through the leaderboard's step */ \
   X("Last run results", Text, std::string,  last_web_score_outcome,            "",    Program) /* the page's answer to the last score handed to it */ \
   X("Last run results", Text, std::string,  last_level_reward_summary,         "",    Run) \
   X("Lifetime runs", Int, std::int64_t, lifetime_total_runs, 0, Program) /* saved; picks the first status line */ \
@@ -498,6 +500,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Arcade name entry", NodeRef, plat::NodeRef<plat::LineEdit>, arcade_name_line_edit,     nullptr, Program) \
   X("Arcade name entry", NodeRef, plat::NodeRef<plat::Button>,   arcade_name_submit_button, nullptr, Program) \
   X("Arcade name entry", NodeRef, plat::NodeRef<plat::Button>,   arcade_name_cancel_button, nullptr, Program) \
+  X("Arcade name entry", NodeRef, plat::NodeRef<plat::Label>,    arcade_name_status_label,  nullptr, Program) /* the rename's outcome */ \
   X("Boss stage panel", NodeRef, plat::NodeRef<plat::Panel>,       boss_stage_panel,             nullptr, Program) \
   X("Boss stage panel", NodeRef, plat::NodeRef<plat::Label>,       boss_stage_title_label,       nullptr, Program) \
   X("Boss stage panel", NodeRef, plat::NodeRef<plat::Label>,       boss_stage_instruction_label, nullptr, Program) \

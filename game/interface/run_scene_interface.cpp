@@ -447,22 +447,8 @@ void RunScene::_update_style_index_ui() {
 void RunScene::_update_main_menu_leaderboard_ui() {
   Label* body = main_menu_leaderboard_body_label.get();
   if (!body) return;
-  std::string label = "All Difficulties";
-  for (const DifficultyTierData& tier : difficulty_tier_registry())
-    if (tier.id == selected_leaderboard_filter_id) label = std::string(tier.name);
-  std::vector<std::string> rows;
-  const std::size_t total = arcade_leaderboard.size();
-  for (const ArcadeEntry& e : arcade_leaderboard) {
-    if (rows.size() >= static_cast<std::size_t>(ARCADE_LEADERBOARD_LIMIT)) break;
-    if (selected_leaderboard_filter_id != "all" && e.tier_id != selected_leaderboard_filter_id) continue;
-    rows.push_back(format("#%d %s | D%d | S%d | %s | Kit %s | Boss %d/%d | Bank %dF | %s", rows.size() + 1, e.name,
-                          e.distance, e.stage, e.tier, e.kit, e.boss_wins, e.boss_attempts, e.banked_fragments,
-                          e.timestamp));
-  }
-  std::string board;
-  if (total == 0) board = "No arcade scores yet. Complete a run to create a local entry.";
-  else if (rows.empty()) board = format("No local scores for %s yet.", label);
-  else board = join(rows, "\n");
+  const std::string label = _arcade_filter_label(selected_leaderboard_filter_id);
+  const std::string board = _arcade_leaderboard_summary_filtered(selected_leaderboard_filter_id);
   body->set_text(join({format("Showing: %s", label), "Rank | Name | Distance | Stage | Difficulty | Kit | Boss | Bank | Date",
                        "", board, "", "Scoring: distance first, then stage and banked fragments.",
                        "Local-only. No web ranking, sign-in, telemetry, or remote sync."},

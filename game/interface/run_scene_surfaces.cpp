@@ -377,20 +377,6 @@ void RunScene::_update_mobile_controls_state() {
 }
 
 
-// The score rename keeps "YOU" until the rename flow lands; both buttons close
-// the panel and hand the screen back to the results.
-void RunScene::_submit_arcade_name() {
-  note_operation("_submit_arcade_name");
-  if (arcade_name_panel) arcade_name_panel->hide();
-  _apply_surface_ownership("results");
-}
-
-void RunScene::_dismiss_optional_arcade_name() {
-  note_operation("_dismiss_optional_arcade_name");
-  if (arcade_name_panel) arcade_name_panel->hide();
-  _apply_surface_ownership("results");
-}
-
 // == Builders, in start-up order =====================================================
 
 void RunScene::_ensure_build_identity_ui() {
@@ -563,6 +549,13 @@ void RunScene::_ensure_arcade_name_ui() {
   }
   connect_pressed_once(arcade_name_cancel_button.get(), *this, "_dismiss_optional_arcade_name",
        [this] { _dismiss_optional_arcade_name(); });
+  if (!arcade_name_status_label) {
+    auto* l = centred_label(panel, "ArcadeNameStatusLabel", "");
+    l->set_autowrap(true);
+    l->set_font_size(13);
+    rect(l, 20, 178, 480, 232);
+    arcade_name_status_label = l;
+  }
 }
 
 void RunScene::_ensure_boss_stage_ui() {

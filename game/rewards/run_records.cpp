@@ -171,7 +171,7 @@ const std::array<Key<RecordBucket>, 9> BUCKET_KEYS = {{
 }};
 // clang-format on
 
-constexpr std::string_view TRIM_DEFAULT_TIER = "normal";  // an entry with neither "tier_id" nor "tier"
+constexpr std::string_view DEFAULT_TIER_KEY = "normal";  // an entry with neither "tier_id" nor "tier"
 
 }  // namespace
 
@@ -191,11 +191,13 @@ bool arcade_entry_better(const ArcadeEntry& candidate, const ArcadeEntry& incumb
   return candidate.banked_fragments > incumbent.banked_fragments;
 }
 
-std::string arcade_trim_tier(const ArcadeEntry& entry) {
+std::string arcade_tier_key(const ArcadeEntry& entry) {
   if (entry.holds("tier_id")) return entry.tier_id;
   if (entry.holds("tier")) return plat::to_lower_ascii(entry.tier);
-  return std::string(TRIM_DEFAULT_TIER);
+  return std::string(DEFAULT_TIER_KEY);
 }
+
+std::string arcade_tier_key(const Json& record) { return arcade_tier_key(ArcadeEntry::from_json(record)); }
 
 void trim_arcade_leaderboard(std::vector<ArcadeEntry>& board, int per_tier_limit, int max_stored) {
   std::stable_sort(board.begin(), board.end(), arcade_entry_better);
@@ -203,7 +205,7 @@ void trim_arcade_leaderboard(std::vector<ArcadeEntry>& board, int per_tier_limit
   std::map<std::string, int, std::less<>> per_tier;
   for (ArcadeEntry& entry : board) {
     if (kept.size() >= static_cast<std::size_t>(std::max(0, max_stored))) break;
-    if (++per_tier[arcade_trim_tier(entry)] > per_tier_limit) continue;
+    if (++per_tier[arcade_tier_key(entry)] > per_tier_limit) continue;
     kept.push_back(std::move(entry));
   }
   board = std::move(kept);

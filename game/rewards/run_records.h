@@ -60,9 +60,11 @@ struct ArcadeEntry {
 // fragments; a full tie keeps the board's order.
 bool arcade_entry_better(const ArcadeEntry& candidate, const ArcadeEntry& incumbent);
 
-// The tier an entry counts under when the board is trimmed: its "tier_id",
-// else its "tier" lower-cased, else "normal".
-std::string arcade_trim_tier(const ArcadeEntry& entry);
+// The tier an entry counts under, for the trim, qualification and the save's
+// check alike: its "tier_id", else its "tier" lower-cased, else "normal". The
+// record form is for the save's check of a saved row.
+std::string arcade_tier_key(const ArcadeEntry& entry);
+std::string arcade_tier_key(const plat::Json& record);
 
 // Sorts the board best first (stable) and keeps at most `per_tier_limit`
 // entries a tier (the save's ten) and `max_stored` in all (its 80).

@@ -93,6 +93,8 @@ std::vector<std::string> RunScene::_primary_result_lines() const {
                                            last_arcade_result_save_notice, SAVED_LOCALLY_PRIMARY_LINE);
       !saved.empty())
     lines.push_back(std::move(saved));
+  // The rename's outcome, once its panel has closed.
+  if (!last_arcade_name_notice.empty()) lines.push_back(last_arcade_name_notice);
   return lines;
 }
 

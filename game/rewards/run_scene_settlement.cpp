@@ -17,14 +17,6 @@ namespace game {
 
 namespace {
 
-constexpr std::string_view SAVE_FAILED_WITH_ENTRY_NOTICE =
-    "Local progress could not be confirmed saved. This run's rewards and progression remain available for this "
-    "session, but may be lost when you quit. This YOU entry was removed from the current local board; optional "
-    "rename was disabled. Global submission was not attempted.";
-constexpr std::string_view SAVE_FAILED_NOTICE =
-    "Local progress could not be confirmed saved. This run's rewards and progression remain available for this "
-    "session, but may be lost when you quit. This run did not qualify for a YOU arcade entry. Global submission "
-    "was not attempted.";
 // A run whose result the tier record already holds, or whose tier changed
 // under it, is shown as such instead of leaving the last run's results up.
 constexpr std::string_view RUN_NOT_SETTLED_NOTICE =
@@ -95,7 +87,8 @@ void RunScene::_award_run_rewards(const std::string& end_reason) {
   ++lifetime_total_runs;
   if (extracted) ++lifetime_extractions;
   else ++lifetime_failures;
-  // 12. _handle_arcade_leaderboard_after_run(): the run's "YOU" entry when it qualifies.
+  // 12. The run's "YOU" entry on the arcade board when it qualifies.
+  (void)_handle_arcade_leaderboard_after_run();
   // 13.
   _stage_mastery_result(end_reason);
   // 14. The one save of the settlement.
@@ -139,22 +132,6 @@ void RunScene::_stage_mastery_result(const std::string& reason) {
   if (!staging.staged) return;
   pending_tier_mastery = std::move(staging.record);
   if (staging.clear_recorded) last_mastery_notice = staging.notice;
-}
-
-bool RunScene::_persist_awarded_run_result(const std::string& save_path) {
-  const bool entry_waiting = pending_arcade_entry.has_value();
-  last_arcade_result_save_succeeded = _save_progress(save_path);
-  if (last_arcade_result_save_succeeded) {
-    last_arcade_result_save_notice.clear();
-    // The optional rename of a waiting "YOU" entry opens here once the leaderboard entry exists.
-    return true;
-  }
-  // The board's unsaved "YOU" entry is withdrawn here once the leaderboard entry exists.
-  pending_arcade_entry.reset();
-  if (arcade_name_panel) arcade_name_panel->hide();
-  last_arcade_result_save_notice = std::string(entry_waiting ? SAVE_FAILED_WITH_ENTRY_NOTICE : SAVE_FAILED_NOTICE);
-  _update_hud(last_arcade_result_save_notice);
-  return false;
 }
 
 void RunScene::_show_unsettled_results_notice() {

@@ -109,6 +109,16 @@ const std::vector<OperationRow>& operation_rows() {
       {"_apply_player_xp_gain", Arguments::WholeNumber,
        [](RunScene& s, const CallArguments& a) { (void)s._apply_player_xp_gain(a.whole); }},
       OP0(_dismiss_optional_arcade_name),
+      // The leaderboard: the settled run entered now (as the settlement's own
+      // step and save do), and the rename saved to the game's own save file.
+      {"_enter_settled_run_on_arcade_board", Arguments::None,
+       [](RunScene& s, const CallArguments&) { (void)s._enter_settled_run_on_arcade_board(); }},
+      // An optional text: typed into the name field first.
+      {"_submit_arcade_name", Arguments::UpToTwoTexts,
+       [](RunScene& s, const CallArguments& a) {
+         if (!a.texts.empty() && s.arcade_name_line_edit) s.arcade_name_line_edit->set_text(a.texts[0]);
+         s._submit_arcade_name();
+       }},
       // A named leaderboard entry, as the board holds it, handed to the page's score board.
       {"_submit_global_web_score", Arguments::JsonObject,
        [](RunScene& s, const CallArguments& a) { (void)s._submit_global_web_score(a.object); }},

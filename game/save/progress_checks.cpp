@@ -20,6 +20,7 @@
 #include "game/meta/holvar_board_nodes.h"
 #include "game/meta/velith_kit_progress.h"
 #include "game/meta/velith_tier_mastery.h"
+#include "game/rewards/run_records.h"
 #include "game/save/progress_keys.h"
 #include "game/save/save_limits.h"
 #include "game/save/save_files.h"
@@ -95,7 +96,6 @@ constexpr std::array<std::string_view, 8> ARCADE_NUMBER_KEYS = {"run",         "
                                                                 "banked_fragments", "boss_attempts", "boss_wins", "boss_clears"};
 constexpr std::array<std::string_view, 8> ARCADE_TEXT_KEYS = {"entry_id", "name",   "tier_id", "tier",
                                                               "kit_id",   "kit",    "reason",  "timestamp"};
-constexpr std::string_view ARCADE_DEFAULT_TIER = "beginner";  // an entry without "tier_id" counts here
 
 // clang-format off
 constexpr std::array<std::string_view, 36> HISTORY_NUMBER_KEYS = {
@@ -109,12 +109,9 @@ constexpr std::array<std::string_view, 10> HISTORY_TEXT_KEYS = {
     "timestamp", "build_version", "reason", "kit_id", "kit", "tier_id", "tier", "modifier_id", "modifier", "build"};
 // clang-format on
 
-// The entry's tier for the per-tier count of the check.
-std::string arcade_check_tier(const Json& entry) {
-  const auto it = entry.find("tier_id");
-  if (it != entry.end() && it->is_string()) return it->get<std::string>();
-  return std::string(ARCADE_DEFAULT_TIER);
-}
+// The entry's tier for the per-tier count of the check: the board's own key
+// (the trim keeps ten a tier by it, so every board the game writes passes).
+std::string arcade_check_tier(const Json& entry) { return arcade_tier_key(entry); }
 
 // == Fitting the game's own collections ===================================================
 

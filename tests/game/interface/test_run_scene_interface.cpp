@@ -332,7 +332,7 @@ TEST(RunSceneInterface, TheMenuLeaderboardListsTheEntriesOfTheChosenTier) {
   const auto body = [&] { return r.main_menu_leaderboard_body_label->text(); };
   r.selected_leaderboard_filter_id = "easy";
   r._update_main_menu_leaderboard_ui();
-  EXPECT_NE(body().find("#1 ACE | D9100 | S3 | Easy | Kit Gunner | Boss 1/2 | Bank 14F | 2026-12-30T20:01:02"),
+  EXPECT_NE(body().find("#1 ACE | D9100 | S3 | Easy | Kit Gunner | Boss 1/2 | Bank 14F | 12-30 20:01"),
             std::string::npos) << body();
   EXPECT_EQ(body().find("BOB"), std::string::npos);
   r.selected_leaderboard_filter_id = "hard";

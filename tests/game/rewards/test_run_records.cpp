@@ -155,8 +155,8 @@ TEST(RunRecords, TheTrimKeepsTheBestOfEachTierAndOfTheWholeBoard) {
   for (int i = 0; i < 3; ++i) board.push_back(entry("H" + std::to_string(i), 200 - i, 1, 0, R"("tier":"Easy")"));
   for (int i = 0; i < 3; ++i) board.push_back(entry("N" + std::to_string(i), 300 - i, 1, 0, ""));
   board.push_back(entry("X", 50, 1, 0, R"("tier_id":"normal")"));
-  EXPECT_EQ(arcade_trim_tier(board[4]), "easy");
-  EXPECT_EQ(arcade_trim_tier(board[7]), "normal");
+  EXPECT_EQ(arcade_tier_key(board[4]), "easy");
+  EXPECT_EQ(arcade_tier_key(board[7]), "normal");
   trim_arcade_leaderboard(board, 3, 80);
   EXPECT_EQ(names(board), (std::vector<std::string>{"N0", "N1", "N2", "H0", "H1", "H2"}))
       << "three a tier: the ids and the names of one tier count together";

@@ -51,16 +51,15 @@ bool plain_ascii(const std::string& text) {
   return true;
 }
 
-}  // namespace
-
-TEST(WebScore, HostileNamesArriveAsDataOnly) {
+// Names a player, a hand-edited save or a hostile page might bring.
+struct HostileName {
+  const char* what;
+  std::string name;
+};
+std::vector<HostileName> hostile_names() {
   std::string long_name(5000, 'Q');
   long_name += "</script>";
-  struct Row {
-    const char* what;
-    std::string name;
-  };
-  const Row rows[] = {
+  return {
       {"plain", "YOU"},
       {"quotes", "a\"b'c`d"},
       {"backslashes", "\\\\\"\\"},
@@ -73,6 +72,13 @@ TEST(WebScore, HostileNamesArriveAsDataOnly) {
       {"beyond the BMP", "\xF0\x9F\x98\x80"},
       {"long", long_name},
   };
+}
+
+}  // namespace
+
+TEST(WebScore, HostileNamesArriveAsDataOnly) {
+  using Row = HostileName;
+  const std::vector<Row> rows = hostile_names();
   FakePage page;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -191,5 +197,42 @@ TEST_F(WebScoreScene, TheOperationHandsTheEntryOnAndKeepsTheOutcome) {
     EXPECT_NE(why.find("is not a JSON object"), std::string::npos) << why;
   }
   EXPECT_EQ(page.calls.size(), 1u) << "a refused argument hands nothing on";
+  plat::clear_runtime_features();
+}
+
+// The rename's path to the page: what the player types is sanitised before it
+// is saved, and the saved entry (here also carrying the hostile text in a kit
+// name, as a hand-edited save may) reaches the page only as data.
+TEST_F(WebScoreScene, TheRenameHandsTheSavedEntryToThePageAsData) {
+  FakePage page("queued");
+  plat::set_feature("web", true);
+  scene->start_run();
+  scene->distance = 3000;
+  scene->_end_run("Extracted");
+  for (const HostileName& row : hostile_names()) {
+    SCOPED_TRACE(row.what);
+    scene->arcade_leaderboard.clear();
+    scene->pending_arcade_entry.reset();
+    scene->arcade_entry_made_for_run = false;
+    ASSERT_TRUE(scene->_enter_settled_run_on_arcade_board());
+    scene->arcade_leaderboard[0].kit = row.name;
+    ASSERT_TRUE(scene->arcade_name_line_edit);
+    scene->arcade_name_line_edit->set_text(row.name);  // as typed: the field keeps its first 8 characters
+    page.calls.clear();
+    scene->_submit_arcade_name();
+    ASSERT_EQ(page.calls.size(), 1u);
+    const std::string& text = page.calls[0].payload;
+    EXPECT_TRUE(plain_ascii(text)) << text.substr(0, 200);
+    EXPECT_EQ(text.find('<'), std::string::npos);
+    const plat::JsonParseResult parsed = plat::parse_json_object(text);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    plat::Json expected = scene->arcade_leaderboard[0].to_json();
+    expected["build_version"] = "v0.4.2-alpha";
+    EXPECT_EQ(parsed.value, expected);
+    EXPECT_EQ(plat::json_string(parsed.value, "name", ""),
+              game::RunScene::_sanitize_arcade_name(scene->arcade_name_line_edit->text()));
+    EXPECT_EQ(plat::json_string(parsed.value, "kit", ""), row.name);
+    EXPECT_EQ(scene->last_web_score_outcome, "queued");
+  }
   plat::clear_runtime_features();
 }

@@ -121,14 +121,25 @@ TEST(ProgressChecks, CollectionsAreHeldToTheirShapesAndLimits) {
       {"8 characters of two bytes", "arcade_leaderboard", Json::array({entry("ÄÖÜÄÖÜÄÖ", "easy")}), true},
       {"an entry without a stage", "arcade_leaderboard", J(R"([{"name": "A", "distance": 1}])"), false},
       {"a text tier best", "arcade_leaderboard", J(R"([{"name": "A", "distance": 1, "stage": 1, "is_new_tier_best": "yes"}])"), false},
-      {"entries without a tier count as Beginner", "arcade_leaderboard",
+      // Counted as the board keeps them (its "tier" name, else Normal), so
+      // a board the game trimmed always passes.
+      {"entries without a tier id count by tier name, not as Beginner", "arcade_leaderboard",
+       [&] {
+         Json list = board(10, 1);
+         for (Json& e : list) e["tier_id"] = "beginner";
+         list.push_back(J(R"({"name": "B", "distance": 1, "stage": 1})"));
+         list.push_back(J(R"({"name": "C", "distance": 1, "stage": 1, "tier": "Beginner"})"));
+         return list;
+       }(),
+       false},
+      {"an entry without a tier id or name counts as Normal", "arcade_leaderboard",
        [&] {
          Json list = board(10, 1);
          for (Json& e : list) e["tier_id"] = "beginner";
          list.push_back(J(R"({"name": "B", "distance": 1, "stage": 1})"));
          return list;
        }(),
-       false},
+       true},
       {"a key of 129 characters", "tutorial_seen_topics", map_of(1, 129, true), false},
       {"a key of 128 characters", "tutorial_seen_topics", map_of(1, 128, true), true},
       {"an empty key", "tutorial_seen_topics", J(R"({"": true})"), false},
