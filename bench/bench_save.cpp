@@ -60,7 +60,7 @@ void fill_seasoned_player(game::RunScene& s) {
       entry[key] = std::string(key) + " text";
     entry["artifacts"] = Json::array({"Swift Step", "Magnet Shard", "Stone Skin", "Burst Capacitor", "Quick Draw",
                                       "Deep Pockets", "Gate Runner", "Iron Nerve"});
-    s.run_history.push_back(std::move(entry));
+    s.run_history.push_back(game::RunHistoryEntry::from_json(entry));
   }
   for (const char* kit : {"balanced_runner", "shard_seeker", "bulwark", "gunner", "blinkstep"})
   {
