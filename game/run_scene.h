@@ -551,6 +551,9 @@ class RunScene : public plat::Node2D {
   std::string _local_goal_prompt(std::string_view next_action) const;
   std::string _run_history_summary_limited(int limit) const;
   std::string _run_history_summary() const;
+  // The longest distance run on a tier (its history entries and its record):
+  // the one reading behind the best-distance marker and "Beat your best distance".
+  std::int64_t _tier_longest_distance(std::string_view tier_id) const;
 
   // -- game/save/run_scene_save.cpp: the scene's side of the save store (`save_store`).
   // The record is built from the table of saved keys (game/save/saved_keys.h)

@@ -10,7 +10,7 @@ namespace game {
 // not the record run's: a banked shorter run that takes the record does not
 // move the marker back.
 std::int64_t RunScene::_current_difficulty_best_distance() const {
-  return tier_longest_distance(run_history, difficulty_records, active_difficulty_tier_id);
+  return _tier_longest_distance(active_difficulty_tier_id);
 }
 
 std::string RunScene::_difficulty_record_status_text() const {

@@ -90,4 +90,8 @@ std::string RunScene::_run_history_summary() const {
   return run_history_summary_limited(run_history, static_cast<int>(run_history.size()));
 }
 
+std::int64_t RunScene::_tier_longest_distance(std::string_view tier_id) const {
+  return tier_longest_distance(run_history, difficulty_records, tier_id);
+}
+
 }  // namespace game

@@ -293,6 +293,7 @@ TEST(RunHistoryGoals, ATiersLongestDistanceIsTheLongestRunOnIt) {
   s.difficulty_records = records;
   s.run_history = history;
   EXPECT_EQ(s._current_difficulty_best_distance(), 1200);
+  EXPECT_EQ(s._tier_longest_distance("hard"), 5000);
 }
 
 }  // namespace
