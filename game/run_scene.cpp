@@ -50,6 +50,7 @@ plat::Json to_field_json(const FeedbackCueCooldowns& v) { return v.to_json(); }
 plat::Json to_field_json(const ArcadeEntry& v) { return v.to_json(); }
 plat::Json to_field_json(const std::vector<ArcadeEntry>& v) { return arcade_board_to_json(v); }
 plat::Json to_field_json(const RecordBuckets& v) { return v.to_json(); }
+plat::Json to_field_json(const RunHistory& v) { return run_history_to_json(v); }
 // A record that may be absent reads as {} while it is.
 template <class T>
 plat::Json to_field_json(const std::optional<T>& v) {

@@ -599,6 +599,28 @@ class RunScene : public plat::Node2D {
   // "All Difficulties", or the tier's display name.
   static std::string _arcade_filter_label(std::string_view filter_id);
 
+  // -- game/rewards/run_scene_history.cpp: the run history (game/rewards/run_history.h) and the goal texts
+  // Writes the settled run's entry at the front of the history (the newest
+  // hundred kept), from the figures the settlement fixed: last_run_end_reason,
+  // last_run_distance, last_run_time_seconds, last_run_shards,
+  // last_negative_artifact_hits, the last_*_fragments, session_run_number,
+  // last_player_level_before/after and last_player_xp_earned, with the run
+  // core's counters, kit, tier and modifier as they stand. Call it once per
+  // settlement, after the fragments, bests and XP and before the local stats.
+  void _record_run_history();
+  // The entry _record_run_history writes, timestamped now.
+  RunHistoryEntry _run_history_entry_for_settled_run() const;
+  // The goals the last settled run cleared, with the local challenges'
+  // complete count and their number.
+  std::string _local_goal_result_summary(int completed_challenges, int challenge_count) const;
+  // "Goal: %s" with the next-action suggestion.
+  std::string _local_goal_prompt(std::string_view next_action) const;
+  std::string _run_history_summary_limited(int limit) const;
+  std::string _run_history_summary() const;
+  // The longest distance run on a tier (its history entries and its record):
+  // the one reading behind the best-distance marker and "Beat your best distance".
+  std::int64_t _tier_longest_distance(std::string_view tier_id) const;
+
   // -- game/save/run_scene_save.cpp: the scene's side of the save store (`save_store`).
   // The record is built from the table of saved keys (game/save/saved_keys.h)
   // and applied back by it; the named operations build a request, hand it to

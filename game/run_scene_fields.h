@@ -45,6 +45,7 @@
 #include "game/meta/holvar_board_nodes.h"
 #include "game/meta/velith_kit_progress.h"
 #include "game/meta/velith_tier_mastery.h"
+#include "game/rewards/run_history.h"
 #include "game/rewards/run_records.h"
 #include "game/rewards/upgrade_ids.h"
 #include "platform/canvas.h"
@@ -373,7 +374,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Records and leaderboard", List,   std::vector<ArcadeEntry>,   arcade_leaderboard, std::vector<ArcadeEntry>(), Program) /* best first */ \
   X("Records and leaderboard", List,   std::vector<ArcadeEntry>,   arcade_leaderboard_before_pending_insert, std::vector<ArcadeEntry>(), Program) \
   X("Records and leaderboard", Record, std::optional<ArcadeEntry>, pending_arcade_entry, std::nullopt, Program) /* the "YOU" entry while a rename is possible; {} when none */ \
-  X("Records and leaderboard", List,   plat::Json,                 run_history,        plat::Json::array(), Program) /* newest first */ \
+  X("Records and leaderboard", List,   RunHistory,                 run_history,        RunHistory(), Program) /* newest first, at most 100 */ \
   X("Records and leaderboard", Record, RecordBuckets,              kit_records,        RecordBuckets(), Program) /* kit id -> its best run */ \
   X("Records and leaderboard", Record, RecordBuckets,              difficulty_records, RecordBuckets(), Program) /* tier id -> its best run */ \
   X("Lifetime stats", Int,  std::int64_t, lifetime_extractions,         0,   Program) \

@@ -6,9 +6,11 @@
 
 namespace game {
 
+// The longest distance the tier has seen (the history's and the tier record's),
+// not the record run's: a banked shorter run that takes the record does not
+// move the marker back.
 std::int64_t RunScene::_current_difficulty_best_distance() const {
-  const RecordBucket* bucket = difficulty_records.find(active_difficulty_tier_id);
-  return bucket ? bucket->distance : 0;
+  return _tier_longest_distance(active_difficulty_tier_id);
 }
 
 std::string RunScene::_difficulty_record_status_text() const {

@@ -63,18 +63,6 @@ std::string text_at(const Json& data, std::string_view key, std::string_view fal
   return v && v->is_string() ? v->get<std::string>() : std::string(fallback);
 }
 
-// The records of a list, dropping anything else, at most `limit` of them.
-Json records_at(const Json& data, std::string_view key, std::size_t limit) {
-  Json out = Json::array();
-  const Json* v = value_at(data, key);
-  if (!v || !v->is_array()) return out;
-  for (const Json& item : *v) {
-    if (out.size() >= limit) break;
-    if (item.is_object()) out.push_back(item);
-  }
-  return out;
-}
-
 Json dictionary_at(const Json& data, std::string_view key) {
   const Json* v = value_at(data, key);
   return loaded_dictionary_copy(v ? *v : Json());
@@ -286,13 +274,14 @@ constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
    [] { return Json(true); }},
   // Newest first; an old record without a run count counts its history.
   {"run_history", "run_history", SavedKeyReset::FieldStart,
-   [](const RunScene& s) { return s.run_history.is_array() ? s.run_history : Json::array(); },
+   [](const RunScene& s) { return run_history_to_json(s.run_history); },
    [](RunScene& s, const Json& d) {
-     s.run_history = records_at(d, "run_history", static_cast<std::size_t>(RUN_HISTORY_LIMIT));
+     const Json* history = value_at(d, "run_history");
+     s.run_history = run_history_from_json(history ? *history : Json(), static_cast<std::size_t>(RUN_HISTORY_LIMIT));
      if (s.lifetime_total_runs == 0 && !s.run_history.empty())
        s.lifetime_total_runs = static_cast<std::int64_t>(s.run_history.size());
    },
-   [] { return Start::run_history(); }},
+   [] { return run_history_to_json(Start::run_history()); }},
 }};
 // clang-format on
 

@@ -336,7 +336,7 @@ TEST_F(RunSceneStateTest, RunResetRestoresRunFieldsAndKeepsProgramFields) {
   scene.lifetime_total_runs = 9;
   scene.total_holvar_fragments = 31;
   scene.feedback_reduced_motion = false;
-  scene.run_history.push_back(plat::Json::object({{"distance", 4200}}));
+  scene.run_history.push_back(game::RunHistoryEntry::from_json(plat::Json::object({{"distance", 4200}})));
   scene.burst_trail_timer = 0.1;
   scene.dev_sandbox_status = "Hit absorbed";
 

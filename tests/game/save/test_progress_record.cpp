@@ -50,7 +50,7 @@ void fill_every_saved_field(RunScene& s) {
   s.feedback_flash_mode = FeedbackFlashMode::Off;
   s.feedback_shake_enabled = true;
   s.feedback_reduced_motion = false;
-  s.run_history = Json::array({Json{{"reason", "Extracted"}, {"stage", 2}, {"distance", 3100}}});
+  s.run_history = {RunHistoryEntry::from_json(Json{{"reason", "Extracted"}, {"stage", 2}, {"distance", 3100}})};
 }
 
 TEST_F(SaveStoreTest, EverySavedKeyReadsBackAsItWasWritten) {
@@ -246,10 +246,13 @@ TEST_F(SaveStoreTest, PlayThatOverfillsALeaderboardOrTheHistoryIsTrimmedNotRefus
   for (int i = 0; i < 15; ++i)  // entries without a tier id count as Beginner for the check
     scene.arcade_leaderboard.push_back(
         ArcadeEntry::from_json(Json{{"name", "P" + std::to_string(i)}, {"distance", 1000 - i}, {"stage", 1}, {"tier", "Easy"}}));
-  for (int i = 0; i < 120; ++i) scene.run_history.push_back(Json{{"reason", "Failed"}, {"stage", 1}, {"distance", i}});
   Json artifacts = Json::array();
   for (int i = 0; i < 5000; ++i) artifacts.push_back("Swift Step");
-  scene.run_history[0]["artifacts"] = artifacts;
+  for (int i = 0; i < 120; ++i) {
+    Json entry{{"reason", "Failed"}, {"stage", 1}, {"distance", i}};
+    if (i == 0) entry["artifacts"] = artifacts;
+    scene.run_history.push_back(RunHistoryEntry::from_json(entry));
+  }
   ASSERT_TRUE(scene._save_progress());
   const Json saved = plat::parse_json_object(read(P)).value;
   EXPECT_EQ(saved["arcade_leaderboard"].size(), 10u);
