@@ -317,9 +317,9 @@ std::string RunScene::_local_stats_body_text() const {
       recent_history_rows(run_history, static_cast<std::size_t>(LOCAL_STATS_RECENT_WINDOW)),
       "",
       "LOCAL RECORDS / OPTIONAL WEB SHARE",
-      "Personal records, the local arcade board, and run history are saved on this device. A qualifying Web run may "
-      "be renamed and optionally submitted to the client-submitted global alpha board; local records remain "
-      "authoritative.",
+      // clang-format off
+      "Personal records, the local arcade board, and run history are saved on this device. A qualifying Web run may be renamed and optionally submitted to the client-submitted global alpha board; local records remain authoritative.",
+      // clang-format on
   };
   return join(lines, "\n");
 }
