@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "game/rewards/run_history.h"
 #include "game/run_scene.h"
 #include "platform/json.h"
 
@@ -51,7 +52,7 @@ inline void fill_seasoned_player(game::RunScene& s) {
       entry[key] = std::string(key) + " text";
     entry["artifacts"] = plat::Json::array({"Swift Step", "Magnet Shard", "Stone Skin", "Burst Capacitor", "Quick Draw",
                                       "Deep Pockets", "Gate Runner", "Iron Nerve"});
-    s.run_history.push_back(std::move(entry));
+    s.run_history.push_back(game::RunHistoryEntry::from_json(entry));
   }
   for (const char* kit : {"balanced_runner", "shard_seeker", "bulwark", "gunner", "blinkstep"})
   {

@@ -23,6 +23,7 @@
 #include "game/course/build_profile.h"
 #include "game/meta/player_levels.h"
 #include "game/meta/starter_kits.h"
+#include "game/rewards/local_stats.h"
 #include "game/rewards/upgrade_registry.h"
 #include "game/save/progress_keys.h"
 #include "game/save/save_store.h"
@@ -367,6 +368,41 @@ class RunScene : public plat::Node2D {
   // `last_web_score_outcome`. Called once the player's name for it is saved.
   std::string _submit_global_web_score(const plat::Json& entry);
 
+  // -- game/rewards/run_scene_local_stats.cpp: lifetime counters, record buckets, trend, challenges, Personal Stats
+  // The history as the stats read it, newest first (the one reader of it here).
+  std::vector<StatsRunEntry> _local_stats_history() const;
+  // What the challenges read: the run core's counters, the bests, the history
+  // and the challenges the save holds as done.
+  ChallengeFacts _local_challenge_facts() const;
+  // The settlement's stats step, once per settled run, right after `entry`
+  // (the newest history entry) is written: lifetime counters from the run's
+  // counters, persistent bests, the kit and tier buckets, the improvement
+  // summary, the kept challenges, then the Personal Stats refresh.
+  void _update_local_stats_from_last_run(const StatsRunEntry& entry);
+  bool _update_record_bucket(RecordBuckets& records, std::string_view key, std::string_view label,
+                             const StatsRunEntry& entry, std::vector<std::string>& signals, std::string_view prefix);
+  static std::int64_t _entry_local_record_score(const StatsRunEntry& entry);
+  std::string _recent_run_trend_summary() const;
+  double _history_average(HistoryField field, std::size_t start_index, std::size_t count) const;
+  static std::span<const LocalChallenge> _local_challenge_registry();
+  bool _challenge_completed(std::string_view challenge_id) const;
+  int _completed_local_challenge_count() const;
+  bool _local_challenge_completed() const;
+  int _completed_persistent_challenge_count(std::int64_t previous_stage, std::int64_t previous_targets,
+                                            std::int64_t previous_gates) const;
+  bool _history_has_extract_after_stage(std::int64_t stage_target) const;
+  bool _history_has_non_default_kit() const;
+  std::string _next_action_suggestion() const;
+  std::string _kit_records_summary() const;
+  std::string _difficulty_records_summary() const;
+  static std::string _record_summary_line(const RecordBuckets& records, std::string_view key, std::string_view label);
+  std::string _local_leaderboard_summary() const;
+  std::string _local_progress_result_line() const;
+  std::string _challenge_status_summary() const;
+  std::string _next_open_challenge_text() const;
+  std::string _local_stats_body_text() const;
+  void _update_local_stats_ui();
+
   // -- game/rewards/run_scene_upgrade_offer.cpp: the upgrade offer: the graded draw, its slots, the skip and the ramp
   // Opens an offer (nothing while one is open) and pauses the scene for it.
   void _show_upgrade_choice();
@@ -423,6 +459,9 @@ class RunScene : public plat::Node2D {
                                          std::int64_t previous_best_targets) const;
   // Stages the run's tier-mastery result on top of any copy still waiting for its save.
   void _stage_mastery_result(const std::string& reason);
+  // The settlement's history and records step: the run into the history, the
+  // lifetime stats and records from its entry, the goal summary and the next action.
+  void _update_local_retention_after_run();
   // The status line a run's end writes: `settled_line`, or the failed save's
   // notice, or the notice of a run that was not settled.
   std::string _run_end_status_line(std::string_view settled_line) const;
@@ -625,7 +664,7 @@ class RunScene : public plat::Node2D {
   // The record is built from the table of saved keys (game/save/saved_keys.h)
   // and applied back by it; the named operations build a request, hand it to
   // the store and show its outcome. Only they reach the store.
-  // The record to save: the 56 keys from the live fields over the keys of the
+  // The record to save: the 57 keys from the live fields over the keys of the
   // record last loaded that this version does not set, fitted to the limits.
   // Callers may change it (a proposed record) without touching memory.
   ProgressData _progress_save_data() const;

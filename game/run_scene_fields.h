@@ -399,6 +399,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Lifetime stats", Text, std::string,  last_next_action,                "Start a run and reach Stage 2.", Program) \
   X("Lifetime stats", Text, std::string,  last_local_best_changes,         "No completed run yet", Program) \
   X("Lifetime stats", Text, std::string,  last_improvement_signal_summary, "No completed run yet", Program) \
+  X("Lifetime stats", List, IdList,       local_challenges_done,           IdList(), Program) /* challenge ids once done; saved */ \
   X("Meta progress", Int,    std::int64_t,     total_holvar_fragments,   0,  Program) /* the fragment wallet */ \
   X("Meta progress", Int,    std::int64_t,     player_level,             1,  Program) /* 1..40 */ \
   X("Meta progress", Int,    std::int64_t,     player_xp,                0,  Program) /* toward the next level */ \

@@ -437,6 +437,9 @@ void RunScene::_update_build_identity_labels() {
     l->set_visible(menu);
   }
   _update_style_index_ui();
+  // Every status line comes here, in play too: the stats text is rebuilt
+  // only while its panel shows (each change of the numbers refreshes it).
+  if (local_stats_panel && local_stats_panel->is_visible()) _update_local_stats_ui();
 }
 
 void RunScene::_update_style_index_ui() {

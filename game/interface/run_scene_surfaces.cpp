@@ -147,6 +147,7 @@ void open_local_stats(RunScene& s) {
   s._ensure_local_stats_ui();
   open_menu_panel(s, s.local_stats_panel.get(), LOCAL_STATS_TEXTS);
   if (!s.local_stats_panel || !s.local_stats_panel->is_visible()) return;
+  s._update_local_stats_ui();
   if (s.local_stats_scroll) s.local_stats_scroll->scroll_to_top();
   s._update_build_identity_labels();
   s._update_hud(std::string(LOCAL_STATS_TEXTS.opened));

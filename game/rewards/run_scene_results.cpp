@@ -42,7 +42,7 @@ void RunScene::_toggle_results_details() {
 
 void RunScene::_update_results_ui() {
   if (!results_awarded) return;
-  // (The next-action suggestion is computed again here once the local stats exist.)
+  last_next_action = _next_action_suggestion();  // a purchase since the run may change it
   if (results_headline_label) results_headline_label->set_text(_results_headline_summary());
   if (results_next_action_label) results_next_action_label->set_text(plat::format("Next: %s", last_next_action));
   if (results_details_button) results_details_button->set_text("Details");
@@ -120,7 +120,12 @@ std::vector<std::string> RunScene::_detailed_result_lines() const {
   lines.push_back(plat::format("PROGRESS: +%d XP | Level %d → %d | Next %d XP", last_player_xp_earned,
                                last_player_level_before, last_player_level_after, _player_xp_to_next_level()));
   if (std::string reward = _level_reward_result_line(); !reward.empty()) lines.push_back(std::move(reward));
-  // (The active tier's top three leaderboard rows, "Top %s: %s", come here once the leaderboard lists them.)
+  {
+    std::string top = _arcade_leaderboard_summary_filtered(active_difficulty_tier_id, 3);
+    for (std::size_t at = top.find('\n'); at != std::string::npos; at = top.find('\n', at))
+      top.replace(at, 1, " | ");
+    lines.push_back(plat::format("Top %s: %s", active_difficulty_tier_name, top));
+  }
   lines.push_back(
       plat::format("ARTIFACTS: %s", clipped_result_text(_run_upgrade_summary(), RESULT_ARTIFACT_SUMMARY_MAX_CHARS)));
   lines.push_back(

@@ -9,6 +9,8 @@
 #include "game/meta/palette.h"
 #include "game/meta/velith_tier_mastery.h"
 #include "game/rewards/fragment_rewards.h"
+#include "game/rewards/local_stats.h"
+#include "game/rewards/run_history.h"
 #include "game/rewards/run_settlement.h"
 #include "game/run_scene.h"
 #include "platform/strings.h"
@@ -68,8 +70,9 @@ void RunScene::_award_run_rewards(const std::string& end_reason) {
   // 5.
   ++session_run_number;
   // 6.-8. The bests before and after this run.
-  // (The complete-challenge count before this run is kept here once the challenges exist.)
   const LocalBests old_bests = _persistent_local_bests();
+  const int challenges_before =
+      _completed_persistent_challenge_count(old_bests.stage, old_bests.blockers, old_bests.gates);
   const LocalBests raised = raised_local_bests(old_bests, _run_local_bests());
   best_distance_persistent = raised.distance;
   best_stage_persistent = raised.stage;
@@ -82,11 +85,8 @@ void RunScene::_award_run_rewards(const std::string& end_reason) {
   total_holvar_fragments += fragments.awarded;
   // 10. XP; a level reached may add fragments of its own.
   const PlayerXpGain gain = _apply_player_xp_gain(_calculate_run_xp(end_reason));
-  // 11. _update_local_retention_after_run(): history, lifetime stats, records, goal and next action.
-  // Until it is wired here, the run is counted in the lifetime totals directly.
-  ++lifetime_total_runs;
-  if (extracted) ++lifetime_extractions;
-  else ++lifetime_failures;
+  // 11. History, lifetime stats, records, goal and next action.
+  _update_local_retention_after_run();
   // 12. The run's "YOU" entry on the arcade board when it qualifies.
   (void)_handle_arcade_leaderboard_after_run();
   // 13.
@@ -99,12 +99,23 @@ void RunScene::_award_run_rewards(const std::string& end_reason) {
   _update_build_identity_labels();
   // 16. One celebration, the first that applies.
   if (_show_level_up_celebration(gain)) return;
-  // (A challenge completed by this run celebrates here once the challenges exist.)
+  if (_completed_local_challenge_count() > challenges_before) {
+    _show_juice_feedback("challenge", "Challenge complete", VISUAL_HOLVAR_COLOR, 1.2, 0.16, 0.11);
+    return;
+  }
   if (last_local_best_changes != NO_NEW_LOCAL_BESTS) {
     _show_juice_feedback("record", plat::format("NEW LOCAL BEST - %s", last_local_best_changes), VISUAL_REWARD_COLOR,
                          1.6, 0.18, 0.13);
     _update_hud(plat::format("New local best: %s. Records and Personal Stats updated.", last_local_best_changes));
   }
+}
+
+void RunScene::_update_local_retention_after_run() {
+  _record_run_history();
+  if (!run_history.empty()) _update_local_stats_from_last_run(StatsRunEntry::from_json(run_history.front().to_json()));
+  last_goal_summary =
+      _local_goal_result_summary(_completed_local_challenge_count(), static_cast<int>(LOCAL_CHALLENGES.size()));
+  last_next_action = _next_action_suggestion();
 }
 
 std::string RunScene::_local_best_change_summary(std::int64_t previous_best_distance,

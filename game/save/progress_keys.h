@@ -3,7 +3,7 @@
 //
 // The saved progress is the one record the game keeps as ordered JSON: keys
 // it does not set (from older or newer versions) must survive every save. Its
-// 56 keys are set over a copy of the record last loaded; this table is their
+// 57 keys are set over a copy of the record last loaded; this table is their
 // list, what kind of value each holds, and so what the strict check asks of it.
 #pragma once
 
@@ -48,7 +48,7 @@ struct ProgressKey {
 };
 
 // clang-format off
-inline constexpr std::array<ProgressKey, 56> PROGRESS_KEYS = {{
+inline constexpr std::array<ProgressKey, 57> PROGRESS_KEYS = {{
   {"kit_progress",                      ProgressKeyKind::KitProgress},    //  1
   {"tier_mastery",                      ProgressKeyKind::TierMastery},    //  2
   {"save_migration_id",                 ProgressKeyKind::MigrationId},    //  3
@@ -105,9 +105,10 @@ inline constexpr std::array<ProgressKey, 56> PROGRESS_KEYS = {{
   {"feedback_reduced_motion",           ProgressKeyKind::Bool},           // 54
   {"reset_cleanup_pending",             ProgressKeyKind::Bool},           // 55
   {"run_history",                       ProgressKeyKind::HistoryList, ProgressKeyNeed::CurrentFormat},    // 56
+  {"local_challenges_done",             ProgressKeyKind::BoolMap},        // 57
 }};
 // clang-format on
-static_assert(PROGRESS_KEYS.size() == 56, "the progress record sets 56 keys");
+static_assert(PROGRESS_KEYS.size() == 57, "the progress record sets 57 keys");
 
 // Read only when "feedback_flash_mode" is absent; a key the game no longer sets.
 inline constexpr std::string_view LEGACY_REDUCED_VISUALS_KEY = "feedback_reduced_visuals";

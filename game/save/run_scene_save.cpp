@@ -9,8 +9,8 @@
 // The record is the one piece of game state kept as ordered JSON, because
 // keys this version does not set must survive: a save writes the loaded
 // record's other keys back where they stood (`loaded_progress_fields`), and
-// sets the 56 keys over them. Before any load that record is empty, so a
-// first save writes exactly the 56 keys.
+// sets the 57 keys over them. Before any load that record is empty, so a
+// first save writes exactly the 57 keys.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -227,6 +227,14 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   last_arcade_result_save_succeeded = false;
   last_arcade_result_save_notice.clear();
   results_awarded = false;  // else a settlement unsaved before the reset would keep refusing style choices
+  // The challenges read the last run's counters and kit until the next run:
+  // after a reset they read as a first start.
+  highest_stage_reached = FieldStart::highest_stage_reached();
+  hazard_gates_passed = FieldStart::hazard_gates_passed();
+  targets_destroyed = FieldStart::targets_destroyed();
+  last_run_end_reason = FieldStart::last_run_end_reason();
+  active_starter_kit_id = FieldStart::active_starter_kit_id();
+  active_starter_kit_name = FieldStart::active_starter_kit_name();
   // Everything that shows progress.
   _populate_starter_kit_selector();
   _populate_difficulty_tier_selector();
@@ -237,7 +245,7 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   _update_style_index_ui();
   _apply_stage_visual_identity();  // the looks are back on Automatic at level 1
   _update_lane_guides();
-  _update_main_menu_leaderboard_ui();
+  _update_local_stats_ui();  // also rewrites the board text
   // What happened. A save notice still open from the start is about the
   // files just replaced: it goes, or tells the reset's own outcome.
   const bool notice_open = tutorial_current_topic == SAVE_RECOVERY_TOPIC && tutorial_panel &&

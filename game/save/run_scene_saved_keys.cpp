@@ -144,7 +144,7 @@ constexpr auto NO_LOAD = [](RunScene&, const Json&) {};
 namespace {
 
 // clang-format off
-constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
+constexpr std::array<SavedKey, 57> SAVED_KEYS = {{
   {"kit_progress", "kit_progress", SavedKeyReset::FieldStart,
    [](const RunScene& s) { return s.kit_progress.to_json(); },
    [](RunScene& s, const Json& d) { s.kit_progress = VelithKitProgress::migrate(d); },
@@ -282,6 +282,21 @@ constexpr std::array<SavedKey, 56> SAVED_KEYS = {{
        s.lifetime_total_runs = static_cast<std::int64_t>(s.run_history.size());
    },
    [] { return run_history_to_json(Start::run_history()); }},
+  // The local challenges once done, id -> true: a challenge stays done after
+  // the run that cleared it has left the history.
+  {"local_challenges_done", "local_challenges_done", SavedKeyReset::FieldStart,
+   [](const RunScene& s) {
+     Json map = Json::object();
+     for (const std::string& id : s.local_challenges_done) map[id] = true;
+     return map;
+   },
+   [](RunScene& s, const Json& d) {
+     s.local_challenges_done.clear();
+     if (const Json* map = value_at(d, "local_challenges_done"); map && map->is_object())
+       for (auto it = map->begin(); it != map->end(); ++it)
+         if (it->is_boolean() && it->get<bool>()) s.local_challenges_done.push_back(it.key());
+   },
+   [] { return Json::object(); }},
 }};
 // clang-format on
 

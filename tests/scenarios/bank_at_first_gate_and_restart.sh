@@ -32,7 +32,7 @@ expect_output '{"running":true,"current_stage":2,"extraction_gate_available":tru
 {"running":false,"results_awarded":true,"last_run_end_reason":"Extracted","last_banked_fragments":1,"last_salvage_fragments":0,"total_holvar_fragments":1,"player_level":1,"player_xp":24,"last_player_xp_earned":24,"last_arcade_result_save_succeeded":true}
 {"visible_in_tree":true}
 {"text":"EXTRACTED • D5279 • 30.5s • STAGE 2"}
-{"text":"0 BOSS KILLS • 0 ESCAPES • 4 SPARKS • 0 ARTIFACTS\n+1F BANKED • +24 XP\nLEVEL 1 → 1\nSAVED LOCALLY • PROGRESS, REWARDS, RECORDS, AND HISTORY"}
+{"text":"0 BOSS KILLS • 0 ESCAPES • 4 SPARKS • 0 ARTIFACTS\n+1F BANKED • +24 XP\nLEVEL 1 → 1\nNEW LOCAL BEST: DISTANCE 5279, STAGE 2, RUN SPARKS 4, GATES 4 | LONGEST RUN 30.5S | BEST BANK 1F\nSAVED LOCALLY • PROGRESS, REWARDS, RECORDS, AND HISTORY"}
 "Banked at Holvar Gate. Rewards secured. Press R or Restart for the next run."'
 
 drive <<'SCRIPT'

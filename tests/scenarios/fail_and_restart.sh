@@ -22,7 +22,7 @@ node HUD/ArcadeNameEntryPanel visible_in_tree
 key R tap
 step 1
 print running
-key Escape tap
+key ESCAPE tap
 step 1
 node HUD/ArcadeNameEntryPanel visible_in_tree
 key R tap

@@ -27,7 +27,7 @@ SCRIPT
 expect_ok
 expect_output '{"running":true,"extraction_gate_available":true}
 {"running":false,"failed":true,"last_run_end_reason":"Failed","last_potential_fragments":1,"last_banked_fragments":0,"last_salvage_fragments":0,"last_lost_fragments":1,"total_holvar_fragments":0}
-{"text":"0 BOSS KILLS • 0 ESCAPES • 4 SPARKS • 0 ARTIFACTS\n+0F SALVAGED • 1F LOST • +27 XP\nLEVEL 1 → 1\nSAVED LOCALLY • PROGRESS, REWARDS, RECORDS, AND HISTORY"}
+{"text":"0 BOSS KILLS • 0 ESCAPES • 4 SPARKS • 0 ARTIFACTS\n+0F SALVAGED • 1F LOST • +27 XP\nLEVEL 1 → 1\nNEW LOCAL BEST: DISTANCE 7465, STAGE 2, RUN SPARKS 4, GATES 5 | LONGEST RUN 43.0S | BEST HOLVAR GATE STAGE 1\nSAVED LOCALLY • PROGRESS, REWARDS, RECORDS, AND HISTORY"}
 "Run failed at 0 HP. Unbanked Holvar Fragments were lost; only capped salvage was kept."'
 
 drive <<'SCRIPT'

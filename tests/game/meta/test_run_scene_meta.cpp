@@ -210,7 +210,7 @@ TEST_F(RunSceneMetaTest, AKitPurchaseWritesTheWholeRecordWithThePurchaseApplied)
   EXPECT_EQ(scene->selected_starter_kit_id, "shard_seeker");
   const game::ProgressReadState saved = game::read_progress_state(std::string(game::SAVE_PATH));
   ASSERT_TRUE(saved.valid());
-  EXPECT_EQ(saved.data.size(), 56u) << "the whole record, not just the purchase's keys";
+  EXPECT_EQ(saved.data.size(), game::PROGRESS_KEYS.size()) << "the whole record, not just the purchase's keys";
   EXPECT_EQ(saved.data["total_holvar_fragments"], 0);
   EXPECT_EQ(saved.data["best_distance_persistent"], 777);
   EXPECT_EQ(saved.data["lifetime_total_runs"], 9);

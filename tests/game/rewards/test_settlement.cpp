@@ -140,6 +140,43 @@ TEST_F(SettlementTest, EachRunPaysItsFragmentsXpAndBestsOnceAndSavesThem) {
   EXPECT_EQ(reloaded->best_distance_persistent, scene->best_distance_persistent);
 }
 
+// The settlement's history and records step, the board's entry and the
+// challenge celebration, each once a run.
+TEST_F(SettlementTest, EachSettledRunGoesIntoTheHistoryStatsRecordsAndBoardOnce) {
+  scene->start_run();
+  shape_the_run({"", "Extracted", 3, 2, 40, 9, 75.0, 9000, 0, 1.0, 5, 0, 0});
+  scene->_end_run("Extracted");
+  ASSERT_EQ(scene->run_history.size(), 1u);
+  EXPECT_EQ(scene->run_history.front().to_json()["reason"], "Extracted");
+  EXPECT_EQ(scene->run_history.front().to_json()["distance"], scene->last_run_distance);
+  EXPECT_EQ(scene->lifetime_total_runs, 1);
+  EXPECT_EQ(scene->lifetime_extractions, 1);
+  EXPECT_EQ(scene->lifetime_failures, 0);
+  EXPECT_EQ(scene->lifetime_banked_fragments, 5);
+  EXPECT_TRUE(scene->kit_records.find(scene->active_starter_kit_id) != nullptr);
+  EXPECT_TRUE(scene->difficulty_records.find(scene->active_difficulty_tier_id) != nullptr);
+  ASSERT_EQ(scene->arcade_leaderboard.size(), 1u);
+  EXPECT_TRUE(scene->pending_arcade_entry.has_value()) << "the first run waits on the board as YOU";
+  EXPECT_EQ(scene->last_next_action, scene->_next_action_suggestion());
+  EXPECT_NE(scene->last_goal_summary, "No run completed yet");
+  // Reaching stage 3 clears the stage challenge, and no level rose: the challenge celebrates.
+  EXPECT_GT(scene->_completed_local_challenge_count(), 0);
+  EXPECT_EQ(scene->last_feedback_message, "Challenge complete");
+
+  scene->_award_run_rewards("Extracted");  // a second call for the same run
+  EXPECT_EQ(scene->run_history.size(), 1u);
+  EXPECT_EQ(scene->lifetime_total_runs, 1);
+
+  scene->_dismiss_optional_arcade_name();
+  scene->start_run();
+  shape_the_run({"", "Failed", 1, 2, 40, 3, 30.0, 2000, 0, 1.0, 0, 0, 2});
+  scene->_end_run("Failed");
+  ASSERT_EQ(scene->run_history.size(), 2u);
+  EXPECT_EQ(scene->run_history.front().to_json()["reason"], "Failed") << "newest first";
+  EXPECT_EQ(scene->lifetime_total_runs, 2);
+  EXPECT_EQ(scene->lifetime_failures, 1);
+}
+
 TEST_F(SettlementTest, ARunEndedTwiceOrSettledAgainPaysNothingMore) {
   scene->start_run();
   shape_the_run({"", "Extracted", 3, 2, 40, 9, 75.0, 9000, 0, 1.0, 5, 0, 0});
