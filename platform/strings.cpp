@@ -1,6 +1,5 @@
 #include "platform/strings.h"
 
-#include <bit>
 #include <charconv>
 
 #include <cmath>
@@ -319,7 +318,9 @@ std::optional<FixedDigits> fixed_digits(double v, unsigned precision) {
   const double magnitude = std::fabs(v);
   if (precision > kMaxFixedPrecision || !(magnitude < 0x1p53)) return std::nullopt;
   // magnitude = m * 2^-shift, read off its bits (a subnormal has no hidden bit).
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  std::uint64_t bits = 0;  // (the web build's standard library has no std::bit_cast)
+  static_assert(sizeof bits == sizeof magnitude);
+  std::memcpy(&bits, &magnitude, sizeof bits);
   const auto biased = static_cast<int>(bits >> 52);
   constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
   const std::uint64_t m = biased == 0 ? (bits & kMantissa) : ((bits & kMantissa) | (std::uint64_t{1} << 52));

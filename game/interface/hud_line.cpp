@@ -1,6 +1,7 @@
 #include "game/interface/hud_line.h"
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -22,7 +23,9 @@ HudLineKey& HudLineKey::shown(double value, unsigned precision) {
   // does not cover the value, its bits with a mark of their own.
   if (const std::optional<plat::FixedDigits> digits = plat::fixed_digits(value, precision))
     return number(static_cast<std::int64_t>(digits->scaled)).number(digits->negative ? 1 : 0);
-  return number(std::bit_cast<std::int64_t>(value)).number(2);
+  std::int64_t bits = 0;  // (the web build's standard library has no std::bit_cast)
+  std::memcpy(&bits, &value, sizeof bits);
+  return number(bits).number(2);
 }
 
 HudLineKey& HudLineKey::text(std::string_view value) {
