@@ -6,17 +6,9 @@
 # the same data folder holds the new balance, level and XP.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-drive --seed 7 <<'SCRIPT'
-call start_run
-step 600
-key UP down
-step 30
-key UP up
-step 1050
-key DOWN down
-step 30
-key DOWN up
-step 120
+# The flight to the stage change, shared with the scenario beside this one.
+flight="$(cat "$(dirname "${BASH_SOURCE[0]}")/scripts/seed7_to_first_gate.script")"
+drive --seed 7 < <(printf '%s\n' "$flight"; cat <<'SCRIPT'
 print running current_stage extraction_gate_available player_health
 key E tap
 step 1
@@ -27,6 +19,7 @@ node HUD/ResultsPanel/ResultsSummaryLabel text
 status
 quit
 SCRIPT
+)
 expect_ok
 expect_output '{"running":true,"current_stage":2,"extraction_gate_available":true,"player_health":100}
 {"running":false,"results_awarded":true,"last_run_end_reason":"Extracted","last_banked_fragments":1,"last_salvage_fragments":0,"total_holvar_fragments":1,"player_level":1,"player_xp":24,"last_player_xp_earned":24,"last_arcade_result_save_succeeded":true}

@@ -6,17 +6,9 @@
 # program hold only the salvage.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-drive --seed 7 <<'SCRIPT'
-call start_run
-step 600
-key UP down
-step 30
-key UP up
-step 1050
-key DOWN down
-step 30
-key DOWN up
-step 120
+# The flight to the stage change, shared with the scenario beside this one.
+flight="$(cat "$(dirname "${BASH_SOURCE[0]}")/scripts/seed7_to_first_gate.script")"
+drive --seed 7 < <(printf '%s\n' "$flight"; cat <<'SCRIPT'
 print running extraction_gate_available
 step 2400
 print running failed last_run_end_reason last_potential_fragments last_banked_fragments last_salvage_fragments last_lost_fragments total_holvar_fragments
@@ -24,6 +16,7 @@ node HUD/ResultsPanel/ResultsSummaryLabel text
 status
 quit
 SCRIPT
+)
 expect_ok
 expect_output '{"running":true,"extraction_gate_available":true}
 {"running":false,"failed":true,"last_run_end_reason":"Failed","last_potential_fragments":1,"last_banked_fragments":0,"last_salvage_fragments":0,"last_lost_fragments":1,"total_holvar_fragments":0}
