@@ -3,7 +3,8 @@
 # stage 2 "Ember Drift" with its wider band, the Holvar Gate of stage 1 open,
 # and the status line naming it. The step count is what double arithmetic
 # gives for 30 s in steps of 1/60 s, computed the same way here. The craft
-# holds its line through the course, so the developer sandbox keeps it alive.
+# holds its line through the course, so the developer sandbox keeps it alive;
+# the course is seeded, so no Run Spark is picked up in the step the gate opens.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 steps_to_30="$(python3 -c '
@@ -14,7 +15,7 @@ while t < 30.0:
     n += 1
 print(n)')"
 
-drive --feature vuvevuvivod_developer <<SCRIPT
+drive --seed 7 --feature vuvevuvivod_developer <<SCRIPT
 call _dev_sandbox_toggle_invincible
 call start_run
 print running failed paused current_stage distance run_elapsed_seconds
