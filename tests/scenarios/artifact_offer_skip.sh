@@ -5,7 +5,7 @@
 # The craft holds its line through the course; the developer sandbox keeps it alive.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-drive --feature vuvevuvivod_developer <<'SCRIPT'
+drive --seed 7 --feature vuvevuvivod_developer <<'SCRIPT'
 call _dev_sandbox_toggle_invincible
 call start_run
 call _on_shard_collected

@@ -27,7 +27,7 @@ script+=$'\n'"call _unlock_ember_node"$'\n'"step 1"
 for name in $legacy; do script+=$'\n'"node HUD/HolvarBoardPanel/$name visible_in_tree"; done
 script+=$'\n'"quit"
 
-out="$("$velith" --headless --data-dir "$data" --feature vuvevuvivod_developer <<<"$script")"
+out="$("$velith" --headless --data-dir "$data" --seed 7 --feature vuvevuvivod_developer <<<"$script")"
 rc=$?
 if [ "$rc" -ne 0 ]; then echo "velith --headless exited with $rc"; echo "$out"; exit 1; fi
 expected='{"extraction_gate_available":true}
