@@ -744,6 +744,8 @@ class RunScene : public plat::Node2D {
   void _ensure_build_identity_ui();
   void _ensure_style_index_ui();
   void _ensure_local_stats_ui();
+  // The menu's Personal Stats button: opens the panel with its text refreshed.
+  void _open_local_stats();
   void _ensure_main_menu_leaderboard_ui();
   void _ensure_arcade_name_ui();
   void _ensure_boss_stage_ui();

@@ -438,6 +438,8 @@ void RunScene::_ensure_style_index_ui() {
   _update_style_index_ui();
 }
 
+void RunScene::_open_local_stats() { open_local_stats(*this); }
+
 void RunScene::_ensure_local_stats_ui() {
   Node* hud = hud_of(*this);
   if (!hud) return;
@@ -446,7 +448,7 @@ void RunScene::_ensure_local_stats_ui() {
     rect(b, 192, 410, 368, 446);
     menu_local_stats_button = b;
   }
-  connect_pressed_once(menu_local_stats_button.get(), *this, "_open_local_stats", [this] { open_local_stats(*this); });
+  connect_pressed_once(menu_local_stats_button.get(), *this, "_open_local_stats", [this] { _open_local_stats(); });
   if (!local_stats_panel) local_stats_panel = hidden_panel(hud, "LocalStatsPanel", 180, 60, 1100, 660);
   Panel* panel = local_stats_panel.get();
   if (!local_stats_title_label) {

@@ -76,6 +76,7 @@ const std::vector<OperationRow>& operation_rows() {
       OP0(_continue_without_upgrade),
       {"_select_upgrade", Arguments::Text, [](RunScene& s, const CallArguments& a) { s._select_upgrade(a.texts[0]); }},
       OP0(_open_holvar_board),
+      OP0(_open_local_stats),
       OP0(_close_holvar_board),
       OP0(_toggle_results_details),
       OP0(_unlock_ember_node),

@@ -3,7 +3,8 @@
 # short moves (up at 10 s, down at 28 s) so the craft lives to the stage change
 # at 30 s, where stage 1's Holvar Gate opens; E banks it. The results show the
 # banked fragments and the saved line, and the next start of the program on
-# the same data folder holds the new balance, level and XP.
+# the same data folder holds the new balance, level and XP, and Personal
+# Stats counts the run.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 # The flight to the stage change, shared with the scenario beside this one.
@@ -34,9 +35,19 @@ node HUD/MainMenuPanel visible_in_tree
 node HUD/MainMenuPanel/MenuPlayerLevelLabel text
 call _open_holvar_board
 node HUD/HolvarBoardPanel/HolvarFragmentsLabel text
+call _close_holvar_board
+call _open_local_stats
+node HUD/LocalStatsPanel/LocalStatsScroll/LocalStatsBodyLabel text
 quit
 SCRIPT
 expect_ok
+# Personal Stats counts the banked run (its first section; the rest is the panel's own).
+stats="$(printf '%s\n' "$out" | sed -n 5p)"
+case "$stats" in
+  *'PLAYER PROGRESS\nRuns 1 | Extracts 1 | Fails 0 | Extract rate 100%\nPlayer Level 1 | XP 24/180 | Next in 156 XP\n\nLOCAL BESTS\nBest distance 5279 | Best stage 2 | Best bank 1F'*) ;;
+  *) fail "Personal Stats after the restart: $stats" ;;
+esac
+out="$(printf '%s\n' "$out" | sed -n 1,4p)"
 expect_output '{"total_holvar_fragments":1,"player_level":1,"player_xp":24,"best_distance_persistent":5279,"best_stage_persistent":2}
 {"visible_in_tree":true}
 {"text":"Player Level 1 | XP 24/180 | Next in 156 XP"}
