@@ -23,16 +23,9 @@ using plat::Json;
 // The save as the game makes it: by a scene that loaded the seasoned record
 // at start-up (so every save also carries the loaded record's own keys).
 void BM_SaveSeasonedProgress(benchmark::State& state) {
-  // Beside the build, so on the machine's disk (not a memory file system).
-  const std::filesystem::path folder = std::filesystem::current_path() / "velith-bench-save";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  plat::set_data_dir_override(folder.string());
-  {
-    game::RunScene first;
-    bench::fill_seasoned_player(first);
-    if (!first._save_progress()) state.SkipWithError("the first save failed");
-  }
+  const bench::SeasonedSave seasoned = bench::write_seasoned_save("velith-bench-save");
+  if (!seasoned.saved) state.SkipWithError("the first save failed");
+  const std::filesystem::path& folder = seasoned.folder;
   game::RunScene scene;
   scene._load_progress();
   if (scene.run_history.size() != 100) state.SkipWithError("the record did not load");

@@ -16,15 +16,9 @@
 namespace {
 
 void BM_SettleARunWithItsSave(benchmark::State& state) {
-  const std::filesystem::path folder = std::filesystem::current_path() / "velith-bench-settlement";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  plat::set_data_dir_override(folder.string());
-  {
-    game::RunScene first;
-    bench::fill_seasoned_player(first);
-    if (!first._save_progress()) state.SkipWithError("the first save failed");
-  }
+  const bench::SeasonedSave seasoned = bench::write_seasoned_save("velith-bench-settlement");
+  if (!seasoned.saved) state.SkipWithError("the first save failed");
+  const std::filesystem::path& folder = seasoned.folder;
   {
     plat::HeadlessApp app;
     game::RunScene* scene = game::start_run_scene(app.tree());

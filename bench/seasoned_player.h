@@ -3,10 +3,12 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "game/rewards/run_history.h"
 #include "game/run_scene.h"
+#include "platform/files.h"
 #include "platform/json.h"
 
 namespace bench {
@@ -73,6 +75,24 @@ inline void fill_seasoned_player(game::RunScene& s) {
   for (const auto& node : game::HOLVAR_BOARD_NODES)
     game::set_holvar_node_unlocked(s.holvar_board_unlocks, game::holvar_node_id_of(node), !node.preview_only);
   for (int i = 0; i < 20; ++i) s.tutorial_seen_topics["topic_" + std::to_string(i)] = true;
+}
+
+// A fresh data folder named `folder_name` beside the build (so on the
+// machine's disk, not a memory file system), holding the seasoned player's
+// save; `saved` is false when that first save failed.
+struct SeasonedSave {
+  std::filesystem::path folder;
+  bool saved = false;
+};
+inline SeasonedSave write_seasoned_save(const char* folder_name) {
+  SeasonedSave out{std::filesystem::current_path() / folder_name};
+  std::filesystem::remove_all(out.folder);
+  std::filesystem::create_directories(out.folder);
+  plat::set_data_dir_override(out.folder.string());
+  game::RunScene first;
+  fill_seasoned_player(first);
+  out.saved = first._save_progress();
+  return out;
 }
 
 }  // namespace bench
