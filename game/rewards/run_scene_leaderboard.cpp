@@ -114,7 +114,7 @@ void RunScene::_finish_arcade_entry_after_save(bool saved) {
   if (arcade_name_panel) arcade_name_panel->hide();
   last_arcade_result_save_notice = std::string(entry_waiting ? SAVE_REFUSED_WITH_ENTRY : SAVE_REFUSED_WITHOUT_ENTRY);
   _set_result_navigation_enabled(true);
-  _update_main_menu_leaderboard_ui();
+  _update_local_stats_ui();  // also rewrites the board text
   _update_results_ui();
   _update_hud(last_arcade_result_save_notice);
 }
@@ -196,7 +196,7 @@ void RunScene::_submit_arcade_name(const std::string& save_path) {
   const ArcadeEntry named = *find_arcade_entry(arcade_leaderboard, pending_arcade_entry->entry_id);
   if (!_save_progress(save_path)) {
     rename_arcade_entry(arcade_leaderboard, pending_arcade_entry->entry_id, *previous);
-    _update_main_menu_leaderboard_ui();
+    _update_local_stats_ui();
     _update_build_identity_labels();
     _show_arcade_name_notice(std::string(RENAME_REFUSED));
     return;
@@ -210,7 +210,7 @@ void RunScene::_submit_arcade_name(const std::string& save_path) {
   for (const WebScoreOutcome o : {WebScoreOutcome::local_only, WebScoreOutcome::queued, WebScoreOutcome::queue_full,
                                   WebScoreOutcome::storage_unavailable, WebScoreOutcome::bridge_unavailable})
     if (web_score_outcome_word(o) == outcome_word) outcome = o;
-  _update_main_menu_leaderboard_ui();
+  _update_local_stats_ui();
   _update_build_identity_labels();
   _show_arcade_name_notice(arcade_name_saved_line(name, outcome));
 }
@@ -223,6 +223,7 @@ void RunScene::_dismiss_optional_arcade_name() {
   _set_result_navigation_enabled(true);
   _apply_surface_ownership("results");
   _update_build_identity_labels();
+  _update_local_stats_ui();
   if (was_waiting) _show_arcade_name_notice(std::string(RENAME_SKIPPED));
 }
 

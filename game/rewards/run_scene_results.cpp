@@ -35,7 +35,7 @@ std::string joined_lines(const std::vector<std::string>& lines) {
 
 void RunScene::_toggle_results_details() {
   note_operation("_toggle_results_details");
-  // (A waiting optional rename is dismissed here once the leaderboard entry exists.)
+  if (_arcade_name_entry_required()) _dismiss_optional_arcade_name();
   results_details_expanded = !results_details_expanded;
   _update_results_ui();
 }

@@ -215,6 +215,7 @@ bool RunScene::_reset_progress(const std::string& save_path, const std::string& 
   // The last run's results belong to the progress just erased.
   selected_holvar_tree_node_id = std::string(HOLVAR_ROOT_NODE_ID);
   pending_arcade_entry.reset();
+  arcade_leaderboard_before_pending_insert.clear();  // a copy of the board just erased
   if (arcade_name_panel) arcade_name_panel->hide();
   last_player_xp_earned = 0;
   last_player_level_before = 1;

@@ -325,6 +325,39 @@ TEST_F(ArcadeSceneTest, ClosingTheRenameKeepsYouAndSubmitsNothing) {
   plat::clear_runtime_features();
 }
 
+// Every way out of a waiting rename leaves the board, the Personal Stats text
+// (rebuilt though its panel is hidden) and the results in step with the save.
+TEST_F(ArcadeSceneTest, EachWayOutOfTheRenameRefreshesTheStatsAndTheDetailsToggleClosesIt) {
+  const auto stats_text = [&] { return text_of(scene->local_stats_body_label.get()); };
+  end_a_run(2300);
+  ASSERT_TRUE(scene->_arcade_name_entry_required());
+  ASSERT_FALSE(shown(scene->local_stats_panel.get()));
+  scene->arcade_name_line_edit->set_text("KESTREL");
+  scene->_submit_arcade_name();
+  EXPECT_NE(stats_text().find("KESTREL"), std::string::npos) << stats_text();
+
+  end_a_run(2600);
+  ASSERT_TRUE(scene->_arcade_name_entry_required());
+  const bool expanded = scene->results_details_expanded;
+  scene->_toggle_results_details();
+  EXPECT_FALSE(scene->_arcade_name_entry_required()) << "the details toggle closes the waiting rename first";
+  EXPECT_FALSE(shown(scene->arcade_name_panel.get()));
+  EXPECT_EQ(scene->results_details_expanded, !expanded);
+  EXPECT_EQ(scene->last_arcade_name_notice, "Local score remains saved as YOU. Optional rename skipped.");
+  EXPECT_EQ(scene->arcade_leaderboard[0].distance, 2600);
+  EXPECT_EQ(scene->arcade_leaderboard[0].name, "YOU");
+  EXPECT_NE(stats_text().find("2600"), std::string::npos) << stats_text();
+}
+
+TEST_F(ArcadeSceneTest, AProgressResetAlsoEmptiesTheBoardKeptForAWithdrawal) {
+  end_a_run(1200);
+  scene->arcade_leaderboard_before_pending_insert = scene->arcade_leaderboard;  // as while a save is under way
+  ASSERT_TRUE(scene->_reset_progress());
+  EXPECT_TRUE(scene->arcade_leaderboard.empty());
+  EXPECT_TRUE(scene->arcade_leaderboard_before_pending_insert.empty()) << "a withdrawal must not bring back erased rows";
+  EXPECT_FALSE(scene->_arcade_name_entry_required());
+}
+
 TEST_F(ArcadeSceneTest, TheMenuPanelListsTheBoardByTier) {
   scene->_ensure_main_menu_leaderboard_ui();
   scene->arcade_leaderboard = {row("hard", 4120, 3, 7, "ACE"), row("normal", 900, 2, 0)};

@@ -139,6 +139,40 @@ TEST_F(LocalStatsTest, NextActionFollowsTheOpenChallengesThenTheBestDistance) {
   EXPECT_EQ(scene->_next_action_suggestion(), "Pass 4 hazard gates in one run (best 3/4).");
 }
 
+// Once every challenge is done, the suggestion turns to what the wallet can buy:
+// the three first board nodes by their own lines, then the first other node the
+// board offers, then the tier's best distance.
+TEST_F(LocalStatsTest, WithEveryChallengeDoneTheNextActionNamesWhatTheWalletBuys) {
+  using game::HolvarNodeId;
+  struct Row {
+    std::int64_t fragments;
+    std::vector<HolvarNodeId> owned;
+    const char* expected;
+  };
+  const HolvarNodeId ember = HolvarNodeId::ember_node, anchor = HolvarNodeId::anchor_node,
+                     wayfinder = HolvarNodeId::wayfinder_node;
+  const Row rows[] = {
+      {3, {}, "Unlock Ember Node (+1 starting Run Spark)."},
+      {2, {}, "Beat your best distance: 0 on Beginner."},
+      {6, {ember}, "Unlock Anchor Node (softer future runs)."},
+      {7, {ember, anchor}, "Unlock Wayfinder Node (first Artifact sooner)."},
+      {6, {ember}, "Unlock Anchor Node (softer future runs)."},
+      {40, {ember, anchor, wayfinder}, "Unlock Spark Bloom on the Holvar Board."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    scene->local_challenges_done = {"LOCAL-HOLVAR-001", "LOCAL-HOLVAR-002", "LOCAL-HOLVAR-003", "LOCAL-HOLVAR-004",
+                                    "LOCAL-HOLVAR-005"};
+    for (HolvarNodeId node : {ember, anchor, wayfinder}) scene->_set_holvar_node_unlocked(node, false);
+    for (HolvarNodeId node : row.owned) scene->_set_holvar_node_unlocked(node, true);
+    scene->total_holvar_fragments = row.fragments;
+    EXPECT_EQ(scene->_next_action_suggestion(), row.expected);
+  }
+  scene->total_holvar_fragments = 0;
+  scene->difficulty_records[scene->selected_difficulty_tier_id].distance = 6120;
+  EXPECT_EQ(scene->_next_action_suggestion(), "Beat your best distance: 6120 on Beginner.");
+}
+
 TEST_F(LocalStatsTest, PersonalStatsOnAFirstStart) {
   const std::string body = scene->_local_stats_body_text();
   const std::string expected_start =
