@@ -403,6 +403,35 @@ async function checkWebScore(page) {
   check(answers.calls === 5, "only pages with a submitScore function were called", `${answers.calls}`);
 }
 
+// The whole rename path in the page: a run ends, the player's typed name goes
+// through the rename panel's submit, the save holds it, and the page's score
+// board receives the named entry as data.
+async function checkRenameHandsTheScoreToThePage(page) {
+  const answer = await page.evaluate(() => {
+    const received = [];
+    window.ZudevivirozUvivadora = { submitScore(payload) { received.push(payload); return "queued"; } };
+    const script = [
+      "call start_run", "step 5", "call _on_hazard_hit", "step 60", "call _on_hazard_hit",
+      "node HUD/ArcadeNameEntryPanel visible",
+      "call _submit_arcade_name \"ace</script><b>\"",
+      "node HUD/ArcadeNameEntryPanel visible",
+      "print last_arcade_name_notice last_web_score_outcome",
+      "quit", ""].join("\n");
+    const result = JSON.parse(Module.velith_run_script(script, "web", 7));
+    delete window.ZudevivirozUvivadora;
+    return { result, received: received.map((p) => JSON.stringify(p)), owned: window.velithOwned };
+  });
+  const lines = (answer.result.out || "").trim().split("\n");
+  check(answer.result.status === 0, "the rename script ran", answer.result.err.slice(0, 300));
+  check(lines[0] === '{"visible":true}' && lines[1] === '{"visible":false}',
+        "the rename panel opened after the run and closed on submit", lines.slice(0, 2).join(" "));
+  check(lines[2] === '{"last_arcade_name_notice":"Local arcade score saved as ACESCR. Global alpha-board submission queued.","last_web_score_outcome":"queued"}',
+        "the named score was saved and queued by the page", lines[2] || "");
+  const payload = answer.received.length === 1 ? JSON.parse(answer.received[0]) : {};
+  check(answer.received.length === 1 && payload.name === "ACESCR" && payload.reason === "Failed",
+        "the page received the run's entry under its sanitized name", answer.received.join(" ").slice(0, 300));
+}
+
 async function main() {
   for (const name of ["index.html", "index.js", "index.wasm",
                       "test-page/index.html", "test-page/index.js", "test-page/index.wasm"]) {
@@ -557,6 +586,7 @@ async function main() {
     }
     await checkScriptBounds(testPage.opened);
     await checkWebScore(testPage.opened);
+    await checkRenameHandsTheScoreToThePage(testPage.opened);
     check(pageErrors.length === 0, "no script errors on the page", pageErrors.join(" | "));
   } catch (err) {
     if (err.message !== "not running") check(false, "the browser test ran to the end", err.message.split("\n")[0]);
