@@ -52,6 +52,9 @@ struct DriverOptions {
   // one JSON line: {"step", "plan", "admission"} (the plan put to the stateful
   // certifier and the record it led to). The file is created or emptied first.
   std::string admission_log;
+  // When set, the frame the scene shows after a script that ran through is
+  // drawn into it (the desktop program's `--script` window shows it).
+  plat::DrawList* last_frame = nullptr;
 };
 
 // Where a script's text comes from and where its answers go. The driver
