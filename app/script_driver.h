@@ -7,6 +7,8 @@
 //   print NAME...           one JSON object of run-scene fields, in the order asked
 //   node PATH [PROPERTY...] one JSON object of a node's properties (path from the scene)
 //   call NAME [ARG...]      a run-scene operation by name; "quoted args" may hold spaces
+//   press PATH              clicks the button at PATH (from the scene); a hidden or
+//                           disabled button is a bad line, as no player could click it
 //   status                  the status label's text as a JSON string (null without one)
 //   tag NAME VALUE          sets the text tag NAME of the scene to VALUE
 //   quit                    ends the script (so does the end of input)
