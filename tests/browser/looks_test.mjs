@@ -11,7 +11,9 @@
 // screen's script left; the canvas is captured at 1280 x 720 and compared by
 // velith-looks-compare from the desktop build.
 //
-// usage: node looks_test.mjs [BUILD_DIR] [--update] [SCREEN...]   (default: ../../build-web)
+// usage: node looks_test.mjs [BUILD_DIR] [--update | --capture-only] [SCREEN...]   (default: ../../build-web)
+//        --update copies the screenshots over the references; --capture-only leaves
+//        them in BUILD_DIR/looks/ and compares nothing (any script of tests/looks/screens/).
 // env:   CHROMIUM=/path/to/chromium
 //        VELITH_LOOKS_COMPARE=/path/to/velith-looks-compare   (default: build/velith-looks-compare)
 //        VELITH_BROWSER_TIMEOUT_MS=30000
@@ -28,6 +30,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.join(here, "..", "..");
 const positional = process.argv.slice(2).filter((a) => !a.startsWith("--"));
 const update = process.argv.includes("--update");
+const captureOnly = process.argv.includes("--capture-only");
 const buildDir = path.resolve(positional[0] || path.join(repoRoot, "build-web"));
 const wanted = positional.slice(1);
 const screens = wanted.length > 0 ? wanted : ["menu", "run", "pause", "results", "board"];
@@ -106,7 +109,7 @@ async function main() {
     console.log(`FAIL ${path.join(buildDir, "test-page")} is missing: build the web version first (scripts/test-web.sh)`);
     return 1;
   }
-  if (!update && !fs.existsSync(compareTool)) {
+  if (!update && !captureOnly && !fs.existsSync(compareTool)) {
     console.log(`FAIL no ${compareTool}: build the desktop program's tools, or set VELITH_LOOKS_COMPARE`);
     return 1;
   }
@@ -148,6 +151,10 @@ async function main() {
       await page.waitForFunction((n) => (Module.velithFrames | 0) >= n + 3, frames, { timeout: timeoutMs });
       const shot = path.join(outDir, `${name}.png`);
       await canvas.screenshot({ path: shot });
+      if (captureOnly) {
+        console.log(`looks: web ${name}: ${shot}`);
+        continue;
+      }
       if (update) {
         fs.mkdirSync(references, { recursive: true });
         fs.copyFileSync(shot, path.join(references, `${name}.png`));

@@ -3,27 +3,31 @@
 # pause panel, the results, the Holvar Board) drawn by the desktop program in a
 # virtual X display and held to the pictures in tests/looks/reference/desktop/.
 #
-#   tests/looks/looks.sh VELITH COMPARE OUT_DIR [--update] [SCREEN...]
+#   tests/looks/looks.sh VELITH COMPARE OUT_DIR [--update | --capture-only] [SCREEN...]
 #
 # VELITH is the desktop program, COMPARE velith-looks-compare; screenshots and
 # diff pictures go to OUT_DIR. Each screen is a script of the script driver
 # (tests/looks/screens/NAME.script) run by `velith --script` on seed 7 and on a
 # copy of one prepared data folder (a first run banked at the first Holvar
 # Gate), so the picture is the same at every run. --update copies the new
-# screenshots over the references instead of comparing (scripts/update-looks.sh).
+# screenshots over the references instead of comparing (scripts/update-looks.sh);
+# --capture-only leaves the screenshots in OUT_DIR and compares nothing (to look
+# at a screen, such as the secondary panels style, stats, leaderboard and reset,
+# which have scripts but no reference).
 # Exits 77 (skipped) where xvfb-run is missing.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 if [[ $# -lt 3 ]]; then
-  echo "usage: $0 VELITH COMPARE OUT_DIR [--update] [SCREEN...]" >&2
+  echo "usage: $0 VELITH COMPARE OUT_DIR [--update | --capture-only] [SCREEN...]" >&2
   exit 2
 fi
 velith="$1" compare="$2" out="$3"
 shift 3
-update=0
-if [[ "${1:-}" == "--update" ]]; then update=1; shift; fi
+mode=compare
+if [[ "${1:-}" == "--update" ]]; then mode=update; shift; fi
+if [[ "${1:-}" == "--capture-only" ]]; then mode=capture; shift; fi
 screens=("$@")
 [[ ${#screens[@]} -eq 0 ]] && screens=(menu run pause results board)
 references="$here/reference/desktop"
@@ -36,7 +40,8 @@ if [[ -z "${VELITH_LOOKS_IN_XVFB:-}" ]]; then
     exit 77
   fi
   args=("$velith" "$compare" "$out")
-  [[ $update -eq 1 ]] && args+=(--update)
+  [[ $mode == update ]] && args+=(--update)
+  [[ $mode == capture ]] && args+=(--capture-only)
   VELITH_LOOKS_IN_XVFB=1 LIBGL_ALWAYS_SOFTWARE=1 exec timeout 600 \
     xvfb-run -a -s "-screen 0 1280x720x24" bash "${BASH_SOURCE[0]}" "${args[@]}" "${screens[@]}"
 fi
@@ -74,7 +79,9 @@ for name in "${screens[@]}"; do
     failed+=("$name")
     continue
   fi
-  if [[ $update -eq 1 ]]; then
+  if [[ $mode == capture ]]; then
+    echo "looks: $name: $shot"
+  elif [[ $mode == update ]]; then
     mkdir -p "$references"
     cp "$shot" "$references/$name.png"
     echo "looks: $name: reference updated ($references/$name.png)"
