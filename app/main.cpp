@@ -13,6 +13,7 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/flags.h"
+#include "platform/log.h"
 #include "platform/text.h"
 
 namespace {
@@ -39,6 +40,11 @@ int show_script_frame(const plat::AppConfig& config, game::DriverOptions driver,
   driver.last_frame = &frame;
   const int status = game::run_headless(driver, script_path, usage);
   if (status != 0) return status;
+  // Standard output carries only the script's answers, so the window's log lines go to the error stream too.
+  plat::set_log_sink([](plat::LogLevel level, std::string_view text) {
+    std::fprintf(stderr, "%s%.*s\n", level == plat::LogLevel::Warning ? "WARNING: " : "", static_cast<int>(text.size()),
+                 text.data());
+  });
   return plat::show_frame_native(config, frame);
 }
 
