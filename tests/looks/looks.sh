@@ -46,6 +46,10 @@ if [[ -z "${VELITH_LOOKS_IN_XVFB:-}" ]]; then
     xvfb-run -a -s "-screen 0 1280x720x24" bash "${BASH_SOURCE[0]}" "${args[@]}" "${screens[@]}"
 fi
 
+# Under AddressSanitizer the windowed program leaves allocations of the GL driver
+# Mesa loads and unloads, which LeakSanitizer cannot even name; memory errors are
+# still reported, and the game's own leaks are caught by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 mkdir -p "$out" || exit 2
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

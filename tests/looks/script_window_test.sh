@@ -22,6 +22,10 @@ if ! command -v xvfb-run >/dev/null; then
   [[ $fails -eq 0 ]] && exit 77
   exit 1
 fi
+# Under AddressSanitizer the windowed program leaves allocations of the GL driver
+# Mesa loads and unloads, which LeakSanitizer cannot even name; memory errors are
+# still reported, and the game's own leaks are caught by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 run() { LIBGL_ALWAYS_SOFTWARE=1 timeout 120 xvfb-run -a -s "-screen 0 1280x720x24" "$velith" "$@"; }
 
 err="$(run --script "$work/bad.script" --data-dir "$work/d1" --exit-after-frames 2 --capture "$work/bad.png" 2>&1 >/dev/null)"
