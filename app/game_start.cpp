@@ -129,6 +129,7 @@ int run_script_driver(const DriverOptions& options, ScriptSource& script, TextSi
   }
   RunSceneTarget target(*scene);
   const int status = run_script(app, target, script, out, err);
+  if (options.last_frame && status == kScriptOk) app.tree().build_draw_list(*options.last_frame);
   // A save the last step asked for, written while the script's data folder still stands.
   scene->_flush_requested_progress_save();
   if (auto* course = scene->spawner.get()) course->admission_observer = nullptr;

@@ -13,6 +13,8 @@
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/flags.h"
+#include "platform/log.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -20,9 +22,30 @@ int usage(const std::string& why) {
   std::fprintf(stderr,
                "velith: %s\n"
                "usage: velith [--data-dir DIR] [--feature NAME]... [--exit-after-frames N] [--capture ABS_PATH.png]\n"
+               "       velith --script FILE [--data-dir DIR] [--feature NAME]... [--seed N] [--exit-after-frames N] [--capture PATH.png]\n"
                "       velith --headless [--data-dir DIR] [--feature NAME]... [--seed N] [--script FILE] [--admission-log FILE]\n",
                why.c_str());
   return 2;
+}
+
+// `--script` with a window: the script drives the game on the fake clock as
+// `--headless` does (its answers on standard output), then the window shows
+// the frame it left, so a screen reached by a script looks the same at every
+// run. The fonts are the window's own from the start, so every text is laid
+// out as the player sees it.
+int show_script_frame(const plat::AppConfig& config, game::DriverOptions driver, const std::string& script_path) {
+  if (!plat::native_display_available()) return plat::show_frame_native(config, plat::DrawList{});
+  plat::set_text_mode(plat::TextMode::Baked);
+  plat::DrawList frame;
+  driver.last_frame = &frame;
+  const int status = game::run_headless(driver, script_path, usage);
+  if (status != 0) return status;
+  // Standard output carries only the script's answers, so the window's log lines go to the error stream too.
+  plat::set_log_sink([](plat::LogLevel level, std::string_view text) {
+    std::fprintf(stderr, "%s%.*s\n", level == plat::LogLevel::Warning ? "WARNING: " : "", static_cast<int>(text.size()),
+                 text.data());
+  });
+  return plat::show_frame_native(config, frame);
 }
 
 }  // namespace
@@ -66,8 +89,8 @@ int main(int argc, char** argv) {
   }
 
   if (headless) return game::run_headless(driver, script_path, usage);
-  if (!script_path.empty()) return usage("--script needs --headless");
-  if (driver.seed) return usage("--seed needs --headless");
+  if (!script_path.empty()) return show_script_frame(config, driver, script_path);
+  if (driver.seed) return usage("--seed needs --headless or --script");
   if (!driver.admission_log.empty()) return usage("--admission-log needs --headless");
   for (const std::string& f : driver.features) plat::set_feature(f, true);
   if (!driver.data_dir.empty()) plat::set_data_dir_override(driver.data_dir);

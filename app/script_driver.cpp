@@ -10,6 +10,7 @@
 #include "game/run/operation_arguments.h"
 #include "platform/input.h"
 #include "platform/scene_tree.h"
+#include "platform/ui/controls.h"
 
 namespace game {
 
@@ -95,6 +96,7 @@ class Interpreter {
     if (cmd == "print") return print(w, error);
     if (cmd == "node") return node(w, error);
     if (cmd == "call") return call(w, error);
+    if (cmd == "press") return press(w, error);
     if (cmd == "status") return status(w, error);
     if (cmd == "tag") return tag(w, error);
     if (cmd == "quit") {
@@ -174,6 +176,19 @@ class Interpreter {
       line[name] = std::move(*v);
     }
     answer(plat::dump_json(line));
+    return true;
+  }
+
+  // A click on a button the player could click: shown, and not disabled.
+  bool press(const std::vector<std::string>& w, std::string& error) {
+    if (w.size() != 2) return fail(error, "press needs one button path: press PATH");
+    plat::Node* base = target_.node_base();
+    plat::Node* n = base ? base->get_node(w[1]) : nullptr;
+    if (!n) return fail(error, "unknown node " + in_quotes(w[1]));
+    auto* button = dynamic_cast<plat::Button*>(n);
+    if (!button) return fail(error, "node " + in_quotes(w[1]) + " is no button (" + n->type_name() + ")");
+    if (!button->is_visible_in_tree()) return fail(error, "button " + in_quotes(w[1]) + " is hidden");
+    if (!button->activate()) return fail(error, "button " + in_quotes(w[1]) + " is disabled");
     return true;
   }
 

@@ -7,6 +7,8 @@
 //   print NAME...           one JSON object of run-scene fields, in the order asked
 //   node PATH [PROPERTY...] one JSON object of a node's properties (path from the scene)
 //   call NAME [ARG...]      a run-scene operation by name; "quoted args" may hold spaces
+//   press PATH              clicks the button at PATH (from the scene); a hidden or
+//                           disabled button is a bad line, as no player could click it
 //   status                  the status label's text as a JSON string (null without one)
 //   tag NAME VALUE          sets the text tag NAME of the scene to VALUE
 //   quit                    ends the script (so does the end of input)
@@ -52,6 +54,9 @@ struct DriverOptions {
   // one JSON line: {"step", "plan", "admission"} (the plan put to the stateful
   // certifier and the record it led to). The file is created or emptied first.
   std::string admission_log;
+  // When set, the frame the scene shows after a script that ran through is
+  // drawn into it (the desktop program's `--script` window shows it).
+  plat::DrawList* last_frame = nullptr;
 };
 
 // Where a script's text comes from and where its answers go. The driver

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/script_driver.h"
+#include "platform/app.h"
 #include "platform/json.h"
 
 namespace {
@@ -34,6 +35,34 @@ constexpr std::size_t kMaxPageFeatureBytes = 4096;         // the feature names
 
 std::string answer_json(int status, const std::string& out, const std::string& err) {
   return plat::dump_json(plat::Json{{"status", status}, {"out", out}, {"err", err}});
+}
+
+// The options of one page script: the page's script data folder (emptied
+// first), the features named in `features`, the seed.
+game::DriverOptions page_options(const char* features, std::size_t feature_bytes, double seed) {
+  game::DriverOptions options;
+  std::error_code ec;
+  std::filesystem::remove_all(kScriptDataDir, ec);
+  std::filesystem::create_directories(kScriptDataDir, ec);
+  options.data_dir = kScriptDataDir;
+  const std::string_view names = features ? std::string_view(features, feature_bytes) : std::string_view();
+  for (std::size_t at = 0; at < names.size();) {  // names apart by spaces
+    const std::size_t end = std::min(names.find_first_of(" \t\n", at), names.size());
+    if (end > at) options.features.emplace_back(names.substr(at, end - at));
+    at = end + 1;
+  }
+  if (std::isfinite(seed) && seed >= 0.0 && seed == std::floor(seed)) options.seed = static_cast<std::uint64_t>(seed);
+  return options;
+}
+
+// The refusal of a text over its bound, or "" when both fit.
+std::string refusal(std::size_t script_bytes, std::size_t feature_bytes) {
+  if (script_bytes <= kMaxPageScriptBytes && feature_bytes <= kMaxPageFeatureBytes) return "";
+  const bool script_too_long = script_bytes > kMaxPageScriptBytes;
+  return answer_json(game::kScriptError, "",
+                     std::string(script_too_long ? "script" : "feature list") + " refused: " +
+                         std::to_string(script_too_long ? script_bytes : feature_bytes) + " bytes, at most " +
+                         std::to_string(script_too_long ? kMaxPageScriptBytes : kMaxPageFeatureBytes) + " bytes\n");
 }
 
 }  // namespace
@@ -48,33 +77,49 @@ std::size_t velith_run_script_max_bytes() { return kMaxPageScriptBytes; }
 const char* velith_run_script_text(const char* script, std::size_t script_bytes, const char* features,
                                    std::size_t feature_bytes, double seed) {
   static std::string answer;
-  if (script_bytes > kMaxPageScriptBytes || feature_bytes > kMaxPageFeatureBytes) {
-    const bool script_too_long = script_bytes > kMaxPageScriptBytes;
-    answer = answer_json(game::kScriptError, "",
-                         std::string(script_too_long ? "script" : "feature list") + " refused: " +
-                             std::to_string(script_too_long ? script_bytes : feature_bytes) +
-                             " bytes, at most " +
-                             std::to_string(script_too_long ? kMaxPageScriptBytes : kMaxPageFeatureBytes) +
-                             " bytes\n");
-    return answer.c_str();
-  }
-  game::DriverOptions options;
-  std::error_code ec;
-  std::filesystem::remove_all(kScriptDataDir, ec);
-  std::filesystem::create_directories(kScriptDataDir, ec);
-  options.data_dir = kScriptDataDir;
-  const std::string_view names = features ? std::string_view(features, feature_bytes) : std::string_view();
-  for (std::size_t at = 0; at < names.size();) {  // names apart by spaces
-    const std::size_t end = std::min(names.find_first_of(" \t\n", at), names.size());
-    if (end > at) options.features.emplace_back(names.substr(at, end - at));
-    at = end + 1;
-  }
-  if (std::isfinite(seed) && seed >= 0.0 && seed == std::floor(seed)) options.seed = static_cast<std::uint64_t>(seed);
+  answer = refusal(script_bytes, feature_bytes);
+  if (!answer.empty()) return answer.c_str();
+  const game::DriverOptions options = page_options(features, feature_bytes, seed);
   game::StringSource in(script ? std::string_view(script, script_bytes) : std::string_view());
   game::StringSink out, err;
   const int status = game::run_script_driver(options, in, out, err);
   answer = answer_json(status, out.text(), err.text());
   return answer.c_str();
 }
+
+// The look of a scripted state: `prepare` runs first on an emptied data
+// folder, as one start of the program (it may be empty), then `screen` as the
+// next start on the folder it left; the page then shows the frame `screen`
+// left in place of the live game until velith_show_live_frame. Both texts hold
+// at most kMaxPageScriptBytes each. The answer is `screen`'s, as above (a
+// failed `prepare` answers for itself and shows nothing).
+const char* velith_show_script_frame_text(const char* prepare, std::size_t prepare_bytes, const char* screen,
+                                          std::size_t screen_bytes, const char* features,
+                                          std::size_t feature_bytes, double seed) {
+  static std::string answer;
+  answer = refusal(std::max(prepare_bytes, screen_bytes), feature_bytes);
+  if (!answer.empty()) return answer.c_str();
+  game::DriverOptions options = page_options(features, feature_bytes, seed);
+  game::StringSink out, err;
+  if (prepare_bytes > 0) {
+    game::StringSource in(std::string_view(prepare, prepare_bytes));
+    const int status = game::run_script_driver(options, in, out, err);
+    if (status != game::kScriptOk) {
+      answer = answer_json(status, out.text(), err.text());
+      return answer.c_str();
+    }
+  }
+  plat::DrawList frame;
+  options.last_frame = &frame;
+  game::StringSource in(screen ? std::string_view(screen, screen_bytes) : std::string_view());
+  game::StringSink screen_out, screen_err;
+  const int status = game::run_script_driver(options, in, screen_out, screen_err);
+  if (status == game::kScriptOk) plat::show_still_frame(frame);
+  answer = answer_json(status, screen_out.text(), screen_err.text());
+  return answer.c_str();
+}
+
+// The live game's picture again after velith_show_script_frame_text.
+void velith_show_live_frame() { plat::clear_still_frame(); }
 
 }  // extern "C"

@@ -28,3 +28,27 @@ Module["velith_run_script"] = function (script, features, seed) {
     if (featuresAt) _free(featuresAt);
   }
 };
+
+// Module.velith_show_script_frame(prepare, screen, features, seed) -> the answer's JSON text
+// runs `prepare` and then `screen` as two starts of the program on one emptied
+// data folder, and shows the frame `screen` left in place of the live game's
+// picture; Module.velith_show_live_frame() brings the live picture back.
+Module["velith_show_script_frame"] = function (prepare, screen, features, seed) {
+  prepare = String(prepare || "");
+  screen = String(screen);
+  features = String(features || "");
+  var refuse = function (why) { return JSON.stringify({ "status": 2, "out": "", "err": why + "\n" }); };
+  var most = _velith_run_script_max_bytes();
+  var texts = [prepare, screen, features];
+  var sizes = texts.map(function (text) { return lengthBytesUTF8(text); });
+  if (sizes[0] > most || sizes[1] > most) return refuse("script refused: " + Math.max(sizes[0], sizes[1]) + " bytes, at most " + most + " bytes");
+  var at = sizes.map(function (size) { return _malloc(size + 1); });
+  try {
+    if (!at[0] || !at[1] || !at[2]) return refuse("script refused: no memory for it");
+    for (var i = 0; i < 3; ++i) stringToUTF8(texts[i], at[i], sizes[i] + 1);
+    return UTF8ToString(_velith_show_script_frame_text(at[0], sizes[0], at[1], sizes[1], at[2], sizes[2], Number(seed)));
+  } finally {
+    at.forEach(function (p) { if (p) _free(p); });
+  }
+};
+Module["velith_show_live_frame"] = function () { _velith_show_live_frame(); };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/draw.h"
 #include "platform/scene_tree.h"
 
 namespace plat {
@@ -30,5 +31,18 @@ using StartFn = std::function<bool(SceneTree&)>;
 // and returns 3.
 int run_native(const AppConfig& config, StartFn start);
 bool native_display_available();
+
+// One still picture in a window: the desktop program's `--script` without
+// `--headless` drives the game on the fake clock, then shows the frame the
+// script left here (with `exit_after_frames` and `capture_path`: captures it
+// and quits; without: until the window closes). On the web the page always
+// has its live game: use show_still_frame. Returns the exit status.
+int show_frame_native(const AppConfig& config, const DrawList& frame);
+
+// The web page draws `frame` instead of its live game's picture until
+// clear_still_frame (the test page's look of a scripted state); the live game
+// keeps running behind it. No effect on the desktop.
+void show_still_frame(const DrawList& frame);
+void clear_still_frame();
 
 }  // namespace plat

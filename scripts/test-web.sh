@@ -27,6 +27,9 @@ if [ "$have" != "$wanted" ]; then
 fi
 
 node tests/browser/browser_test.mjs "$build_dir"
+# The five screens' looks against the browser's reference pictures (compared
+# by the desktop build's velith-looks-compare).
+node tests/browser/looks_test.mjs "$build_dir"
 
 # What a player downloads (figures for the log, judged by nobody): the page's
 # script and wasm, the fonts inside the wasm, as gzip -9 sends them.

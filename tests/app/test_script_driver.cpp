@@ -145,6 +145,10 @@ TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
       {"status now\n", "line 1: status takes no arguments\n"},
       {"tag only_a_name\n", "line 1: tag needs a name and a value: tag NAME VALUE\n"},
       {"tag a b c\n", "line 1: tag needs a name and a value: tag NAME VALUE\n"},
+      {"press\n", "line 1: press needs one button path: press PATH\n"},
+      {"press HUD/Nothing\n", "line 1: unknown node 'HUD/Nothing'\n"},
+      {"press Player\n", "line 1: node 'Player' is no button (Node2D)\n"},
+      {"press HUD/StartButton\n", "line 1: button 'HUD/StartButton' is disabled\n"},
       // Script words repeated in a message are cut short.
       {long_word + "\n", "line 1: unknown command '" + echo + "'\n"},
       {"print " + long_word + "\n", "line 1: unknown field '" + echo + "'\n"},
@@ -167,6 +171,19 @@ TEST_F(ScriptDriverTest, BadLinesExitWithTheirLineNumber) {
     EXPECT_EQ(err.str(), c.message);
   }
   EXPECT_EQ(app.steps_run(), 1u);  // the first script's good line; no refused count ran
+}
+
+TEST_F(ScriptDriverTest, PressClicksOnlyAButtonThePlayerCouldClick) {
+  auto* hud = scene->get_node("HUD");
+  auto* open = hud->make_child<plat::Button>("OpenButton");
+  int presses = 0;
+  open->pressed.connect(scene, "count", [&presses] { ++presses; });
+  EXPECT_EQ(run("press HUD/OpenButton\npress HUD/OpenButton\n"), game::kScriptOk) << err.str();
+  EXPECT_EQ(presses, 2);
+  open->set_visible(false);
+  EXPECT_EQ(run("press HUD/OpenButton\n"), game::kScriptError);
+  EXPECT_EQ(err.str(), "line 1: button 'HUD/OpenButton' is hidden\n");
+  EXPECT_EQ(presses, 2);
 }
 
 TEST_F(ScriptDriverTest, TagSetsATextTagOnTheScene) {

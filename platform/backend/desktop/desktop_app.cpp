@@ -361,6 +361,72 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
   return status;
 }
 
+// The still window of show_frame_native: the frame redrawn at every refresh
+// until it is captured or the window closes.
+int show_frame(GLFWwindow* window, const AppConfig& config, const DrawList& frame) {
+  Gles2Renderer renderer;
+  if (!renderer.init()) {
+    std::fprintf(stderr, "velith: the OpenGL ES 2 renderer cannot start (see the warning above).\n");
+    return 1;
+  }
+  renderer.upload_textures(baked_atlas_textures());
+  int fb_width = 0, fb_height = 0;
+  install_desktop_capture([&](std::vector<std::uint8_t>& rgba, int& w, int& h) {
+    if (fb_width <= 0 || fb_height <= 0) return false;
+    renderer.render(frame, fb_width, fb_height);
+    return renderer.read_pixels(rgba, w, h);
+  });
+  int status = 0;
+  int frames = 0;
+  while (!glfwWindowShouldClose(window)) {
+    glfwPollEvents();
+    glfwGetFramebufferSize(window, &fb_width, &fb_height);
+    renderer.render(frame, fb_width, fb_height);
+    ++frames;
+    if (config.exit_after_frames > 0 && frames >= config.exit_after_frames) {
+      if (!config.capture_path.empty()) {
+        const std::string path = absolute_capture_path(config.capture_path);
+        const CaptureResult result = capture_frame_png(path);
+        if (result.ok) {
+          log_line("Captured frame " + std::to_string(frames) + " to " + path);
+        } else {
+          std::fprintf(stderr, "velith: capture to %s failed: %s\n", path.c_str(), result.reason.c_str());
+          status = 1;
+        }
+      }
+      break;
+    }
+    glfwSwapBuffers(window);
+  }
+  uninstall_desktop_capture();
+  renderer.shutdown();
+  return status;
+}
+
+// Opens the program's window with its context current; nullptr after
+// reporting why there is none (`status` then holds the exit status).
+GLFWwindow* open_program_window(const AppConfig& config, int& status) {
+  glfwSetErrorCallback(on_glfw_error);
+  if (!native_display_available() || glfwInit() != GLFW_TRUE) {
+    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+    if (!last_glfw_error().empty()) std::fprintf(stderr, "(GLFW %s)\n", last_glfw_error().c_str());
+    status = 3;
+    return nullptr;
+  }
+  GLFWwindow* window = open_window(config);
+  if (window == nullptr) {
+    std::fprintf(stderr,
+                 "velith: cannot open an OpenGL ES 2 window (%s). Serve the web build instead: see README.\n",
+                 last_glfw_error().c_str());
+    glfwTerminate();
+    status = 1;
+    return nullptr;
+  }
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+  return window;
+}
+
 }  // namespace
 
 bool native_display_available() {
@@ -370,31 +436,35 @@ bool native_display_available() {
 }
 
 int run_native(const AppConfig& config, StartFn start) {
-  glfwSetErrorCallback(on_glfw_error);
-  if (!native_display_available() || glfwInit() != GLFW_TRUE) {
-    std::fprintf(stderr, "%s\n", kNoDisplayMessage);
-    if (!last_glfw_error().empty()) std::fprintf(stderr, "(GLFW %s)\n", last_glfw_error().c_str());
-    return 3;
-  }
-  GLFWwindow* window = open_window(config);
-  if (window == nullptr) {
-    std::fprintf(stderr,
-                 "velith: cannot open an OpenGL ES 2 window (%s). Serve the web build instead: see README.\n",
-                 last_glfw_error().c_str());
-    glfwTerminate();
-    return 1;
-  }
-  glfwMakeContextCurrent(window);
-  glfwSwapInterval(1);
+  int status = 0;
+  GLFWwindow* window = open_program_window(config, status);
+  if (window == nullptr) return status;
   install_desktop_audio();
   set_text_mode(TextMode::Baked);  // real glyphs on screen; stays Fixed (with a warning) without the font
 
-  const int status = run_window(window, config, start);
+  status = run_window(window, config, start);
 
   uninstall_desktop_audio();
   glfwDestroyWindow(window);
   glfwTerminate();
   return status;
 }
+
+}  // namespace plat
+
+namespace plat {
+
+int show_frame_native(const AppConfig& config, const DrawList& frame) {
+  int status = 0;
+  GLFWwindow* window = open_program_window(config, status);
+  if (window == nullptr) return status;
+  status = show_frame(window, config, frame);
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return status;
+}
+
+void show_still_frame(const DrawList& /*frame*/) {}
+void clear_still_frame() {}
 
 }  // namespace plat

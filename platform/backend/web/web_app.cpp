@@ -205,6 +205,12 @@ struct WebApp {
 
 WebApp* g_app = nullptr;  // the one program of the page; lives until the page closes
 
+// The picture show_still_frame put in place of the live game's, if any.
+std::unique_ptr<DrawList>& still_frame() {
+  static std::unique_ptr<DrawList> frame;
+  return frame;
+}
+
 // --- Keyboard ---------------------------------------------------------------------------
 
 EM_BOOL on_key(int event_type, const EmscriptenKeyboardEvent* e, void* data) {
@@ -467,7 +473,11 @@ void WebApp::run_frame() {
   previous_ms = now;
   stepper.advance(tree, frame_delta);
 
-  tree.build_draw_list(list);
+  if (still_frame()) {
+    list = *still_frame();
+  } else {
+    tree.build_draw_list(list);
+  }
   // A frame that would draw the picture already on the canvas draws nothing,
   // as on the desktop: the browser keeps showing the last picture drawn.
   if (resized || !rendered || !renderer.same_picture(list, fb_width, fb_height)) {
@@ -569,5 +579,12 @@ int run_native(const AppConfig& config, StartFn start) {
   emscripten_set_main_loop_arg(frame, app, 0, EM_TRUE);
   return 0;
 }
+
+int show_frame_native(const AppConfig& /*config*/, const DrawList& /*frame*/) {
+  return fail_before_start("the page shows a still frame through show_still_frame");
+}
+
+void show_still_frame(const DrawList& frame) { still_frame() = std::make_unique<DrawList>(frame); }
+void clear_still_frame() { still_frame().reset(); }
 
 }  // namespace plat
