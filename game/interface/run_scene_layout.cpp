@@ -199,7 +199,7 @@ constexpr std::array TINTS = {
     Tint{"UpgradeProgressLabel", {0.88f, 0.82f, 1.0f, 1.0f}},
     Tint{"StatusLabel",          {0.95f, 0.95f, 0.88f, 1.0f}, NO_FONT_CHANGE, Align::Center},
     Tint{"ControlHint",          {0.72f, 0.78f, 0.82f, 1.0f}},
-    Tint{"FeedbackLabel",        {1.0f, 0.92f, 0.62f, 1.0f}, 13},
+    Tint{"FeedbackLabel",        {1.0f, 0.92f, 0.62f, 1.0f}},
     Tint{"ExtractHintLabel",     NEXT_ACTION_GREEN, 13, Align::Right},
     Tint{"MainMenuPanel/MenuBrandMark",         PLAIN_WHITE},
     Tint{"ResultsPanel/ResultsBrandMark",       PLAIN_WHITE},
@@ -237,28 +237,22 @@ constexpr std::array<std::string_view, 4> CLIPPED_LINES = {"ObjectiveLabel", "Fe
 // to the slot (smaller type, then an ellipsis) after the theme set its size.
 constexpr int CAPTION_FONT = 14;   // the theme's size for these buttons
 constexpr int CAPTION_FLOOR = 11;  // the smallest type the screens bake
-constexpr std::array<std::string_view, 12> THEME_SIZED_CAPTIONS = {
-    "SoundToggleButton",
-    "VisualFeedbackButton",
-    "ShakeFeedbackButton",
-    "MotionFeedbackButton",
-    "ControlsPanel/PauseMainMenuButton",
-    "ControlsPanel/PauseControlsHelpButton",
-    "ControlsPanel/PauseSoundToggleButton",
-    "ControlsPanel/PauseFlashToggleButton",
-    "ControlsPanel/PauseRestartRunButton",
-    "ControlsPanel/PauseShakeToggleButton",
-    "ControlsPanel/PauseMotionToggleButton",
-    "ControlsPanel/CloseControlsButton",
+constexpr int FEEDBACK_FONT = 16;        // the HUD lines' type
+constexpr int FEEDBACK_STRIP_FONT = 13;  // in the strip above the results and the board
+// The desktop setting toggles and the pause grid share one type size each,
+// the largest at which every caption of the row fits its slot.
+constexpr std::array<std::string_view, 4> SETTING_TOGGLES = {"SoundToggleButton", "VisualFeedbackButton",
+                                                             "ShakeFeedbackButton", "MotionFeedbackButton"};
+constexpr std::array<std::string_view, 8> PAUSE_GRID = {
+    "ControlsPanel/PauseMainMenuButton",   "ControlsPanel/PauseControlsHelpButton",
+    "ControlsPanel/PauseSoundToggleButton", "ControlsPanel/PauseFlashToggleButton",
+    "ControlsPanel/PauseRestartRunButton", "ControlsPanel/PauseShakeToggleButton",
+    "ControlsPanel/PauseMotionToggleButton", "ControlsPanel/CloseControlsButton",
 };
 
-// The size a caption is fitted from: the theme's for the setting toggles and
-// the pause grid (so a shorter caption later grows back), the button's own
-// for the rest.
-int fitted_from(std::string_view path, int current) {
-  return std::find(THEME_SIZED_CAPTIONS.begin(), THEME_SIZED_CAPTIONS.end(), path) != THEME_SIZED_CAPTIONS.end()
-             ? CAPTION_FONT
-             : current;
+bool in_a_row(std::string_view path) {
+  return std::find(SETTING_TOGGLES.begin(), SETTING_TOGGLES.end(), path) != SETTING_TOGGLES.end() ||
+         std::find(PAUSE_GRID.begin(), PAUSE_GRID.end(), path) != PAUSE_GRID.end();
 }
 
 // The developer overlay's line is long; a smaller type and an ellipsis keep it
@@ -355,6 +349,41 @@ void set_text(plat::Control* c, std::string_view text) {
 
 bool shows(const plat::CanvasItem* item) { return item && item->is_visible(); }
 
+// A panel's fill hides what lies behind it: the world never shows through a
+// menu or the pause panel (the ground line, a hazard).
+void make_panels_opaque(RunScene& s) {
+  auto opaque = [](plat::Control* c) {
+    auto* panel = dynamic_cast<plat::Panel*>(c);
+    if (!panel) return;
+    const plat::StyleBoxFlat& box = panel->theme_stylebox("panel");
+    if (box.bg.a >= 1.0f) return;
+    plat::StyleBoxFlat filled = box;
+    filled.bg.a = 1.0f;
+    panel->add_theme_stylebox_override("panel", filled);
+  };
+  for (const SurfaceRect& r : screen_layout::panels()) opaque(hud_control(s, r.path));
+  opaque(s.main_menu_panel.get());
+  opaque(s.starter_kit_panel.get());
+}
+
+// One type size for a row of buttons: the smallest any of its captions needs,
+// fitted from the theme's size each pass so a shorter caption grows back.
+template <std::size_t N>
+void fit_row(RunScene& s, const std::array<std::string_view, N>& row, std::span<const SurfaceRect> table) {
+  int size = screen_layout::CAPTION_FONT;
+  for (int round = 0; round < 2; ++round) {
+    const int start = size;
+    for (std::string_view path : row) {
+      auto* button = dynamic_cast<plat::Button*>(hud_control(s, path));
+      const SurfaceRect* slot = screen_layout::find_rect(table, path);
+      if (!button || !slot) continue;
+      size = std::min(size, screen_layout::fit_button_caption(button, slot->right - slot->left,
+                                                              slot->bottom - slot->top, start,
+                                                              screen_layout::CAPTION_FLOOR));
+    }
+  }
+}
+
 // The score rename opens over the results, whose last summary line tells
 // whether the run was saved: the panel keeps clear of that line, above it
 // when there is room (over the first summary lines and the cards), else
@@ -422,8 +451,10 @@ void RunScene::_apply_ui_safe_zone_layout() {
   if (plat::Label* line = feedback_label.get(); line && tall_screen) {
     place(*this, screen_layout::FEEDBACK_ABOVE_TALL_PANELS);
     line->set_horizontal_alignment(plat::HAlign::Center);
+    line->set_font_size(screen_layout::FEEDBACK_STRIP_FONT);
   } else if (line) {
     line->set_horizontal_alignment(plat::HAlign::Left);
+    line->set_font_size(screen_layout::FEEDBACK_FONT);
   }
   place_rename_clear_of_save_line(*this);
   if (auto* accent = results_accent_line.get())
@@ -475,11 +506,13 @@ void RunScene::_apply_ui_visual_hierarchy() {
   for (auto table : {screen_layout::top_band(), screen_layout::bottom_band(), screen_layout::panels()})
     for (const SurfaceRect& slot : table) {
       auto* button = dynamic_cast<plat::Button*>(hud_control(*this, slot.path));
-      if (!button || dynamic_cast<plat::OptionButton*>(button)) continue;
-      const int start = screen_layout::fitted_from(slot.path, button->theme_font_size("font_size"));
-      screen_layout::fit_button_caption(button, slot.right - slot.left, slot.bottom - slot.top, start,
-                                        screen_layout::CAPTION_FLOOR);
+      if (!button || dynamic_cast<plat::OptionButton*>(button) || screen_layout::in_a_row(slot.path)) continue;
+      screen_layout::fit_button_caption(button, slot.right - slot.left, slot.bottom - slot.top,
+                                        button->theme_font_size("font_size"), screen_layout::CAPTION_FLOOR);
     }
+  make_panels_opaque(*this);
+  fit_row(*this, screen_layout::SETTING_TOGGLES, screen_layout::bottom_band());
+  fit_row(*this, screen_layout::PAUSE_GRID, screen_layout::panels());
   _sync_menu_world_cover();
   // 10. The Holvar Board places its own controls last.
   _layout_holvar_categories();

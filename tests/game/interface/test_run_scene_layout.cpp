@@ -475,6 +475,7 @@ TEST(ScreenOwners, TheWorldIsHiddenWhileAMenuOwnsTheScreen) {
   EXPECT_FALSE(cover->is_visible()) << "run";
   s._toggle_pause();
   EXPECT_FALSE(cover->is_visible()) << "paused: the run stays in sight around the pause panel";
+  EXPECT_EQ(s.controls_panel->theme_stylebox("panel").bg.a, 1.0f) << "but not through it";
   s._toggle_pause();
   s._activate_extraction_gate(1);
   s.extract_run();
