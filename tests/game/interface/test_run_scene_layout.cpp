@@ -10,7 +10,7 @@
 // and a panel's accent line. Two surfaces may overlap only when one holds the
 // other (a label in its panel). Above that:
 // - a dialog (the reset confirmation with its full-screen backdrop, the score
-//   rename panel, the help panel opened from the menu) may cover what lies
+//   rename panel, the help panel opened from the menu, the developer panel) may cover what lies
 //   under it; what it covers is not checked against it, and anything drawn
 //   over the dialog is;
 // - the HUD back plate lies behind the top band by design; the Holvar Board's
@@ -296,6 +296,21 @@ const std::vector<Owner>& owners() {
        [](RunScene& s) { s._request_progress_reset(std::string(game::SAVE_PATH), std::string(game::LEGACY_SAVE_PATH)); },
        [](RunScene& s) { return std::vector<const plat::Node*>{s.reset_confirmation_backdrop.get()}; }},
       {"touch_run", {"vuvevuvivod_mobile_preview"}, [](RunScene& s) { s.start_run(); }},
+      // The developer overlay shows while the sandbox is on: on the menu beside
+      // the control hint, in a run beside the bank hint.
+      {"developer_menu", {std::string(game::DEV_SANDBOX_FEATURE)},
+       [](RunScene& s) {
+         s.dev_sandbox_active = true;
+         s.dev_sandbox_status = std::string(200, 'x');
+         s._update_hud("A status line long enough to be cut: " + std::string(120, 'y'));
+       },
+       [](RunScene& s) { return std::vector<const plat::Node*>{s.developer_panel.get()}; }},
+      {"developer_run", {std::string(game::DEV_SANDBOX_FEATURE)},
+       [](RunScene& s) {
+         s.dev_sandbox_active = true;
+         s.start_run();
+       },
+       [](RunScene& s) { return std::vector<const plat::Node*>{s.developer_panel.get()}; }},
   };
   return list;
 }
