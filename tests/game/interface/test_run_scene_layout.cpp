@@ -8,7 +8,8 @@
 // label with text (as drawn: the box of its lines, cut by a scrolling area
 // around it), a button of any kind, a line edit, a panel, a bar or an image;
 // and a panel's accent line. Two surfaces may overlap only when one holds the
-// other (a label in its panel). Above that:
+// other (a label in its panel), and a panel's own surfaces stay inside it.
+// Above that:
 // - a dialog (the reset confirmation with its full-screen backdrop, the score
 //   rename panel, the help panel opened from the menu, the developer panel) may cover what lies
 //   under it; what it covers is not checked against it, and anything drawn
@@ -144,6 +145,16 @@ std::vector<std::string> clashes(RunScene& s, const std::vector<const plat::Node
   collect(hud, "HUD", Rect2{{-10000, -10000}, {20000, 20000}}, surfaces, order);
   if (seen) *seen = surfaces.size();
   std::vector<std::string> found;
+  // A panel's own surfaces stay inside it. The developer panel sizes itself
+  // to its rows and is left out of this part (its last rows reach past it).
+  for (const Surface& inner : surfaces)
+    if (inner.path.find("/DeveloperPanel/") == std::string::npos)
+    for (const plat::Node* n = inner.node->parent(); n && n != hud; n = n->parent())
+      if (auto* panel = dynamic_cast<const plat::Panel*>(n)) {
+        const Rect2 box = panel->global_rect();
+        if (intersection(inner.ink, box) != inner.ink) found.push_back(inner.path + " sticks out of its panel");
+        break;
+      }
   for (std::size_t i = 0; i < surfaces.size(); ++i)
     for (std::size_t j = i + 1; j < surfaces.size(); ++j) {
       const Surface& a = surfaces[i];
