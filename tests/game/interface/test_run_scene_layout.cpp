@@ -513,6 +513,24 @@ TEST(ScreenOwners, TheWorldIsHiddenWhileAMenuOwnsTheScreen) {
   EXPECT_TRUE(cover->is_visible()) << "menu after a run";
 }
 
+TEST(ScreenOwners, TheWorldStaysHiddenFromAFailedRunToTheBoard) {
+  Screen screen;
+  RunScene& s = *screen.scene;
+  s.start_run();
+  screen.app.step(30);
+  s._end_run("Failed");
+  screen.app.step(10, true);
+  auto* cover = s.get_node_as<Control>("HUD/MenuWorldCover");
+  EXPECT_TRUE(cover->is_visible()) << "results";
+  if (s.arcade_name_cancel_button) s.arcade_name_cancel_button->pressed.emit();
+  screen.app.step(10, true);
+  EXPECT_TRUE(cover->is_visible()) << "rename closed";
+  if (s.open_holvar_board_button) s.open_holvar_board_button->pressed.emit();
+  screen.app.step(10, true);
+  EXPECT_TRUE(s.holvar_board_panel->is_visible());
+  EXPECT_TRUE(cover->is_visible()) << "board";
+}
+
 TEST(ScreenOwners, TheRenamePanelLeavesTheResultsSaveLineInSight) {
   Screen screen;
   RunScene& s = *screen.scene;
