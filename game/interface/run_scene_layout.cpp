@@ -457,6 +457,7 @@ void RunScene::_apply_ui_safe_zone_layout() {
     line->set_font_size(screen_layout::FEEDBACK_FONT);
   }
   place_rename_clear_of_save_line(*this);
+  if (_mobile_controls_enabled()) place(*this, screen_layout::DEV_OVERLAY_WITH_TOUCH);
   if (auto* accent = results_accent_line.get())
     accent->set_points({{screen_layout::RESULTS_ACCENT_LEFT, screen_layout::RESULTS_ACCENT_Y},
                         {screen_layout::RESULTS_ACCENT_RIGHT, screen_layout::RESULTS_ACCENT_Y}});

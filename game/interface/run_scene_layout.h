@@ -37,6 +37,11 @@ inline constexpr SurfaceRect CONTROLS_BELOW_TOP_BAND{"ControlsPanel", 320, 150, 
 inline constexpr SurfaceRect STAMP_BELOW_TALL_PANELS{"BuildIdentityStampLabel", 660, 702, 1220, 720};
 inline constexpr SurfaceRect FEEDBACK_ABOVE_TALL_PANELS{"FeedbackLabel", 260, 0, 1020, 20};
 
+// With touch controls the bank hint runs along the bottom of the safe area:
+// the developer overlay stands above it, between the move hint and the
+// action buttons.
+inline constexpr SurfaceRect DEV_OVERLAY_WITH_TOUCH{"DevSandboxOverlayLabel", 410, 604, 950, 630};
+
 // Anchors at the parent's top-left and the four offsets; nothing for a
 // missing control, and no change at all when it already stands there.
 void set_control_rect(plat::Control* control, float left, float top, float right, float bottom);

@@ -316,6 +316,12 @@ const std::vector<Owner>& owners() {
          s._update_hud("A status line long enough to be cut: " + std::string(120, 'y'));
        },
        [](RunScene& s) { return std::vector<const plat::Node*>{s.developer_panel.get()}; }},
+      {"developer_touch_run", {std::string(game::DEV_SANDBOX_FEATURE), "vuvevuvivod_mobile_preview"},
+       [](RunScene& s) {
+         s.dev_sandbox_active = true;
+         s.start_run();
+       },
+       [](RunScene& s) { return std::vector<const plat::Node*>{s.developer_panel.get()}; }},
       {"developer_run", {std::string(game::DEV_SANDBOX_FEATURE)},
        [](RunScene& s) {
          s.dev_sandbox_active = true;
