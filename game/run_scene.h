@@ -761,6 +761,14 @@ class RunScene : public plat::Node2D {
   void _update_mobile_controls_state();
   void _update_boss_stage_ui();
 
+  // -- game/interface/run_scene_layout.cpp: the layout and styling pass (places, fixed texts, tints, then the theme)
+  void _apply_ui_visual_hierarchy();
+  void _apply_ui_safe_zone_layout();
+  // The four offsets from the parent's top-left corner; nothing for a missing control.
+  static void _set_control_rect(plat::Control* control, float left, float top, float right, float bottom);
+  // Hides the world behind the menus while no run is live.
+  void _sync_menu_world_cover();
+
   // -- game/interface/run_scene_interface.cpp: status line, surface ownership, feedback, settings, panels and hints
   // A cue's tone, priority and cooldown from the cue table (its default row for other names).
   static FeedbackCueData _feedback_cue_data(std::string_view cue);

@@ -354,6 +354,7 @@ void RunScene::_update_hud(const std::string& status_text) {
   if (status_label) status_label->set_text(_compact_status_text(status_text));
   _update_build_identity_labels();
   _update_health_shield_hud();
+  _apply_ui_visual_hierarchy();
   _update_run_state();
   _update_extract_hint();
 }
@@ -371,6 +372,7 @@ void RunScene::_apply_surface_ownership(std::string_view surface) {
   if (control_hint_label) control_hint_label->set_visible(chrome);
   if (status_label) status_label->set_visible(main_menu);
   if (restart_button) restart_button->hide();
+  _sync_menu_world_cover();
 }
 
 // == Feedback settings ================================================================

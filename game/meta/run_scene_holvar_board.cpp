@@ -592,8 +592,8 @@ void RunScene::_update_holvar_board_ui() {
   _update_holvar_tree_screen_ui();
   update_holvar_unlock_button(*this);
   // Laid out again with the unlock button's final caption and state, so its
-  // width and the focus loop follow them.
-  _layout_holvar_categories();
+  // width and the focus loop follow them (the pass ends with that layout).
+  _apply_ui_visual_hierarchy();
 }
 
 void RunScene::_update_holvar_tree_screen_ui() {

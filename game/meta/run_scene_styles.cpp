@@ -26,8 +26,8 @@ constexpr std::string_view STYLE_CHOICE_PREFIX = "StyleChoice_";
 constexpr std::string_view STYLE_CHOICE_LABEL_PREFIX = "StyleChoiceLabel_";
 constexpr int STYLE_CHOICE_FONT_SIZE = 18;
 // The choice column of the Style Index, right of its text column (panel coordinates).
-constexpr float CHOICE_LEFT = 440.0f;
-constexpr float CHOICE_RIGHT = 840.0f;
+constexpr float CHOICE_LEFT = 424.0f;  // right of the text column (40 to 400)
+constexpr float CHOICE_RIGHT = 816.0f;  // the panel's inner margin (24) short of its right edge
 constexpr float CHOICE_TOP = 64.0f;
 constexpr float CHOICE_LABEL_HEIGHT = 26.0f;
 constexpr float CHOICE_LIST_HEIGHT = 40.0f;

@@ -24,6 +24,8 @@ using namespace plat;
 
 namespace {
 
+constexpr Color MENU_WORLD_COVER_COLOUR{0.035f, 0.078f, 0.118f, 1.0f};  // the interface's ink
+
 // Anchored at the parent's top-left; the rectangle is left, top, right, bottom.
 template <class T>
 T* place(Node* parent, const char* name, float l, float t, float r, float b) {
@@ -131,6 +133,12 @@ void build_world(Node* scene) {
 void build_hud(Node* scene) {
   auto* hud = find_or_make_child<CanvasLayer>(scene, "HUD");
   hud->set_layer(1);
+
+  // Under every surface of the HUD: while no run is live it hides the world,
+  // so the menus never show the craft or a hazard through them.
+  auto* cover = place<ColorRect>(hud, "MenuWorldCover", 0, 0, kViewWidth, kViewHeight);
+  cover->set_color(MENU_WORLD_COVER_COLOUR);
+  cover->set_mouse_filter(MouseFilter::Ignore);
 
   // Top band: three columns of run lines and the pause button.
   label(hud, "DistanceLabel", 24, 14, 350, 40);
