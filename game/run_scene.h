@@ -774,6 +774,10 @@ class RunScene : public plat::Node2D {
   void _show_juice_feedback(std::string_view cue, const std::string& message, plat::Color color, double shake_strength,
                             double flash_duration, double flash_alpha);
   void _update_hud(const std::string& status_text);
+  // The interface theme, then the Holvar Board's own layout over it: run at the
+  // end of every status-line update and every results and board refresh.
+  // (The styling pass is to take these two steps over; until then they run here.)
+  void _apply_interface_theme();
   static std::string _compact_status_text(std::string_view text);
   void _apply_surface_ownership(std::string_view surface);
   void _setup_generated_feedback_audio();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/interface/feedback.h"
+#include "game/interface/velith_interface.h"
 #include "game/interface/velith_portal_stage.h"
 #include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
@@ -252,7 +253,7 @@ bool show_safe_live_hint(RunScene& s, const std::string& title, const std::strin
   Label* line = s.feedback_label.get();
   if (!line) return false;
   line->set_text(compact_text(format("%s: %s", title, first_sentence(body)), LIVE_FEEDBACK_HINT_MAX_CHARS));
-  line->set_font_color(LIVE_HINT_COLOUR);
+  line->set_modulate(LIVE_HINT_COLOUR);
   line->show();
   s.feedback_timer = std::max(s.feedback_timer, std::clamp(s.tutorial_hint_timer, 2.5, TUTORIAL_HINT_LONG_DURATION));
   return true;
@@ -270,7 +271,7 @@ void RunScene::_show_feedback(const std::string& message, Color colour, double s
   last_feedback_message_time = now;
   if (Label* line = feedback_label.get()) {
     line->set_text(message);
-    line->set_font_color(colour);
+    line->set_modulate(colour);
     line->show();
   }
   feedback_timer = 0.75;
@@ -356,6 +357,14 @@ void RunScene::_update_hud(const std::string& status_text) {
   _update_health_shield_hud();
   _update_run_state();
   _update_extract_hint();
+  _apply_interface_theme();
+}
+
+// -- The theme, until the styling pass runs it ----------------------------------------
+// The styling pass ends with these two steps: fold them into it there.
+void RunScene::_apply_interface_theme() {
+  velith_interface::apply(*this);
+  _layout_holvar_categories();
 }
 
 std::string RunScene::_compact_status_text(std::string_view text) {

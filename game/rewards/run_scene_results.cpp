@@ -49,6 +49,7 @@ void RunScene::_update_results_ui() {
   if (results_summary_label)
     results_summary_label->set_text(joined_lines(results_details_expanded ? _detailed_result_lines()
                                                                           : _primary_result_lines()));
+  _apply_interface_theme();
 }
 
 std::string RunScene::_results_headline_summary() const {

@@ -235,10 +235,11 @@ void Button::draw(Mesh& mesh) {
   if (!text_.empty()) {
     const Font& font = theme_font();
     const Rect2 content = style_box_content_rect(r, box);
-    const std::string shown = clip_text_ ? ellipsize(text_, font, content.size.x) : text_;
     // Several lines stand as one block, centred on the button, each line
-    // aligned on its own.
-    const std::vector<std::string> lines = split(shown, '\n');
+    // aligned on its own (and, when clipping, cut to the width on its own).
+    std::vector<std::string> lines = split(text_, '\n');
+    if (clip_text_)
+      for (std::string& line : lines) line = ellipsize(line, font, content.size.x);
     const float line_h = font.line_height();
     float y = content.position.y + (content.size.y - line_h * static_cast<float>(lines.size())) * 0.5f;
     for (const std::string& line : lines) {
@@ -334,6 +335,7 @@ ColorRect::ColorRect(std::string name, Color color) : Control(std::move(name)), 
 }
 
 void ColorRect::set_color(Color c) {
+  if (c == color_) return;
   color_ = c;
   queue_redraw();
 }

@@ -79,6 +79,7 @@ class Button : public Control {
   const std::string& text() const { return text_; }
   void set_text(std::string text);
   void set_text_alignment(HAlign a);
+  // Clipped text never widens the button; each line too wide ends in "…".
   void set_clip_text(bool on);
 
   void set_disabled(bool disabled);

@@ -108,15 +108,20 @@ void OptionButton::choose(int index) {
   item_selected.emit(index);
 }
 
+// The list may take a size of its own ("popup_font_size"), else the button's.
+const Font& OptionButton::popup_font() const {
+  return Font::get(has_theme_font_size("popup_font_size") ? theme_font_size("popup_font_size") : theme_font_size());
+}
+
 float OptionButton::item_height() const {
-  const Font& font = Font::get(theme_font_size());
+  const Font& font = popup_font();
   return font.line_height() + 2.0f * theme_constant("item_padding");
 }
 
 Rect2 OptionButton::popup_rect() const {
   const Rect2 button = global_rect();
   const StyleBoxFlat& panel = theme_stylebox("panel");
-  const Font& font = Font::get(theme_font_size());
+  const Font& font = popup_font();
   const float pad = theme_constant("item_padding");
   float text_w = 0.0f;
   for (const Item& it : items_) text_w = std::max(text_w, font.measure(it.text));
@@ -209,7 +214,7 @@ void OptionButton::draw_popup(Mesh& mesh) {
   const Rect2 r = popup_rect();
   const StyleBoxFlat& panel = theme_stylebox("panel");
   add_style_box(mesh, r, panel);
-  const Font& font = Font::get(theme_font_size());
+  const Font& font = popup_font();
   const float pad = theme_constant("item_padding");
   const float h = item_height();
   const float x = r.position.x + panel.margin_left;

@@ -5,6 +5,8 @@
 // Up/Down move over the enabled items, Enter/Space picks, Escape closes; a
 // click picks an enabled item, a click outside closes. Picking another item
 // than the selected one emits item_selected(index); select() never emits.
+// The list reads its look from the button's theme: "panel", "item_hover",
+// the font colours, and "popup_font_size" (the button's own size without it).
 #pragma once
 
 #include <string>
@@ -61,6 +63,7 @@ class OptionButton : public Button {
     bool disabled = false;
     std::string tooltip;
   };
+  const Font& popup_font() const;
   float item_height() const;
   int item_at(Vec2 view_point) const;  // -1 outside the list
   int next_enabled(int from, int dir) const;

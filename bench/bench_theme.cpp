@@ -1,0 +1,37 @@
+// The interface theme and the Holvar Board's layout over it, as every
+// status-line update runs them, on the busiest screen: a seasoned player's
+// results with the whole board open above them. Goal: well under 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/game_start.h"
+#include "bench/seasoned_player.h"
+#include "game/run_scene.h"
+#include "platform/backend/headless/headless_app.h"
+#include "platform/files.h"
+
+namespace {
+
+void BM_ThemePassOnTheBusiestScreen(benchmark::State& state) {
+  const bench::SeasonedSave seasoned = bench::write_seasoned_save("velith-bench-theme");
+  if (!seasoned.saved) state.SkipWithError("the first save failed");
+  {
+    plat::HeadlessApp app;
+    game::RunScene* scene = game::start_run_scene(app.tree());
+    scene->start_run();
+    scene->distance = 42000;
+    scene->_end_run("Failed");
+    scene->_open_holvar_board();
+    app.step(2, true);
+    for (auto _ : state) scene->_apply_interface_theme();
+    // The frame after a pass draws what the pass changed (nothing, when it
+    // ran before on the same screen).
+    app.step(1, true);
+  }
+  plat::set_data_dir_override("");
+  std::filesystem::remove_all(seasoned.folder);
+}
+BENCHMARK(BM_ThemePassOnTheBusiestScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
