@@ -238,13 +238,17 @@ void lay_out_starter_kit(RunScene& run) {
   if (!tier_title) warn_missing("DifficultyTierTitle");
   left_label(kit_title, 24, 18, 204, 42, CYAN);
   left_label(tier_title, 224, 18, 396, 42, GOLD);
+  // The longest kit and tier names are wider than their column: the lists
+  // keep to their rectangles and end a long name in "…" (the list shows it whole).
   if (OptionButton* kit = run.starter_kit_option.get()) {
     set_rect(kit, 24, 52, 204, 98);
     set_font(kit, 14);
+    kit->set_clip_text(true);
   }
   if (OptionButton* tier = run.difficulty_tier_option.get()) {
     set_rect(tier, 224, 52, 396, 98);
     set_font(tier, 15);
+    tier->set_clip_text(true);
   }
   for (auto [summary, left, right] : {std::tuple{run.starter_kit_summary_label.get(), 24.0f, 204.0f},
                                       std::tuple{run.difficulty_tier_summary_label.get(), 224.0f, 396.0f}}) {

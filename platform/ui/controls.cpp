@@ -145,6 +145,7 @@ void Button::set_text_alignment(HAlign a) {
 }
 
 void Button::set_clip_text(bool on) {
+  if (on == clip_text_) return;
   clip_text_ = on;
   update_minimum_size();
 }
@@ -234,7 +235,8 @@ void Button::draw(Mesh& mesh) {
   add_style_box(mesh, r, box);
   if (!text_.empty()) {
     const Font& font = theme_font();
-    const Rect2 content = style_box_content_rect(r, box);
+    Rect2 content = style_box_content_rect(r, box);
+    content.size.x = std::max(0.0f, content.size.x - text_reserve_right());
     // Several lines stand as one block, centred on the button, each line
     // aligned on its own (and, when clipping, cut to the width on its own).
     std::vector<std::string> lines = split(text_, '\n');

@@ -119,6 +119,9 @@ class Button : public Control {
   bool gui_input(InputEvent& event, Vec2 local) override;
   bool gui_key(InputEvent& event) override;
   void gui_cancel_press() override;
+  // Px at the right of the content kept free of text (an option list's mark).
+  virtual float text_reserve_right() const { return 0.0f; }
+  bool clips_text() const { return clip_text_; }
 
  private:
   std::string text_;

@@ -195,10 +195,13 @@ Vec2 OptionButton::content_minimum_size() const {
   const StyleBoxFlat& box = theme_stylebox("normal");
   const Font& font = theme_font();
   float text_w = 0.0f;
-  for (const Item& it : items_) text_w = std::max(text_w, font.measure(it.text));
+  if (!clips_text())
+    for (const Item& it : items_) text_w = std::max(text_w, font.measure(it.text));
   return {box.margin_left + text_w + kArrowWidth + box.margin_right,
           box.margin_top + font.line_height() + box.margin_bottom};
 }
+
+float OptionButton::text_reserve_right() const { return kArrowWidth; }
 
 void OptionButton::draw(Mesh& mesh) {
   Button::draw(mesh);

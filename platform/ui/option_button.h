@@ -7,6 +7,8 @@
 // than the selected one emits item_selected(index); select() never emits.
 // The list reads its look from the button's theme: "panel", "item_hover",
 // the font colours, and "popup_font_size" (the button's own size without it).
+// With clip_text the button is no wider than its rect: the selected item's
+// text ends in "…" before the mark; the list itself shows every item whole.
 #pragma once
 
 #include <string>
@@ -51,6 +53,7 @@ class OptionButton : public Button {
  protected:
   Vec2 content_minimum_size() const override;
   void draw(Mesh& mesh) override;
+  float text_reserve_right() const override;
   bool popup_input(InputEvent& event) override;
   void draw_popup(Mesh& mesh) override;
   void popup_closed() override;

@@ -358,3 +358,16 @@ TEST(UiTheme, AnOptionListsItemsTakeTheirOwnFontSize) {
                                      o->theme_stylebox("normal").margin_bottom)
       << "the button itself keeps its size";
 }
+
+TEST(UiTheme, AClippingOptionListKeepsToItsRect) {
+  SceneTree tree;
+  auto* o = tree.root()->make_child<OptionButton>("Tier");
+  o->add_item("Beginner");
+  o->add_item("Nightmare Ascendant Without Mercy");
+  const float whole = o->minimum_size().x;
+  o->set_clip_text(true);
+  EXPECT_LT(o->minimum_size().x, Font::get(o->theme_font_size()).measure("Beginner")) << "no item widens it";
+  o->set_rect({{0, 0}, {150, 40}});
+  EXPECT_EQ(o->size().x, 150.0f);
+  EXPECT_GE(o->popup_rect().size.x, whole - 20.0f) << "the list still shows every item whole";
+}
