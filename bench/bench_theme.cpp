@@ -7,6 +7,7 @@
 
 #include "app/game_start.h"
 #include "bench/seasoned_player.h"
+#include "game/interface/velith_interface.h"
 #include "game/run_scene.h"
 #include "platform/backend/headless/headless_app.h"
 #include "platform/files.h"
@@ -24,7 +25,10 @@ void BM_ThemePassOnTheBusiestScreen(benchmark::State& state) {
     scene->_end_run("Failed");
     scene->_open_holvar_board();
     app.step(2, true);
-    for (auto _ : state) scene->_apply_interface_theme();
+    if (state.range(0) == 0)
+      for (auto _ : state) scene->_apply_interface_theme();
+    else
+      for (auto _ : state) game::velith_interface::apply(*scene);
     // The frame after a pass draws what the pass changed (nothing, when it
     // ran before on the same screen).
     app.step(1, true);
@@ -32,6 +36,7 @@ void BM_ThemePassOnTheBusiestScreen(benchmark::State& state) {
   plat::set_data_dir_override("");
   std::filesystem::remove_all(seasoned.folder);
 }
-BENCHMARK(BM_ThemePassOnTheBusiestScreen)->Unit(benchmark::kMicrosecond);
+// 0: the theme and the board's layout, as every refresh runs them; 1: the theme alone.
+BENCHMARK(BM_ThemePassOnTheBusiestScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
