@@ -191,8 +191,8 @@ void RunScene::process(double delta) {
   _update_tutorial_timers(delta);
   _update_dev_sandbox_overlay();
   _update_mobile_controls_state();
-  velith_interface::sync_visibility(*this);
   _apply_camera_position();
+  velith_interface::sync_visibility(*this);
   // The one save every request of this step asked for, at its end.
   _flush_requested_progress_save();
   _check_storage_health();
