@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 #include <variant>
+#include <vector>
 
 #include "game/run_scene.h"
 #include "platform/log.h"
@@ -81,6 +82,61 @@ Color darkened(Color c, float t) { return {c.r * (1.0f - t), c.g * (1.0f - t), c
 
 void warn_missing(std::string_view what) { plat::log_warning(plat::format("Interface theme: no %s; skipped", what)); }
 
+// A button's whole look with its final font size, set in one go so that a pass
+// never flips a size back and forth (each flip would lay out and draw it again).
+void button_look(Button* button, bool primary, bool destructive, int font_size) {
+  Color fill = primary ? GOLD : PLAIN_FILL;
+  Color border = primary ? GOLD : EDGE;
+  if (destructive) {
+    fill = DESTRUCTIVE_FILL;
+    border = DESTRUCTIVE_BORDER;
+  }
+  button->add_theme_stylebox_override("normal", box(fill, border, BUTTON_RADIUS));
+  button->add_theme_stylebox_override("hover", box(lightened(fill, HOVER_LIGHTEN), CYAN, BUTTON_RADIUS));
+  button->add_theme_stylebox_override("pressed", box(darkened(fill, PRESSED_DARKEN), WHITE, BUTTON_RADIUS));
+  button->add_theme_stylebox_override("disabled", box(DISABLED_FILL, DISABLED_BORDER, BUTTON_RADIUS));
+  StyleBoxFlat focus = box({0.0f, 0.0f, 0.0f, 0.0f}, WHITE, BUTTON_RADIUS + FOCUS_REACH);
+  focus.draw_center = false;
+  focus.set_border_width_all(FOCUS_BORDER);
+  focus.set_expand_all(FOCUS_REACH);
+  button->add_theme_stylebox_override("focus", focus);
+  const Color text = primary ? INK : WHITE;
+  for (std::string_view state : {"font_color", "font_hover_color", "font_pressed_color", "font_focus_color"})
+    button->add_theme_color_override(state, text);
+  button->add_theme_color_override("font_disabled_color", darkened(MUTED, DISABLED_TEXT_DARKEN));
+  button->add_theme_font_size_override("font_size", font_size);
+}
+
+// The buttons a later step of the pass gives a look of their own: the walk
+// gives them that look at once.
+struct LaterLook {
+  const Button* button;
+  bool primary;
+  bool destructive;
+  int font_size;
+};
+using LaterLooks = std::vector<LaterLook>;
+
+LaterLooks later_looks(RunScene& run) {
+  LaterLooks looks = {
+      {run.menu_start_button.get(), true, false, 21},
+      {run.menu_reset_progress_button.get(), false, true, BUTTON_FONT},
+      {run.starter_kit_option.get(), false, false, 14},
+      {run.difficulty_tier_option.get(), false, false, 15},
+      {run.extract_button.get(), true, false, BUTTON_FONT},
+      {run.results_restart_button.get(), true, false, BUTTON_FONT},
+      {run.reset_cancel_button.get(), true, false, BUTTON_FONT},
+      {run.reset_confirm_button.get(), false, true, BUTTON_FONT},
+  };
+  for (const Button* b : {run.pause_button.get(), run.sound_toggle_button.get(), run.visual_feedback_button.get(),
+                          run.shake_feedback_button.get(), run.motion_feedback_button.get(),
+                          run.pause_help_button.get(), run.pause_sound_toggle_button.get(),
+                          run.pause_flash_toggle_button.get(), run.pause_shake_toggle_button.get(),
+                          run.pause_motion_toggle_button.get(), run.close_controls_button.get()})
+    looks.push_back({b, false, false, 14});
+  return looks;
+}
+
 // -- The two internal helpers -------------------------------------------------------
 
 // Anchors at the parent's top-left corner, then the four offsets; nothing for
@@ -147,18 +203,24 @@ void set_font_required(Control* control, int size, std::string_view what) {
 
 // -- 1. Every node of the HUD -------------------------------------------------------
 
-void style_node(Node* node) {
+void style_plain_or_later(Button* button, const LaterLooks& later) {
+  for (const LaterLook& look : later)
+    if (look.button == button) return button_look(button, look.primary, look.destructive, look.font_size);
+  if (plat::starts_with(button->name(), BOARD_CARD_PREFIX)) {
+    button_look(button, false, false, BOARD_CARD_FONT);
+    button->set_clip_text(true);
+    button->set_size(BOARD_CARD_SIZE);
+    return;
+  }
+  button_look(button, false, false, BUTTON_FONT);
+}
+
+void style_node(Node* node, const LaterLooks& later) {
   if (auto* button = dynamic_cast<Button*>(node)) {
-    if (const plat::TagValue* accent = button->tag(MOBILE_ACCENT_TAG); accent && std::holds_alternative<Color>(*accent)) {
+    if (const plat::TagValue* accent = button->tag(MOBILE_ACCENT_TAG); accent && std::holds_alternative<Color>(*accent))
       style_mobile_button(button, std::get<Color>(*accent));
-    } else {
-      style_button(button);
-      if (plat::starts_with(button->name(), BOARD_CARD_PREFIX)) {
-        button->set_clip_text(true);
-        button->add_theme_font_size_override("font_size", BOARD_CARD_FONT);
-        button->set_size(BOARD_CARD_SIZE);
-      }
-    }
+    else
+      style_plain_or_later(button, later);
     if (auto* list = dynamic_cast<OptionButton*>(button)) style_option_list(list);
   } else if (auto* panel = dynamic_cast<Panel*>(node)) {
     panel->add_theme_stylebox_override("panel", panel_box());
@@ -169,9 +231,9 @@ void style_node(Node* node) {
   }
 }
 
-void style_tree(Node* node) {
-  style_node(node);
-  for (const auto& child : node->children()) style_tree(child.get());
+void style_tree(Node* node, const LaterLooks& later) {
+  style_node(node, later);
+  for (const auto& child : node->children()) style_tree(child.get(), later);
 }
 
 // -- 2. The main menu ---------------------------------------------------------------
@@ -207,8 +269,7 @@ void lay_out_main_menu(RunScene& run) {
   if (Button* start = run.menu_start_button.get()) {
     set_rect(start, 32, 268, 336, 328);
     start->set_modulate(PLAIN_TINT);
-    style_button(start, true);
-    set_font(start, 21);
+    button_look(start, true, false, 21);
   }
   set_rect(run.menu_controls_button.get(), 352, 268, 672, 328);
   set_rect(run.menu_style_index_button.get(), 32, 348, 336, 392);
@@ -216,7 +277,7 @@ void lay_out_main_menu(RunScene& run) {
   set_rect(run.menu_leaderboard_button.get(), 32, 406, 336, 450);
   if (Button* reset = run.menu_reset_progress_button.get()) {
     set_rect(reset, 352, 406, 672, 450);
-    style_button(reset, false, true);
+    button_look(reset, false, true, BUTTON_FONT);
   }
   left_label(run.menu_player_level_label.get(), 34, 468, 672, 491, GOLD);
   left_label(run.menu_style_theme_label.get(), 34, 496, 672, 516, MUTED);
@@ -346,27 +407,7 @@ plat::StyleBoxFlat box(plat::Color fill, plat::Color border, float radius) {
 }
 
 void style_button(plat::Button* button, bool primary, bool destructive) {
-  if (!button) return;
-  Color fill = primary ? GOLD : PLAIN_FILL;
-  Color border = primary ? GOLD : EDGE;
-  if (destructive) {
-    fill = DESTRUCTIVE_FILL;
-    border = DESTRUCTIVE_BORDER;
-  }
-  button->add_theme_stylebox_override("normal", box(fill, border, BUTTON_RADIUS));
-  button->add_theme_stylebox_override("hover", box(lightened(fill, HOVER_LIGHTEN), CYAN, BUTTON_RADIUS));
-  button->add_theme_stylebox_override("pressed", box(darkened(fill, PRESSED_DARKEN), WHITE, BUTTON_RADIUS));
-  button->add_theme_stylebox_override("disabled", box(DISABLED_FILL, DISABLED_BORDER, BUTTON_RADIUS));
-  StyleBoxFlat focus = box({0.0f, 0.0f, 0.0f, 0.0f}, WHITE, BUTTON_RADIUS + FOCUS_REACH);
-  focus.draw_center = false;
-  focus.set_border_width_all(FOCUS_BORDER);
-  focus.set_expand_all(FOCUS_REACH);
-  button->add_theme_stylebox_override("focus", focus);
-  const Color text = primary ? INK : WHITE;
-  for (std::string_view state : {"font_color", "font_hover_color", "font_pressed_color", "font_focus_color"})
-    button->add_theme_color_override(state, text);
-  button->add_theme_color_override("font_disabled_color", darkened(MUTED, DISABLED_TEXT_DARKEN));
-  button->add_theme_font_size_override("font_size", BUTTON_FONT);
+  if (button) button_look(button, primary, destructive, BUTTON_FONT);
 }
 
 void style_mobile_button(plat::Button* button, plat::Color accent) {
@@ -392,7 +433,7 @@ void style_mobile_button(plat::Button* button, plat::Color accent) {
 void apply(RunScene& run) {
   Node* hud = run.find_child("HUD");
   if (!hud) return warn_missing("HUD");
-  style_tree(hud);
+  style_tree(hud, later_looks(run));
   lay_out_main_menu(run);
   lay_out_starter_kit(run);
   place_hud_back(hud, run.running);

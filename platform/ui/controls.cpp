@@ -47,11 +47,13 @@ void Label::set_text(std::string text) {
 }
 
 void Label::set_horizontal_alignment(HAlign a) {
+  if (a == halign_) return;
   halign_ = a;
   queue_redraw();
 }
 
 void Label::set_vertical_alignment(VAlign a) {
+  if (a == valign_) return;
   valign_ = a;
   queue_redraw();
 }

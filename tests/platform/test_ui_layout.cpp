@@ -318,6 +318,16 @@ TEST(UiTheme, AnOverrideSetToTheValueItHoldsChangesNothing) {
   box.border_left = 2.0f;
   b->add_theme_stylebox_override("normal", box);
   EXPECT_TRUE(b->needs_redraw());
+
+  auto* l = tree.root()->make_child<Label>("L", "DIST 0");
+  l->set_horizontal_alignment(HAlign::Left);
+  l->set_font_color({1, 1, 1, 1});
+  l->mesh();
+  l->set_horizontal_alignment(HAlign::Left);
+  l->set_vertical_alignment(VAlign::Top);
+  l->set_font_color({1, 1, 1, 1});
+  l->set_text("DIST 0");
+  EXPECT_FALSE(l->needs_redraw()) << "a label told what it already is draws nothing anew";
   EXPECT_EQ(b->theme_stylebox("normal").border_left, 2.0f);
 }
 

@@ -164,6 +164,16 @@ TEST_F(ThemePass, RunningTwiceIsRunningOnce) {
   EXPECT_EQ(plates, 1);
   EXPECT_EQ(cards, 4);
   EXPECT_EQ(hud()->children().front()->name(), "QuendarHudBack") << "drawn beneath the HUD";
+
+  // Cheap as well: a pass over a screen it already styled gives nothing to draw again.
+  app.step(1, true);
+  apply();
+  std::vector<std::string> redrawn;
+  walk(hud(), [&](plat::Node* n) {
+    auto* c = dynamic_cast<Control*>(n);
+    if (c && c->is_visible_in_tree() && c->needs_redraw()) redrawn.push_back(c->path());
+  });
+  EXPECT_TRUE(redrawn.empty()) << ::testing::PrintToString(redrawn);
 }
 
 TEST_F(ThemePass, EveryButtonEndsPlainExceptTheTouchButtonsAndTheNamedOnes) {
