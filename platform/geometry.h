@@ -143,6 +143,8 @@ struct StyleBoxFlat {
   void set_corner_radius_all(float r) { corner_tl = corner_tr = corner_br = corner_bl = r; }
   void set_margin_all(float m) { margin_left = margin_top = margin_right = margin_bottom = m; }
   void set_expand_all(float e) { expand_left = expand_top = expand_right = expand_bottom = e; }
+
+  bool operator==(const StyleBoxFlat&) const = default;
 };
 
 void add_style_box(Mesh& mesh, const Rect2& rect, const StyleBoxFlat& style);

@@ -51,7 +51,7 @@ void RunScene::_ensure_dev_sandbox_overlay_ui() {
     label->set_horizontal_alignment(plat::HAlign::Center);
     label->set_vertical_alignment(plat::VAlign::Center);
     label->set_font_size(OVERLAY_FONT_SIZE);
-    label->set_font_color(OVERLAY_TINT);
+    label->set_modulate(OVERLAY_TINT);
     label->set_mouse_filter(plat::MouseFilter::Ignore);
     label->set_rect({{240.0f, 650.0f}, {800.0f, 24.0f}});
     label->hide();

@@ -55,7 +55,7 @@ void RunScene::_apply_player_visual_identity() {
   }
   if (plat::Label* marker = kit_marker_label.get()) {
     marker->set_text(_health_shield_line());
-    marker->set_font_color(player_health <= HEALTH_WARNING_THRESHOLD ? plat::Color{1.0f, 0.46f, 0.38f, 1.0f}
+    marker->set_modulate(player_health <= HEALTH_WARNING_THRESHOLD ? plat::Color{1.0f, 0.46f, 0.38f, 1.0f}
                                                                      : plat::Color{0.55f, 1.0f, 0.72f, 1.0f});
   }
   _update_shield_visual();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/interface/feedback.h"
+#include "game/interface/velith_interface.h"
 #include "game/interface/velith_portal_stage.h"
 #include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
@@ -252,7 +253,7 @@ bool show_safe_live_hint(RunScene& s, const std::string& title, const std::strin
   Label* line = s.feedback_label.get();
   if (!line) return false;
   line->set_text(compact_text(format("%s: %s", title, first_sentence(body)), LIVE_FEEDBACK_HINT_MAX_CHARS));
-  line->set_font_color(LIVE_HINT_COLOUR);
+  line->set_modulate(LIVE_HINT_COLOUR);
   line->show();
   s.feedback_timer = std::max(s.feedback_timer, std::clamp(s.tutorial_hint_timer, 2.5, TUTORIAL_HINT_LONG_DURATION));
   return true;
@@ -270,7 +271,7 @@ void RunScene::_show_feedback(const std::string& message, Color colour, double s
   last_feedback_message_time = now;
   if (Label* line = feedback_label.get()) {
     line->set_text(message);
-    line->set_font_color(colour);
+    line->set_modulate(colour);
     line->show();
   }
   feedback_timer = 0.75;
@@ -344,8 +345,6 @@ void RunScene::_confirm_progress_reset() {
 }
 
 std::string RunScene::_reset_erasure_summary() { return std::string(RESET_ERASURE_SUMMARY); }
-
-
 
 // == Status line and screen ownership =================================================
 

@@ -21,9 +21,11 @@ inline constexpr plat::FontKey SCREEN_FONTS[] = {
   {19, false},  // developer panel title
   {20, false},  // results title, panel headings
   {20, true},   // dialog titles (the kit purchase)
+  {21, false},  // the main menu's Start Run button
   {22, false},  // the Artifact offer's and the help panel's titles
   {24, false},  // the Holvar Board's title
-  {30, false},  // the main menu's title
+  {30, false},  // the result cards' figures
+  {56, false},  // the main menu's title
 };
 // clang-format on
 

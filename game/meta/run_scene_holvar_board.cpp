@@ -405,7 +405,7 @@ void RunScene::_set_holvar_feedback(const std::string& message, bool error) {
   plat::Label* label = holvar_feedback_label.get();
   if (!label) return;
   label->set_text(message);
-  label->set_font_color(error ? HOLVAR_FEEDBACK_ERROR_COLOR : HOLVAR_FEEDBACK_OK_COLOR);
+  label->set_modulate(error ? HOLVAR_FEEDBACK_ERROR_COLOR : HOLVAR_FEEDBACK_OK_COLOR);
   label->set_visible(!message.empty());
 }
 

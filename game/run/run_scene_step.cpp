@@ -12,6 +12,7 @@
 #include "game/course/procedural_spawner.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
+#include "game/interface/velith_interface.h"
 #include "game/interface/velith_portal_stage.h"
 #include "platform/scene_tree.h"
 #include "platform/ui/ui.h"
@@ -191,6 +192,7 @@ void RunScene::process(double delta) {
   _update_dev_sandbox_overlay();
   _update_mobile_controls_state();
   _apply_camera_position();
+  velith_interface::sync_visibility(*this);
   // The one save every request of this step asked for, at its end.
   _flush_requested_progress_save();
   _check_storage_health();

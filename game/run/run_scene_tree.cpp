@@ -222,10 +222,10 @@ void build_hud(Node* scene) {
   accent->set_points({{84, 46}, {824, 46}});
   accent->set_width(2.0f);
   accent->set_default_color(VISUAL_HOLVAR_COLOR.with_alpha(0.82f));
-  label(results, "ResultsHeadlineLabel", 24, 64, 884, 100, {}, 22)->set_font_color(VISUAL_HOLVAR_COLOR);
-  label(results, "ResultsNextActionLabel", 24, 104, 884, 132, {}, 15)->set_font_color({0.62f, 1.0f, 0.68f, 1.0f});
+  label(results, "ResultsHeadlineLabel", 24, 64, 884, 100, {}, 22)->set_modulate(VISUAL_HOLVAR_COLOR);
+  label(results, "ResultsNextActionLabel", 24, 104, 884, 132, {}, 15)->set_modulate({0.62f, 1.0f, 0.68f, 1.0f});
   auto* summary = label(results, "ResultsSummaryLabel", 24, 140, 884, 560, {}, 14);
-  summary->set_font_color({0.88f, 0.92f, 0.92f, 1.0f});
+  summary->set_modulate({0.88f, 0.92f, 0.92f, 1.0f});
   summary->set_autowrap(true);
   button(results, "ResultsRestartButton", 24, 574, 230, 626, "Restart Run (R)");
   button(results, "OpenHolvarBoardButton", 240, 574, 446, 626, "Open Holvar Board");

@@ -80,14 +80,17 @@ const T* find_override(const std::vector<std::pair<std::string, T>>& list, std::
   return nullptr;
 }
 
+// False when the override already held that value: nothing to lay out or draw again.
 template <class T>
-void set_override(std::vector<std::pair<std::string, T>>& list, std::string_view name, const T& value) {
+bool set_override(std::vector<std::pair<std::string, T>>& list, std::string_view name, const T& value) {
   for (auto& [k, v] : list)
     if (k == name) {
+      if (v == value) return false;
       v = value;
-      return;
+      return true;
     }
   list.emplace_back(std::string(name), value);
+  return true;
 }
 
 }  // namespace
@@ -399,20 +402,16 @@ void Control::set_hovered(bool hovered) {
 // --- Theme ------------------------------------------------------------------------
 
 void Control::add_theme_stylebox_override(std::string_view name, const StyleBoxFlat& box) {
-  set_override(box_overrides_, name, box);
-  update_minimum_size();
+  if (set_override(box_overrides_, name, box)) update_minimum_size();
 }
 void Control::add_theme_color_override(std::string_view name, Color color) {
-  set_override(color_overrides_, name, color);
-  queue_redraw();
+  if (set_override(color_overrides_, name, color)) queue_redraw();
 }
 void Control::add_theme_font_size_override(std::string_view name, int size) {
-  set_override(size_overrides_, name, size);
-  update_minimum_size();
+  if (set_override(size_overrides_, name, size)) update_minimum_size();
 }
 void Control::add_theme_constant_override(std::string_view name, float value) {
-  set_override(constant_overrides_, name, value);
-  update_minimum_size();
+  if (set_override(constant_overrides_, name, value)) update_minimum_size();
 }
 void Control::remove_theme_overrides() {
   box_overrides_.clear();
@@ -435,6 +434,10 @@ const StyleBoxFlat& Control::theme_stylebox(std::string_view name) const {
 
 bool Control::has_theme_stylebox(std::string_view name) const {
   return find_override(box_overrides_, name) || default_theme().stylebox(theme_type(), name);
+}
+
+bool Control::has_theme_font_size(std::string_view name) const {
+  return find_override(size_overrides_, name) || default_theme().font_size(theme_type(), name);
 }
 
 Color Control::theme_color(std::string_view name) const {

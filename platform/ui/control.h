@@ -178,6 +178,8 @@ class Control : public CanvasItem {
   Signal<> resized;
 
   // [Theme] ----------------------------------------------------------------
+  // Setting an override to the value it already holds changes nothing (no
+  // new layout, no redraw), so a theme pass may set every look afresh.
   void add_theme_stylebox_override(std::string_view name, const StyleBoxFlat& box);
   void add_theme_color_override(std::string_view name, Color color);
   void add_theme_font_size_override(std::string_view name, int size);
@@ -190,6 +192,7 @@ class Control : public CanvasItem {
   int theme_font_size(std::string_view name = "font_size") const;
   float theme_constant(std::string_view name) const;
   bool has_theme_stylebox(std::string_view name) const;
+  bool has_theme_font_size(std::string_view name) const;
   Font& theme_font() const { return Font::get(theme_font_size(), bold_); }
   void set_bold(bool bold);
 

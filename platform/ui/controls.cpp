@@ -47,11 +47,13 @@ void Label::set_text(std::string text) {
 }
 
 void Label::set_horizontal_alignment(HAlign a) {
+  if (a == halign_) return;
   halign_ = a;
   queue_redraw();
 }
 
 void Label::set_vertical_alignment(VAlign a) {
+  if (a == valign_) return;
   valign_ = a;
   queue_redraw();
 }
@@ -145,6 +147,7 @@ void Button::set_text_alignment(HAlign a) {
 }
 
 void Button::set_clip_text(bool on) {
+  if (on == clip_text_) return;
   clip_text_ = on;
   update_minimum_size();
 }
@@ -234,11 +237,13 @@ void Button::draw(Mesh& mesh) {
   add_style_box(mesh, r, box);
   if (!text_.empty()) {
     const Font& font = theme_font();
-    const Rect2 content = style_box_content_rect(r, box);
-    const std::string shown = clip_text_ ? ellipsize(text_, font, content.size.x) : text_;
+    Rect2 content = style_box_content_rect(r, box);
+    content.size.x = std::max(0.0f, content.size.x - text_reserve_right());
     // Several lines stand as one block, centred on the button, each line
-    // aligned on its own.
-    const std::vector<std::string> lines = split(shown, '\n');
+    // aligned on its own (and, when clipping, cut to the width on its own).
+    std::vector<std::string> lines = split(text_, '\n');
+    if (clip_text_)
+      for (std::string& line : lines) line = ellipsize(line, font, content.size.x);
     const float line_h = font.line_height();
     float y = content.position.y + (content.size.y - line_h * static_cast<float>(lines.size())) * 0.5f;
     for (const std::string& line : lines) {
@@ -334,6 +339,7 @@ ColorRect::ColorRect(std::string name, Color color) : Control(std::move(name)), 
 }
 
 void ColorRect::set_color(Color c) {
+  if (c == color_) return;
   color_ = c;
   queue_redraw();
 }

@@ -79,6 +79,7 @@ class Button : public Control {
   const std::string& text() const { return text_; }
   void set_text(std::string text);
   void set_text_alignment(HAlign a);
+  // Clipped text never widens the button; each line too wide ends in "…".
   void set_clip_text(bool on);
 
   void set_disabled(bool disabled);
@@ -118,6 +119,9 @@ class Button : public Control {
   bool gui_input(InputEvent& event, Vec2 local) override;
   bool gui_key(InputEvent& event) override;
   void gui_cancel_press() override;
+  // Px at the right of the content kept free of text (an option list's mark).
+  virtual float text_reserve_right() const { return 0.0f; }
+  bool clips_text() const { return clip_text_; }
 
  private:
   std::string text_;

@@ -108,15 +108,20 @@ void OptionButton::choose(int index) {
   item_selected.emit(index);
 }
 
+// The list may take a size of its own ("popup_font_size"), else the button's.
+const Font& OptionButton::popup_font() const {
+  return Font::get(has_theme_font_size("popup_font_size") ? theme_font_size("popup_font_size") : theme_font_size());
+}
+
 float OptionButton::item_height() const {
-  const Font& font = Font::get(theme_font_size());
+  const Font& font = popup_font();
   return font.line_height() + 2.0f * theme_constant("item_padding");
 }
 
 Rect2 OptionButton::popup_rect() const {
   const Rect2 button = global_rect();
   const StyleBoxFlat& panel = theme_stylebox("panel");
-  const Font& font = Font::get(theme_font_size());
+  const Font& font = popup_font();
   const float pad = theme_constant("item_padding");
   float text_w = 0.0f;
   for (const Item& it : items_) text_w = std::max(text_w, font.measure(it.text));
@@ -190,10 +195,13 @@ Vec2 OptionButton::content_minimum_size() const {
   const StyleBoxFlat& box = theme_stylebox("normal");
   const Font& font = theme_font();
   float text_w = 0.0f;
-  for (const Item& it : items_) text_w = std::max(text_w, font.measure(it.text));
+  if (!clips_text())
+    for (const Item& it : items_) text_w = std::max(text_w, font.measure(it.text));
   return {box.margin_left + text_w + kArrowWidth + box.margin_right,
           box.margin_top + font.line_height() + box.margin_bottom};
 }
+
+float OptionButton::text_reserve_right() const { return kArrowWidth; }
 
 void OptionButton::draw(Mesh& mesh) {
   Button::draw(mesh);
@@ -209,7 +217,7 @@ void OptionButton::draw_popup(Mesh& mesh) {
   const Rect2 r = popup_rect();
   const StyleBoxFlat& panel = theme_stylebox("panel");
   add_style_box(mesh, r, panel);
-  const Font& font = Font::get(theme_font_size());
+  const Font& font = popup_font();
   const float pad = theme_constant("item_padding");
   const float h = item_height();
   const float x = r.position.x + panel.margin_left;

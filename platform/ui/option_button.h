@@ -5,6 +5,10 @@
 // Up/Down move over the enabled items, Enter/Space picks, Escape closes; a
 // click picks an enabled item, a click outside closes. Picking another item
 // than the selected one emits item_selected(index); select() never emits.
+// The list reads its look from the button's theme: "panel", "item_hover",
+// the font colours, and "popup_font_size" (the button's own size without it).
+// With clip_text the button is no wider than its rect: the selected item's
+// text ends in "…" before the mark; the list itself shows every item whole.
 #pragma once
 
 #include <string>
@@ -49,6 +53,7 @@ class OptionButton : public Button {
  protected:
   Vec2 content_minimum_size() const override;
   void draw(Mesh& mesh) override;
+  float text_reserve_right() const override;
   bool popup_input(InputEvent& event) override;
   void draw_popup(Mesh& mesh) override;
   void popup_closed() override;
@@ -61,6 +66,7 @@ class OptionButton : public Button {
     bool disabled = false;
     std::string tooltip;
   };
+  const Font& popup_font() const;
   float item_height() const;
   int item_at(Vec2 view_point) const;  // -1 outside the list
   int next_enabled(int from, int dir) const;

@@ -15,7 +15,7 @@
 //                font_disabled_color, font_focus_color, font_placeholder_color,
 //                font_shadow_color, font_outline_color, caret_color,
 //                check_color, dim
-//   font sizes   font_size
+//   font sizes   font_size, popup_font_size (an option list's items)
 //   constants    separation, shadow_offset_x, shadow_offset_y, outline_size,
 //                check_size, h_separation, scroll_width, item_padding
 #pragma once

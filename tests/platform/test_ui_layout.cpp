@@ -298,3 +298,86 @@ TEST(UiLayout, EveryControlDrawsInsideALayer) {
   EXPECT_GT(list.indices.size(), 200u);
   EXPECT_GT(scroll->max_scroll(), 0.0f);
 }
+
+TEST(UiTheme, AnOverrideSetToTheValueItHoldsChangesNothing) {
+  SceneTree tree;
+  auto* b = tree.root()->make_child<Button>("B", "Bank");
+  StyleBoxFlat box;
+  box.bg = {0.1f, 0.2f, 0.3f, 1.0f};
+  b->add_theme_stylebox_override("normal", box);
+  b->add_theme_color_override("font_color", {1, 1, 1, 1});
+  b->add_theme_font_size_override("font_size", 14);
+  b->add_theme_constant_override("separation", 3.0f);
+  b->mesh();
+  ASSERT_FALSE(b->needs_redraw());
+  b->add_theme_stylebox_override("normal", box);
+  b->add_theme_color_override("font_color", {1, 1, 1, 1});
+  b->add_theme_font_size_override("font_size", 14);
+  b->add_theme_constant_override("separation", 3.0f);
+  EXPECT_FALSE(b->needs_redraw()) << "the same looks again draw nothing anew";
+  box.border_left = 2.0f;
+  b->add_theme_stylebox_override("normal", box);
+  EXPECT_TRUE(b->needs_redraw());
+
+  auto* l = tree.root()->make_child<Label>("L", "DIST 0");
+  l->set_horizontal_alignment(HAlign::Left);
+  l->set_font_color({1, 1, 1, 1});
+  l->mesh();
+  l->set_horizontal_alignment(HAlign::Left);
+  l->set_vertical_alignment(VAlign::Top);
+  l->set_font_color({1, 1, 1, 1});
+  l->set_text("DIST 0");
+  EXPECT_FALSE(l->needs_redraw()) << "a label told what it already is draws nothing anew";
+  EXPECT_EQ(b->theme_stylebox("normal").border_left, 2.0f);
+}
+
+TEST(UiTheme, AClippedButtonCutsEachLineOnItsOwn) {
+  SceneTree tree;
+  const Font& f = Font::get(18);
+  auto glyph_vertices = [&](const std::string& text, bool clip) {
+    auto* b = tree.root()->make_child<Button>("B", "");
+    b->set_clip_text(clip);
+    b->set_rect({{0, 0}, {f.advance(U'x') * 6.0f + 28.0f, 80}});
+    const std::size_t box_vertices = b->mesh().vertices.size();
+    b->set_text(text);
+    const std::size_t n = b->mesh().vertices.size() - box_vertices;
+    tree.root()->remove_child(b);
+    return n;
+  };
+  const std::size_t one = glyph_vertices("Wayfinder Node", true);
+  ASSERT_GT(one, 0u);
+  EXPECT_LT(one, glyph_vertices("Wayfinder Node", false)) << "the line was cut";
+  EXPECT_EQ(glyph_vertices("Wayfinder Node\nWayfinder Node", true), 2 * one) << "the second line is drawn, cut as well";
+}
+
+TEST(UiTheme, AnOptionListsItemsTakeTheirOwnFontSize) {
+  SceneTree tree;
+  auto* o = tree.root()->make_child<OptionButton>("Kit");
+  o->add_item("Vanguard");
+  o->add_item("Courier");
+  o->set_rect({{100, 100}, {200, 40}});
+  o->add_theme_font_size_override("font_size", 14);
+  const float at_button_size = o->popup_rect().size.y;
+  o->add_theme_font_size_override("popup_font_size", 30);
+  const float pad = o->theme_constant("item_padding");
+  const StyleBoxFlat& panel = o->theme_stylebox("panel");
+  EXPECT_GT(o->popup_rect().size.y, at_button_size);
+  EXPECT_EQ(o->popup_rect().size.y,
+            2.0f * (Font::get(30).line_height() + 2.0f * pad) + panel.margin_top + panel.margin_bottom);
+  EXPECT_EQ(o->minimum_size().y, Font::get(14).line_height() + o->theme_stylebox("normal").margin_top +
+                                     o->theme_stylebox("normal").margin_bottom)
+      << "the button itself keeps its size";
+}
+
+TEST(UiTheme, AClippingOptionListKeepsToItsRect) {
+  SceneTree tree;
+  auto* o = tree.root()->make_child<OptionButton>("Tier");
+  o->add_item("Beginner");
+  o->add_item("Nightmare Ascendant Without Mercy");
+  const float whole = o->minimum_size().x;
+  o->set_clip_text(true);
+  EXPECT_LT(o->minimum_size().x, Font::get(o->theme_font_size()).measure("Beginner")) << "no item widens it";
+  o->set_rect({{0, 0}, {150, 40}});
+  EXPECT_EQ(o->size().x, 150.0f);
+  EXPECT_GE(o->popup_rect().size.x, whole - 20.0f) << "the list still shows every item whole";
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/interface/velith_interface.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "game/run_scene_wiring.h"
@@ -250,6 +251,6 @@ TEST(RunSceneSurfaces, ResetConfirmationKeepsFocusInsideTheDialog) {
     EXPECT_EQ(confirm->focus_neighbor(dir), cancel);
     EXPECT_EQ(cancel->focus_neighbor(dir), confirm);
   }
-  EXPECT_EQ(s.scene->reset_confirmation_backdrop->color(), (Color{0, 0, 0, 0.72f}));
+  EXPECT_EQ(s.scene->reset_confirmation_backdrop->color(), game::velith_interface::PANEL) << "the theme fills every backdrop";
   EXPECT_EQ(s.scene->reset_confirmation_backdrop->z_index(), 90);
 }

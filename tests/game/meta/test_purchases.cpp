@@ -99,7 +99,7 @@ TEST(PurchaseRefusedBySave, ABoardPurchaseIsUndoneInMemoryAndSaysSo) {
     ASSERT_NE(s->holvar_feedback_label.get(), nullptr);
     EXPECT_EQ(s->holvar_feedback_label->text(), message);
     EXPECT_TRUE(s->holvar_feedback_label->is_visible());
-    EXPECT_EQ(s->holvar_feedback_label->theme_color("font_color"), (plat::Color{1.0f, 0.46f, 0.34f, 1.0f}));
+    EXPECT_EQ(s->holvar_feedback_label->modulate(), (plat::Color{1.0f, 0.46f, 0.34f, 1.0f}));
     EXPECT_EQ(s->unlock_selected_holvar_node_button->text(), "Unlock Selected (10F)");
     EXPECT_FALSE(s->unlock_selected_holvar_node_button->is_disabled()) << "still for sale";
     EXPECT_EQ(s->holvar_fragments_label->text(), "Holvar Fragments: 14");
@@ -229,7 +229,7 @@ TEST_F(PurchaseTest, ASavedBoardPurchaseUpdatesTheEndedRunAtOnceAndCelebrates) {
   const std::string saved = "Saved locally. Ammo Cache unlocked for future runs.";
   EXPECT_EQ(status(), saved);
   EXPECT_EQ(scene->holvar_feedback_label->text(), saved);
-  EXPECT_EQ(scene->holvar_feedback_label->theme_color("font_color"), (plat::Color{0.7f, 1.0f, 0.64f, 1.0f}));
+  EXPECT_EQ(scene->holvar_feedback_label->modulate(), (plat::Color{0.7f, 1.0f, 0.64f, 1.0f}));
   EXPECT_EQ(scene->last_feedback_message, "Holvar node unlocked: Ammo Cache");
   EXPECT_GT(scene->feedback_flash_timer, 0.0);
 
