@@ -10,6 +10,7 @@
 #include "game/interface/velith_chamber.h"
 #include "game/interface/velith_entities.h"
 #include "game/run_scene.h"
+#include "game/run_scene_constants.h"
 #include "platform/backend/headless/headless_app.h"
 
 namespace {
@@ -24,12 +25,16 @@ void count_drawn(benchmark::State& state, const plat::HeadlessApp& app, const ga
   state.counters["chamber_redraws"] = chamber ? chamber->redraw_requests() - requests_before : -1;
 }
 
+// A run at stage 4: its clock set past three stage bands, so the next step climbs there.
+void start_at_stage_four(game::RunScene& scene) {
+  scene.start_run();
+  scene.run_elapsed_seconds = 3 * game::STAGE_TIME_BAND_SECONDS + 0.5;
+}
+
 void BM_RunFrameWithChamberAndFacets(benchmark::State& state) {
   plat::HeadlessApp app;
   game::RunScene* scene = game::start_run_scene(app.tree());
-  scene->start_run();
-  scene->current_stage = 4;
-  scene->_apply_stage_band();
+  start_at_stage_four(*scene);
   app.tree().dispatch_input(plat::InputEvent::key_event(plat::Key::W, true));
   app.step(120, true);
   const game::VelithChamber* chamber = scene->velith_chamber.get();
@@ -37,13 +42,10 @@ void BM_RunFrameWithChamberAndFacets(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     app.step(1, true);
-    if (++n % 600 == 0) {  // keep the run young and live, at stage 4
-      scene->start_run();
-      scene->current_stage = 4;
-      scene->_apply_stage_band();
-    }
+    if (++n % 600 == 0) start_at_stage_four(*scene);  // keep the run young and live
   }
   count_drawn(state, app, chamber, before);
+  state.counters["stage"] = static_cast<double>(scene->current_stage);
 }
 BENCHMARK(BM_RunFrameWithChamberAndFacets)->Unit(benchmark::kMicrosecond);
 
