@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/course/build_profile.h"
+#include "game/interface/stage_visual_data.h"
 #include "game/meta/player_levels.h"
 #include "game/meta/starter_kits.h"
 #include "game/rewards/local_stats.h"
@@ -696,9 +697,7 @@ class RunScene : public plat::Node2D {
   static std::string _save_path_refusal(std::string_view path);
 
   // -- game/interface/run_scene_stage_look.cpp: palettes, lane guides, camera and the endless background
-  struct StageVisualData {
-    plat::Color background, lane, center_lane, ground, stage, accent;
-  };
+  using StageVisualData = game::StageVisualData;
   static StageVisualData _stage_visual_data(std::int64_t stage);
   void _apply_stage_visual_identity();
   void _update_lane_guides();

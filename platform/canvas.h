@@ -222,8 +222,11 @@ class Polygon2D : public Node2D {
     queue_redraw();
   }
   void set_texture(TextureId t) { texture_ = t; queue_redraw(); }
+  TextureId texture() const { return texture_; }
 
  protected:
+  // An untextured polygon with a shading program of its own hands the program
+  // its points in its own coordinates as the texture coordinate (v_uv).
   void draw(Mesh& mesh) override;
 
  private:

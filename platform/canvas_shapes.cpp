@@ -7,12 +7,14 @@ namespace plat {
 
 void Polygon2D::draw(Mesh& mesh) {
   if (polygon_.size() < 3) return;
+  std::span<const Vec2> uvs;
+  if (material_.shader != kDefaultShader && texture_ == kWhiteTexture) uvs = polygon_;
   if (vertex_colors_.size() == polygon_.size()) {
     std::vector<Color> tinted(vertex_colors_);
     for (Color& c : tinted) c = c * color_;
-    add_polygon(mesh, polygon_, std::span<const Color>(tinted), {}, texture_, material_);
+    add_polygon(mesh, polygon_, std::span<const Color>(tinted), uvs, texture_, material_);
   } else {
-    add_polygon(mesh, polygon_, color_, {}, texture_, material_);
+    add_polygon(mesh, polygon_, color_, uvs, texture_, material_);
   }
 }
 

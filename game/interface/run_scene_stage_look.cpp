@@ -57,8 +57,6 @@ RunScene::StageVisualData RunScene::_stage_visual_data(std::int64_t stage) {
   return p;
 }
 
-// The theme style (from player level 5 on) tints the stage look toward its
-// accent; until styles exist every palette shows unmixed.
 // From theme style level 5 the stage's colours lean toward the theme's accent.
 namespace {
 constexpr std::int64_t THEME_TINT_STYLE_LEVEL = 5;
@@ -151,9 +149,9 @@ void RunScene::_apply_camera_position() {
   const bool menu = main_menu_panel && main_menu_panel->is_visible();
   if (VelithChamber* chamber = velith_chamber.get()) {
     const plat::Vec2 view = plat::display().view_size;
-    chamber->configure(_stage_visual_data(current_stage).background,
+    chamber->configure(_stage_visual_data(current_stage),
                        {view.x / static_cast<float>(zoom), view.y / static_cast<float>(zoom)}, camera_base_position,
-                       current_arena_min_y, current_arena_max_y, menu);
+                       {static_cast<float>(current_arena_min_y), static_cast<float>(current_arena_max_y)}, menu);
   }
   if (plat::Node2D* guide = stage_look_cache.lane_guide.get()) guide->set_visible(!menu);
 }

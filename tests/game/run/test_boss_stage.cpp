@@ -467,6 +467,7 @@ TEST_F(BossStageTest, TheFacetPassFinishesEveryBossBodyAsItArrives) {
   scene->_spawn_boss_static_hazard({craft_x() + 900.0f, 360.0f});
   scene->_spawn_boss_moving_hazard({craft_x() + 900.0f, 252.0f}, "diagonal");
   scene->_spawn_boss_small_red_shard({craft_x() + 900.0f, 468.0f});
+  app.tree().flush_deferred();  // the end of the frame they were added in
   int finished = 0;
   std::vector<plat::Node*> pending(scene->children().size());
   std::transform(scene->children().begin(), scene->children().end(), pending.begin(), [](const auto& c) { return c.get(); });
@@ -476,6 +477,7 @@ TEST_F(BossStageTest, TheFacetPassFinishesEveryBossBodyAsItArrives) {
     for (const auto& c : n->children()) pending.push_back(c.get());
     if (n->name().rfind("Boss", 0) == 0 && VelithEntities::is_solid_body_name(n->name())) {
       EXPECT_TRUE(n->has_tag(VelithEntities::FACET_TAG)) << n->name();
+      EXPECT_EQ(static_cast<plat::Polygon2D*>(n)->material().shader, VelithEntities::facet_shader()) << n->name();
       ++finished;
     }
   }
