@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ struct DriverOptions {
   // one JSON line: {"step", "plan", "admission"} (the plan put to the stateful
   // certifier and the record it led to). The file is created or emptied first.
   std::string admission_log;
+  // When set, called at the end of every frame the script runs, paused or
+  // not (the desktop program's `--sound` waits there for the frame's share of
+  // the wall clock, so every cue sounds its whole length).
+  std::function<void()> after_frame;
 };
 
 // Where a script's text comes from and where its answers go. The driver
