@@ -71,6 +71,8 @@ plat::Json TutorialHintMoment::to_json() const {
   out["frames"] = frames;
   out["surface"] = std::string(surfaces[static_cast<std::size_t>(surface)]);
   out["added_topic"] = added_topic;
+  out["shown_at"] = shown_at;
+  out["line_text"] = line_text;
   return out;
 }
 

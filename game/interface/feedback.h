@@ -144,21 +144,28 @@ double feedback_message_cooldown(std::string_view message);
 // Holvar Board cover the feedback line).
 enum class TutorialHintSurface : std::uint8_t { None, Panel, Line };
 
-// The hint the current moment put on screen. A moment is one step or one
-// frame's input and update (the tree's step and frame counts do not change
-// within it): a second hint of the same moment on the same surface replaces
-// the first before the player could read it, so only the one that stays
-// counts as seen.
+// The shortest time a live hint stays on its line: until then a newer hint
+// is held (not shown, not remembered, so offered again at its next trigger),
+// unless it is forced (a forced hint belongs to the surface just opened).
+inline constexpr double LIVE_HINT_READING_SECONDS = 2.5;  // s
+
+// The hint last put on screen. A moment is one step or one frame's input and
+// update (the tree's step and frame counts do not change within it): a second
+// panel hint of the same moment replaces the first before the player could
+// read it, and a forced live hint replaces one still being read; in both
+// cases only the hint that stays counts as seen.
 struct TutorialHintMoment {
   std::uint64_t steps = 0;
   std::uint64_t frames = 0;
   TutorialHintSurface surface = TutorialHintSurface::None;
-  std::string added_topic;  // remembered by that hint; "" when it was seen before or forced
+  std::string added_topic;  // remembered by that hint; "" when it was seen before
+  double shown_at = -10.0;  // feedback clock s
+  std::string line_text;    // what a live hint wrote on its line
 
-  bool replaces(std::uint64_t at_steps, std::uint64_t at_frames, TutorialHintSurface on) const {
+  bool same_moment(std::uint64_t at_steps, std::uint64_t at_frames, TutorialHintSurface on) const {
     return surface != TutorialHintSurface::None && surface == on && steps == at_steps && frames == at_frames;
   }
-  // {"steps", "frames", "surface", "added_topic"}
+  // {"steps", "frames", "surface", "added_topic", "shown_at", "line_text"}
   plat::Json to_json() const;
 };
 

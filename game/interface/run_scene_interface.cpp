@@ -623,33 +623,48 @@ void RunScene::_show_tutorial_hint(const std::string& topic, const std::string& 
     if (!_tutorial_hints_enabled()) return;
     if (tutorial_seen_topics.is_object() && tutorial_seen_topics.contains(topic)) return;
   }
-  tutorial_hint_timer = std::max(0.0, duration);
+  const SceneTree* t = tree();
+  const std::uint64_t steps = t ? t->physics_frames() : 0;
+  const std::uint64_t frames = t ? t->process_frames() : 0;
+  const double now = feedback_clock_seconds(*this);
   const bool live = _tutorial_should_use_safe_text_only();
+  const TutorialHintSurface surface = live ? TutorialHintSurface::Line : TutorialHintSurface::Panel;
+  // Is the last hint still on this surface, too new to have been read?
+  bool unread = false;
+  if (t && live && tutorial_hint_moment.surface == TutorialHintSurface::Line) {
+    const Label* line = live_hint_line(*this);
+    unread = line && line->is_visible() && line->text() == tutorial_hint_moment.line_text &&
+             now - tutorial_hint_moment.shown_at < LIVE_HINT_READING_SECONDS;
+  } else if (t && !live) {
+    unread = tutorial_hint_moment.same_moment(steps, frames, surface) && visible(tutorial_panel.get());
+  }
+  if (unread && live && !force) {
+    tutorial_hint_timer = 0.0;  // held: offered again at its next trigger
+    return;
+  }
+  tutorial_hint_timer = std::max(0.0, duration);
+  std::string line_text;
   if (live) {
     if (!_show_safe_live_hint(title, text)) {
       tutorial_hint_timer = 0.0;
       return;
     }
+    if (const Label* line = live_hint_line(*this)) line_text = line->text();
   } else {
     tutorial_current_topic = topic;
     tutorial_title_label->set_text(title);
     tutorial_body_label->set_text(text);
     tutorial_panel->show();
   }
-  // A hint of this same moment on this surface was replaced before it could
-  // be read: it is offered again at its next trigger.
-  const SceneTree* t = tree();
-  const TutorialHintSurface surface = live ? TutorialHintSurface::Line : TutorialHintSurface::Panel;
-  const std::uint64_t steps = t ? t->physics_frames() : 0;
-  const std::uint64_t frames = t ? t->process_frames() : 0;
-  if (t && tutorial_hint_moment.replaces(steps, frames, surface) && !tutorial_hint_moment.added_topic.empty() &&
-      tutorial_hint_moment.added_topic != topic && tutorial_seen_topics.is_object()) {
+  // The hint replaced was never read: it is offered again at its next trigger.
+  if (unread && !tutorial_hint_moment.added_topic.empty() && tutorial_hint_moment.added_topic != topic &&
+      tutorial_seen_topics.is_object()) {
     tutorial_seen_topics.erase(tutorial_hint_moment.added_topic);
     _request_progress_save();
   }
   const bool seen_before = tutorial_seen_topics.is_object() && tutorial_seen_topics.contains(topic);
   _remember_tutorial_topic(topic);
-  tutorial_hint_moment = {steps, frames, surface, seen_before ? std::string() : topic};
+  tutorial_hint_moment = {steps, frames, surface, seen_before ? std::string() : topic, now, line_text};
 }
 
 // == Feedback cues and flashes, by the scene's own names =============================

@@ -34,44 +34,50 @@ TEST_F(TutorialHints, OnlyTheHintThatStaysOnScreenCountsAsSeen) {
   struct Case {
     const char* what;
     bool running;     // live hints on the feedback line, else the panel
-    bool next_step;   // the second hint comes a step later
+    int steps_apart;  // between the two hints
     bool second_forced_and_seen;
     bool first_seen, second_seen;
+    const char* on_screen;  // the title that stays
   };
   const Case cases[] = {
-      {"two live hints in one step: the second replaces the first", true, false, false, false, true},
-      {"two panel hints in one call", false, false, false, false, true},
-      {"a step apart, the first was on screen for a step", true, true, false, true, true},
-      {"a forced hint seen before still replaces the first", true, false, true, false, true},
+      {"two live hints in one step: the second waits", true, 0, false, true, false, "Progress"},
+      {"a step apart: the first is still being read", true, 1, false, true, false, "Progress"},
+      {"2.5 s apart: the first was read", true, 150, false, true, true, "Blue Ammo"},
+      {"a forced hint replaces the first, which was never read", true, 0, true, false, true, "Choose One"},
+      {"two panel hints in one call: the second replaces the first", false, 0, false, false, true, "Blue Ammo"},
+      {"panel hints a step apart", false, 1, false, true, true, "Blue Ammo"},
   };
+  // The course's own pattern and lane hints, offered by every step of a run, are seen.
+  const Json course_hints_seen = parse_json(R"({"hazard_red": true, "hazard_purple": true, "hazard_orange": true,
+      "shootable_teal": true, "hazard_passage": true, "ammo_blue": true, "health_green": true,
+      "stationary_lane_warning": true})").value;
   for (const Case& c : cases) {
     scene->_reset_world();
-    scene->tutorial_seen_topics = Json::object();
+    scene->tutorial_seen_topics = course_hints_seen;
     if (c.second_forced_and_seen) scene->tutorial_seen_topics["upgrade_choice"] = true;
     scene->running = c.running;
     app.step(1);
     hint("shards_and_gates", "Progress");
-    if (c.next_step) app.step(1);
+    app.step(c.steps_apart);
     if (c.second_forced_and_seen) hint("upgrade_choice", "Choose One Artifact", true);
     else hint("ammo_pickups", "Blue Ammo");
     const char* second = c.second_forced_and_seen ? "upgrade_choice" : "ammo_pickups";
     EXPECT_EQ(seen("shards_and_gates"), c.first_seen) << c.what;
     EXPECT_EQ(seen(second), c.second_seen) << c.what;
-    const std::string on_screen =
-        c.running ? scene->feedback_label->text() : scene->tutorial_title_label->text();
-    EXPECT_EQ(on_screen.rfind(c.second_forced_and_seen ? "Choose One" : "Blue Ammo", 0), 0u) << c.what << ": " << on_screen;
+    const std::string on_screen = c.running ? scene->feedback_label->text() : scene->tutorial_title_label->text();
+    EXPECT_EQ(on_screen.rfind(c.on_screen, 0), 0u) << c.what << ": " << on_screen;
   }
-  // The replaced hint is offered again at its next trigger.
+  // A hint held or replaced is offered again at its next trigger.
   scene->_reset_world();
   scene->running = true;
   scene->tutorial_seen_topics = Json::object();
-  app.step(1);
-  hint("shards_and_gates", "Progress");
-  hint("ammo_pickups", "Blue Ammo");
-  app.step(1);
-  hint("shards_and_gates", "Progress");
-  EXPECT_TRUE(seen("shards_and_gates"));
-  EXPECT_EQ(scene->feedback_label->text().rfind("Progress: ", 0), 0u);
+  hint("move_start", "Move To Survive");
+  hint("hazard_red", "Red Triangles");
+  EXPECT_FALSE(seen("hazard_red"));
+  app.step(150);
+  hint("hazard_red", "Red Triangles");
+  EXPECT_TRUE(seen("hazard_red"));
+  EXPECT_EQ(scene->feedback_label->text().rfind("Red Triangles: ", 0), 0u);
 }
 
 // A panel hint and a live hint of one moment stand on two surfaces: both are read.
@@ -103,7 +109,7 @@ TEST_F(TutorialHints, LiveHintsGoToTheSurfaceInFront) {
     s.tutorial_seen_topics = Json::object();
     s.feedback_label->set_text("");
     c.open(s);
-    app.step(1);
+    app.step(160);  // the board's own forced hint has been read
     s.feedback_label->set_text("");
     hint("results_extract", "Extracted");
     Label* own = line(c.panel, c.line);
