@@ -3,6 +3,7 @@
 #include "app/script_driver.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "game/course/procedural_spawner.h"
@@ -97,6 +98,20 @@ class LogToErrorStream {
 
 }  // namespace
 
+namespace {
+
+// Calls its function at every frame, after the scene's own update.
+class FrameCallback : public plat::Node {
+ public:
+  explicit FrameCallback(std::function<void()> fn) : plat::Node("FrameCallback"), fn_(std::move(fn)) {}
+  void process(double /*delta*/) override { fn_(); }
+
+ private:
+  std::function<void()> fn_;
+};
+
+}  // namespace
+
 int run_script_driver(const DriverOptions& options, ScriptSource& script, TextSink& out, TextSink& err) {
   plat::HeadlessApp app;
   // The developer feature is read when the scene is constructed: set flags first.
@@ -106,6 +121,11 @@ int run_script_driver(const DriverOptions& options, ScriptSource& script, TextSi
   // driver, so a program without it (the web page) carries none of them.
   register_game_node_properties();
   RunScene* scene = start_run_scene(app.tree());
+  if (options.after_frame) {
+    auto* pacer = app.tree().root()->make_child<FrameCallback>(options.after_frame);
+    pacer->set_process_mode(plat::ProcessMode::Always);
+    pacer->set_process(true);
+  }
   if (options.seed) {
     scene->run_modifier_rng.seed(*options.seed);
     scene->upgrade_rng.seed(*options.seed);

@@ -10,7 +10,10 @@
 namespace game {
 
 // Runs the script at `script_path` (standard input when empty). A bad
-// command line is reported through `usage`, whose status it returns.
-int run_headless(const DriverOptions& driver, const std::string& script_path, int (*usage)(const std::string& why));
+// command line is reported through `usage`, whose status it returns. With
+// `sound`, the cues play on the desktop's audio device and every frame waits
+// for its sixtieth of a second of wall time, so a script is heard as played.
+int run_headless(const DriverOptions& driver, const std::string& script_path, bool sound,
+                 int (*usage)(const std::string& why));
 
 }  // namespace game

@@ -5,7 +5,7 @@
 
 namespace game {
 
-int run_headless(const DriverOptions& /*driver*/, const std::string& /*script_path*/,
+int run_headless(const DriverOptions& /*driver*/, const std::string& /*script_path*/, bool /*sound*/,
                  int (*usage)(const std::string& why)) {
   return usage("--headless runs in the desktop program only");
 }

@@ -1,5 +1,5 @@
-// The game program. `--headless` runs it without a window, sound or GPU,
-// driven by a script (app/script_driver.h) from a file or standard input.
+// The game program. `--headless` runs it without a window or GPU (and silent
+// unless `--sound`), driven by a script (app/script_driver.h) from a file or standard input.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +23,7 @@ int usage(const std::string& why) {
                "velith: %s\n"
                "usage: velith [--data-dir DIR] [--feature NAME]... [--exit-after-frames N] [--capture ABS_PATH.png]\n"
                "       velith --script FILE [--data-dir DIR] [--feature NAME]... [--seed N] [--exit-after-frames N] [--capture PATH.png]\n"
-               "       velith --headless [--data-dir DIR] [--feature NAME]... [--seed N] [--script FILE] [--admission-log FILE]\n",
+               "       velith --headless [--data-dir DIR] [--feature NAME]... [--seed N] [--script FILE] [--admission-log FILE] [--sound]\n",
                why.c_str());
   return 2;
 }
@@ -38,7 +38,7 @@ int show_script_frame(const plat::AppConfig& config, game::DriverOptions driver,
   plat::set_text_mode(plat::TextMode::Baked);
   plat::DrawList frame;
   driver.last_frame = &frame;
-  const int status = game::run_headless(driver, script_path, usage);
+  const int status = game::run_headless(driver, script_path, false, usage);
   if (status != 0) return status;
   // Standard output carries only the script's answers, so the window's log lines go to the error stream too.
   plat::set_log_sink([](plat::LogLevel level, std::string_view text) {
@@ -56,11 +56,14 @@ int main(int argc, char** argv) {
   game::DriverOptions driver;
   std::string script_path;
   bool headless = false;
+  bool sound = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--headless") {
       headless = true;
+    } else if (arg == "--sound") {
+      sound = true;
     } else if (arg == "--data-dir" && has_value) {
       driver.data_dir = argv[++i];
       if (driver.data_dir.empty()) return usage("--data-dir needs a folder");
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (headless) return game::run_headless(driver, script_path, usage);
+  if (headless) return game::run_headless(driver, script_path, sound, usage);
+  if (sound) return usage("--sound needs --headless (the window's program always plays its sound)");
   if (!script_path.empty()) return show_script_frame(config, driver, script_path);
   if (driver.seed) return usage("--seed needs --headless or --script");
   if (!driver.admission_log.empty()) return usage("--admission-log needs --headless");

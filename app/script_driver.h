@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -57,6 +58,10 @@ struct DriverOptions {
   // When set, the frame the scene shows after a script that ran through is
   // drawn into it (the desktop program's `--script` window shows it).
   plat::DrawList* last_frame = nullptr;
+  // When set, called at the end of every frame the script runs, paused or
+  // not (the desktop program's `--sound` waits there for the frame's share of
+  // the wall clock, so every cue sounds its whole length).
+  std::function<void()> after_frame;
 };
 
 // Where a script's text comes from and where its answers go. The driver

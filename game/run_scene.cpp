@@ -47,6 +47,7 @@ plat::Json to_field_json(const HolvarBoardUnlocks& v) {
   return out;
 }
 plat::Json to_field_json(const FeedbackCueCooldowns& v) { return v.to_json(); }
+plat::Json to_field_json(const TutorialHintMoment& v) { return v.to_json(); }
 plat::Json to_field_json(const ArcadeEntry& v) { return v.to_json(); }
 plat::Json to_field_json(const std::vector<ArcadeEntry>& v) { return arcade_board_to_json(v); }
 plat::Json to_field_json(const RecordBuckets& v) { return v.to_json(); }

@@ -799,6 +799,16 @@ class RunScene : public plat::Node2D {
   void _remember_tutorial_topic(const std::string& topic);
   void _show_tutorial_hint(const std::string& topic, const std::string& title, const std::string& body,
                            double duration, bool force);
+  // Hints are for beginners and for the first runs of a save.
+  bool _tutorial_hints_enabled() const;
+  // True while play or a surface that covers the tutorial panel is active.
+  bool _tutorial_should_use_safe_text_only() const;
+  // The one-line form of a hint; false without a feedback line.
+  bool _show_safe_live_hint(const std::string& title, const std::string& body);
+  // The help panel opened: it hides any tutorial hint while it shows.
+  void _show_help_tutorial_hint();
+  // The results' and the board's own hint lines end with the feedback line.
+  void _hide_covering_hint_lines();
   // Throttled per message: the same text within its cooldown shows once.
   void _show_feedback(const std::string& message, plat::Color color, double shake_strength);
   // The owner the run state implies; the first match wins.

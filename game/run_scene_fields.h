@@ -464,6 +464,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Tutorial and pause", Record, plat::Json,   tutorial_seen_topics,         plat::Json::object(), Program) /* topic id -> true, saved */ \
   X("Tutorial and pause", Text,   std::string,  tutorial_current_topic,       "",    Program) \
   X("Tutorial and pause", Real,   double,       tutorial_hint_timer,          0.0,   Program) /* s until a panel hint closes; 0 = none */ \
+  X("Tutorial and pause", Record, TutorialHintMoment, tutorial_hint_moment,   TutorialHintMoment{}, Program) /* the hint this step or frame showed */ \
   X("Tutorial and pause", Bool,   bool,         upgrade_pause_owned,          false, Program) /* the offer paused the scene */ \
   X("Tutorial and pause", Bool,   bool,         upgrade_pause_previous_state, false, Program) \
   X("Tutorial and pause", Text,   std::string,  pending_reset_save_path,      std::string(SAVE_PATH),        Program) \

@@ -23,6 +23,10 @@ class AudioPlayer {
   virtual bool is_playing() const = 0;
   // False when sound cannot be heard (no device); the calls still succeed.
   virtual bool has_device() const = 0;
+  // True when a device was looked for and none could be opened (a desktop
+  // without sound, a browser without Web Audio), so the game can say so; a
+  // headless run looks for none.
+  virtual bool device_missing() const { return false; }
 };
 
 // The process-wide player. Until a backend installs one, a silent player that
@@ -32,6 +36,10 @@ void install_audio(std::unique_ptr<AudioPlayer> player);
 
 class SilentAudioPlayer : public AudioPlayer {
  public:
+  SilentAudioPlayer() = default;
+  // The stand-in a backend installs after looking for a device in vain.
+  explicit SilentAudioPlayer(bool device_missing) : device_missing_(device_missing) {}
+
   void set_stream(std::vector<std::int16_t> samples) override {
     samples_ = std::move(samples);
     ++streams_set_;
@@ -40,6 +48,7 @@ class SilentAudioPlayer : public AudioPlayer {
   void stop() override { playing_ = false; }
   bool is_playing() const override { return playing_; }
   bool has_device() const override { return false; }
+  bool device_missing() const override { return device_missing_; }
 
   const std::vector<std::int16_t>& samples() const { return samples_; }
   int streams_set() const { return streams_set_; }
@@ -50,6 +59,7 @@ class SilentAudioPlayer : public AudioPlayer {
   bool playing_ = false;
   int streams_set_ = 0;
   int plays_ = 0;
+  bool device_missing_ = false;
 };
 
 }  // namespace plat

@@ -64,6 +64,18 @@ double feedback_message_cooldown(std::string_view message) {
   return FEEDBACK_MESSAGE_DEFAULT_COOLDOWN;
 }
 
+plat::Json TutorialHintMoment::to_json() const {
+  constexpr std::string_view surfaces[] = {"none", "panel", "line"};
+  plat::Json out = plat::Json::object();
+  out["steps"] = steps;
+  out["frames"] = frames;
+  out["surface"] = std::string(surfaces[static_cast<std::size_t>(surface)]);
+  out["added_topic"] = added_topic;
+  out["shown_at"] = shown_at;
+  out["line_text"] = line_text;
+  return out;
+}
+
 std::int64_t feedback_clock_msec(const plat::Node& node) {
   const plat::SceneTree* tree = node.tree();
   return tree ? tree->clock_msec() : 0;

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/json.h"
@@ -135,6 +136,38 @@ inline constexpr FeedbackMessageCooldown FEEDBACK_MESSAGE_COOLDOWNS[] = {
 inline constexpr double FEEDBACK_MESSAGE_DEFAULT_COOLDOWN = 0.04;  // s
 
 double feedback_message_cooldown(std::string_view message);
+
+// == Tutorial hints ===================================================================
+
+// Where a shown hint stands: the tutorial panel, or one line (the feedback
+// line, or the covering panel's own hint line while the results or the
+// Holvar Board cover the feedback line).
+enum class TutorialHintSurface : std::uint8_t { None, Panel, Line };
+
+// The shortest time a live hint stays on its line: until then a newer hint
+// is held (not shown, not remembered, so offered again at its next trigger),
+// unless it is forced (a forced hint belongs to the surface just opened).
+inline constexpr double LIVE_HINT_READING_SECONDS = 2.5;  // s
+
+// The hint last put on screen. A moment is one step or one frame's input and
+// update (the tree's step and frame counts do not change within it): a second
+// panel hint of the same moment replaces the first before the player could
+// read it, and a forced live hint replaces one still being read; in both
+// cases only the hint that stays counts as seen.
+struct TutorialHintMoment {
+  std::uint64_t steps = 0;
+  std::uint64_t frames = 0;
+  TutorialHintSurface surface = TutorialHintSurface::None;
+  std::string added_topic;  // remembered by that hint; "" when it was seen before
+  double shown_at = -10.0;  // feedback clock s
+  std::string line_text;    // what a live hint wrote on its line
+
+  bool same_moment(std::uint64_t at_steps, std::uint64_t at_frames, TutorialHintSurface on) const {
+    return surface != TutorialHintSurface::None && surface == on && steps == at_steps && frames == at_frames;
+  }
+  // {"steps", "frames", "surface", "added_topic", "shown_at", "line_text"}
+  plat::Json to_json() const;
+};
 
 // == Clock =============================================================================
 

@@ -80,6 +80,9 @@ constexpr std::string_view TOUCH_HELP_LINES =
 
 constexpr Color LIVE_HINT_COLOUR = VISUAL_BALANCED_COLOR;
 
+// The sound buttons' caption where the program found no audio device.
+constexpr std::string_view NO_AUDIO_DEVICE_CAPTION = "No Audio";
+
 // == Feedback cues ===================================================================
 
 void append_tone(std::vector<std::int16_t>& out, double frequency, double duration, double volume) {
@@ -121,16 +124,9 @@ void play_feedback_cue(RunScene& s, std::string_view name) {
   s.feedback_active_cue = std::string(name);
   s.feedback_active_priority = cue.priority;
   s.feedback_active_until = now + cue.data.duration;
+  // Synthesised afresh at every play: a few thousand samples, nothing kept.
   AudioPlayer& player = audio();
-  if (row) {
-    // A table cue sounds the same every time: synthesised once, then reused.
-    static std::array<std::vector<std::int16_t>, FEEDBACK_CUE_COUNT> synthesised;
-    std::vector<std::int16_t>& samples = synthesised[*row];
-    if (samples.empty()) samples = synthesise_cue(cue);
-    player.set_stream(samples);
-  } else {
-    player.set_stream(synthesise_cue(cue));
-  }
+  player.set_stream(synthesise_cue(cue));
   if (player.has_device()) player.play();
 }
 
@@ -240,23 +236,37 @@ bool visible(const Control* c) { return c && c->is_visible(); }
 
 // == Tutorial hints ==================================================================
 
-bool tutorial_hints_enabled(const RunScene& s) {
-  return s.selected_difficulty_tier_id == "beginner" || s.lifetime_total_runs < TUTORIAL_BEGINNER_RUN_LIMIT;
+// The results panel and the Holvar Board cover the feedback line: while one
+// of them shows, a live hint goes to that panel's own hint line (the results:
+// below the buttons' row; the board: under the tree, left of its unlock and
+// close buttons), so the player reads it on the surface
+// in front. The line is built the first time a hint needs it.
+struct CoveringHintLine {
+  std::string_view name;
+  Rect2 rect;  // in the panel
+};
+constexpr CoveringHintLine RESULTS_HINT_LINE = {"ResultsHintLabel", {{24.0f, 630.0f}, {860.0f, 22.0f}}};
+constexpr CoveringHintLine BOARD_HINT_LINE = {"HolvarBoardHintLabel", {{240.0f, 616.0f}, {560.0f, 28.0f}}};
+constexpr int COVERING_HINT_FONT_SIZE = 14;
+
+Label* covering_hint_line(Panel* panel, const CoveringHintLine& where) {
+  if (!panel) return nullptr;
+  if (auto* line = dynamic_cast<Label*>(panel->find_child(where.name))) return line;
+  auto* line = panel->make_child<Label>(std::string(where.name));
+  line->set_rect(where.rect);
+  line->set_font_size(COVERING_HINT_FONT_SIZE);
+  line->set_vertical_alignment(VAlign::Center);
+  line->set_clip_text(true);
+  line->hide();
+  return line;
 }
 
-bool tutorial_should_use_safe_text_only(const RunScene& s) {
-  return (s.running && !s.paused) || s.upgrade_choice_active || visible(s.results_panel.get()) ||
-         visible(s.holvar_board_panel.get());
-}
-
-bool show_safe_live_hint(RunScene& s, const std::string& title, const std::string& body) {
-  Label* line = s.feedback_label.get();
-  if (!line) return false;
-  line->set_text(compact_text(format("%s: %s", title, first_sentence(body)), LIVE_FEEDBACK_HINT_MAX_CHARS));
-  line->set_modulate(LIVE_HINT_COLOUR);
-  line->show();
-  s.feedback_timer = std::max(s.feedback_timer, std::clamp(s.tutorial_hint_timer, 2.5, TUTORIAL_HINT_LONG_DURATION));
-  return true;
+// The line a live hint is written to now: the board (drawn over the results)
+// first, then the results, else the feedback line.
+Label* live_hint_line(RunScene& s) {
+  if (visible(s.holvar_board_panel.get())) return covering_hint_line(s.holvar_board_panel.get(), BOARD_HINT_LINE);
+  if (visible(s.results_panel.get())) return covering_hint_line(s.results_panel.get(), RESULTS_HINT_LINE);
+  return s.feedback_label.get();
 }
 
 }  // namespace
@@ -311,6 +321,7 @@ void RunScene::_toggle_motion_feedback() {
   feedback_reduced_motion = !feedback_reduced_motion;
   _update_feedback_controls_ui();
   _request_progress_save();
+  _apply_camera_position();  // the zoom takes the new setting at once, not at the next step
   _show_feedback(format("Motion %s", motion_word(feedback_reduced_motion)), VISUAL_BALANCED_COLOR, 0.0);
 }
 
@@ -386,11 +397,22 @@ void RunScene::_update_feedback_controls_ui() {
   auto caption = [](Button* b, const std::string& text) {
     if (b) b->set_text(text);
   };
-  caption(sound_toggle_button.get(), format("Sound %s (M)", on_off(feedback_sound_enabled)));
+  // Without an audio device the sound buttons say so: the setting still
+  // flips and is saved, for the next time the program finds a device.
+  const bool no_device = audio().device_missing();
+  const std::string sound_tooltip =
+      no_device ? format("No audio device was found: nothing can be heard. Sound stays %s in your settings.",
+                         on_off(feedback_sound_enabled))
+                : std::string();
+  for (Button* b : {sound_toggle_button.get(), pause_sound_toggle_button.get()})
+    if (b) b->set_tooltip_text(sound_tooltip);
+  caption(sound_toggle_button.get(),
+          no_device ? std::string(NO_AUDIO_DEVICE_CAPTION) + " (M)" : format("Sound %s (M)", on_off(feedback_sound_enabled)));
   caption(visual_feedback_button.get(), format("Flash %s (V)", flash));
   caption(shake_feedback_button.get(), format("Shake %s", on_off(feedback_shake_enabled)));
   caption(motion_feedback_button.get(), format("Motion %s", motion_word(feedback_reduced_motion)));
-  caption(pause_sound_toggle_button.get(), format("Sound %s", on_off(feedback_sound_enabled)));
+  caption(pause_sound_toggle_button.get(),
+          no_device ? std::string(NO_AUDIO_DEVICE_CAPTION) : format("Sound %s", on_off(feedback_sound_enabled)));
   caption(pause_flash_toggle_button.get(), format("Flash %s", flash));
   caption(pause_shake_toggle_button.get(), format("Shake %s", on_off(feedback_shake_enabled)));
   caption(pause_motion_toggle_button.get(), format("Motion %s", motion_word(feedback_reduced_motion)));
@@ -402,7 +424,8 @@ void RunScene::_toggle_feedback_sound() {
   if (!feedback_sound_enabled) stop_feedback_audio(*this);
   _update_feedback_controls_ui();
   _request_progress_save();
-  _show_feedback(format("Sound %s", on_off(feedback_sound_enabled)), VISUAL_BALANCED_COLOR, 0.0);
+  const std::string line = format("Sound %s", on_off(feedback_sound_enabled));
+  _show_feedback(audio().device_missing() ? line + " (no audio device)" : line, VISUAL_BALANCED_COLOR, 0.0);
   if (feedback_sound_enabled) play_feedback_cue(*this, "upgrade");
 }
 
@@ -501,7 +524,7 @@ void RunScene::_open_controls_panel() {
   if (controls_panel) controls_panel->show();
   _apply_surface_ownership("secondary");
   _update_hud("Help open. Controls and reset/persist rules are listed.");
-  _hide_tutorial_hint();
+  _show_help_tutorial_hint();
   if (close_controls_button) close_controls_button->grab_focus();
   if (paused && running) _acquire_run_pause();
 }
@@ -550,6 +573,8 @@ void RunScene::_dismiss_tutorial_hint() {
 
 void RunScene::_hide_tutorial_hint() {
   if (tutorial_panel) tutorial_panel->hide();
+  // A hint taken down is no longer there to be replaced.
+  if (tutorial_hint_moment.surface == TutorialHintSurface::Panel) tutorial_hint_moment.surface = TutorialHintSurface::None;
   tutorial_current_topic.clear();
   tutorial_hint_timer = 0.0;
 }
@@ -561,28 +586,86 @@ void RunScene::_remember_tutorial_topic(const std::string& topic) {
   _request_progress_save();
 }
 
+bool RunScene::_tutorial_hints_enabled() const {
+  return selected_difficulty_tier_id == "beginner" || lifetime_total_runs < TUTORIAL_BEGINNER_RUN_LIMIT;
+}
+
+bool RunScene::_tutorial_should_use_safe_text_only() const {
+  return (running && !paused) || upgrade_choice_active || visible(results_panel.get()) ||
+         visible(holvar_board_panel.get());
+}
+
+bool RunScene::_show_safe_live_hint(const std::string& title, const std::string& body) {
+  if (!feedback_label) return false;
+  Label* line = live_hint_line(*this);
+  if (!line) return false;
+  line->set_text(compact_text(format("%s: %s", title, first_sentence(body)), LIVE_FEEDBACK_HINT_MAX_CHARS));
+  line->set_modulate(LIVE_HINT_COLOUR);
+  line->show();
+  feedback_timer = std::max(feedback_timer, std::clamp(tutorial_hint_timer, 2.5, TUTORIAL_HINT_LONG_DURATION));
+  return true;
+}
+
+void RunScene::_hide_covering_hint_lines() {
+  for (auto [panel, where] : {std::pair{holvar_board_panel.get(), BOARD_HINT_LINE}, std::pair{results_panel.get(), RESULTS_HINT_LINE}})
+    if (panel)
+      if (auto* line = dynamic_cast<Label*>(panel->find_child(where.name))) line->hide();
+}
+
+void RunScene::_show_help_tutorial_hint() {
+  if (controls_panel && controls_panel->is_visible()) _hide_tutorial_hint();
+}
+
 void RunScene::_show_tutorial_hint(const std::string& topic, const std::string& title, const std::string& body,
                                    double duration, bool force) {
   const std::string text = mobile_hint_body(*this, body);
   if (!tutorial_panel || !tutorial_title_label || !tutorial_body_label) return;
   if (!force) {
-    if (!tutorial_hints_enabled(*this)) return;
+    if (!_tutorial_hints_enabled()) return;
     if (tutorial_seen_topics.is_object() && tutorial_seen_topics.contains(topic)) return;
   }
-  tutorial_hint_timer = std::max(0.0, duration);
-  if (tutorial_should_use_safe_text_only(*this)) {
-    if (show_safe_live_hint(*this, title, text)) {
-      _remember_tutorial_topic(topic);
-    } else {
-      tutorial_hint_timer = 0.0;
-    }
+  const SceneTree* t = tree();
+  const std::uint64_t steps = t ? t->physics_frames() : 0;
+  const std::uint64_t frames = t ? t->process_frames() : 0;
+  const double now = feedback_clock_seconds(*this);
+  const bool live = _tutorial_should_use_safe_text_only();
+  const TutorialHintSurface surface = live ? TutorialHintSurface::Line : TutorialHintSurface::Panel;
+  // Is the last hint still on this surface, too new to have been read?
+  bool unread = false;
+  if (t && live && tutorial_hint_moment.surface == TutorialHintSurface::Line) {
+    const Label* line = live_hint_line(*this);
+    unread = line && line->is_visible() && line->text() == tutorial_hint_moment.line_text &&
+             now - tutorial_hint_moment.shown_at < LIVE_HINT_READING_SECONDS;
+  } else if (t && !live) {
+    unread = tutorial_hint_moment.same_moment(steps, frames, surface) && visible(tutorial_panel.get());
+  }
+  if (unread && live && !force) {
+    tutorial_hint_timer = 0.0;  // held: offered again at its next trigger
     return;
   }
-  tutorial_current_topic = topic;
-  tutorial_title_label->set_text(title);
-  tutorial_body_label->set_text(text);
-  tutorial_panel->show();
+  tutorial_hint_timer = std::max(0.0, duration);
+  std::string line_text;
+  if (live) {
+    if (!_show_safe_live_hint(title, text)) {
+      tutorial_hint_timer = 0.0;
+      return;
+    }
+    if (const Label* line = live_hint_line(*this)) line_text = line->text();
+  } else {
+    tutorial_current_topic = topic;
+    tutorial_title_label->set_text(title);
+    tutorial_body_label->set_text(text);
+    tutorial_panel->show();
+  }
+  // The hint replaced was never read: it is offered again at its next trigger.
+  if (unread && !tutorial_hint_moment.added_topic.empty() && tutorial_hint_moment.added_topic != topic &&
+      tutorial_seen_topics.is_object()) {
+    tutorial_seen_topics.erase(tutorial_hint_moment.added_topic);
+    _request_progress_save();
+  }
+  const bool seen_before = tutorial_seen_topics.is_object() && tutorial_seen_topics.contains(topic);
   _remember_tutorial_topic(topic);
+  tutorial_hint_moment = {steps, frames, surface, seen_before ? std::string() : topic, now, line_text};
 }
 
 // == Feedback cues and flashes, by the scene's own names =============================
@@ -600,8 +683,8 @@ void RunScene::_flash_feedback(plat::Color color, double duration, double alpha)
 void RunScene::_show_juice_feedback(std::string_view cue, const std::string& message, plat::Color color,
                                     double shake_strength, double flash_duration, double flash_alpha) {
   _play_feedback_cue(cue);
-  _show_feedback(message, color, shake_strength);
   _flash_feedback(color, flash_duration, flash_alpha);
+  _show_feedback(message, color, shake_strength);
 }
 
 void RunScene::_stop_feedback_audio() { stop_feedback_audio(*this); }
@@ -616,13 +699,13 @@ void RunScene::_clear_feedback_state() {
   last_feedback_message_time = -10.0;
   feedback_flash_color = Color{1.0f, 1.0f, 1.0f, 0.0f};
   if (feedback_label) feedback_label->hide();
+  _hide_covering_hint_lines();
   if (feedback_flash) {
     feedback_flash->set_color(feedback_flash_color);
     feedback_flash->hide();
   }
   if (player_burst_trail) player_burst_trail->hide();
-  if (player_body) player_body->set_color(PLAYER_BASE_COLOR);
-  if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
+  // The body and hazard colours are the world reset's to restore.
 }
 
 }  // namespace game

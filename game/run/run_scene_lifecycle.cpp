@@ -96,6 +96,7 @@ void RunScene::_reset_world() {
   _set_static_shard_pickup_radius(_current_shard_pickup_radius());
   if (hazard) hazard->set_position(HAZARD_START);
   if (hazard_shape) hazard_shape->set_color(VISUAL_HARD_DANGER_COLOR);
+  if (player_body) player_body->set_color(PLAYER_BASE_COLOR);  // a hit's tint ends with the run
   camera_base_position = {640.0f, static_cast<float>(CAMERA_BASE_Y)};
   _apply_camera_position();
   _clear_difficulty_record_marker();

@@ -62,6 +62,8 @@ const std::vector<OperationRow>& operation_rows() {
       // Buttons and selectors wired at start-up.
       OP0(_toggle_feedback_sound),
       OP0(_toggle_flash_feedback),
+      // One cue by name, as the game's events play them (the sound test plays each).
+      {"_play_feedback_cue", Arguments::Text, [](RunScene& s, const CallArguments& a) { s._play_feedback_cue(a.texts[0]); }},
       OP0(_open_controls_panel),
       OP0(_close_controls_panel),
       {"_request_progress_reset", Arguments::UpToTwoTexts,

@@ -149,6 +149,7 @@ void RunScene::_update_feedback_timers(double delta) {
   if (feedback_timer > 0.0) {
     count_down(feedback_timer, delta);
     if (feedback_timer <= 0.0 && feedback_label) feedback_label->hide();
+    if (feedback_timer <= 0.0) _hide_covering_hint_lines();
   }
   if (player_flash_timer > 0.0) {
     count_down(player_flash_timer, delta);

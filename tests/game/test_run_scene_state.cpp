@@ -779,6 +779,8 @@ const TunedRule kTunedRules[] = {
      }},
     {"a long tutorial hint, s", 8.5,
      [](RunScene& s) {
+       s.feedback_label->hide();  // the run's first hint has had its time on the line
+       s.tutorial_seen_topics["holvar_gate_banking"] = true;  // else it holds the gate's second hint
        s._activate_extraction_gate(1);
        return s.tutorial_hint_timer;
      }},

@@ -43,6 +43,7 @@ bool install_desktop_audio() {
   std::unique_ptr<AudioPlayer> player = open_openal_player(open_default_device_quietly(), "no audio device", why);
   if (!player) {
     log_line("Sound is off: " + why + ".");
+    install_audio(std::make_unique<SilentAudioPlayer>(true));  // so the game can say there is none
     return false;
   }
   install_audio(std::move(player));

@@ -17,6 +17,7 @@ bool install_web_audio() {
       open_openal_player(alcOpenDevice(nullptr), "this browser offers no Web Audio", why);
   if (!player) {
     log_line("Sound is off: " + why + ".");
+    install_audio(std::make_unique<SilentAudioPlayer>(true));  // so the game can say there is none
     return false;
   }
   install_audio(std::move(player));

@@ -42,6 +42,10 @@ TEST_F(CourseInRun, ThePatternsHintIsOfferedOnceAsItIsMet) {
   ASSERT_FALSE(scene->tutorial_seen_topics.contains("hazard_red"));
   course()->current_pattern = PatternId::spike_gate;
   app.step(1);
+  EXPECT_FALSE(scene->tutorial_seen_topics.contains("hazard_red")) << "the run's first hint is still being read";
+  EXPECT_EQ(scene->feedback_label->text().rfind("Move To Survive: ", 0), 0u) << scene->feedback_label->text();
+  scene->feedback_label->hide();  // its time on the line is up
+  app.step(1);
   EXPECT_TRUE(scene->tutorial_seen_topics.contains("hazard_red"));
   EXPECT_NE(scene->feedback_label->text().find("Red Triangles"), std::string::npos) << scene->feedback_label->text();
   course()->current_pattern = PatternId::storm_mix;  // no hint of its own
