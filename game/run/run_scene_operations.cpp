@@ -19,6 +19,7 @@ enum class Arguments {
   WholeNumber,   // one whole number: a count or an index
   Text,          // one text, as typed
   UpToTwoTexts,  // zero to two texts
+  UpToOneText,   // no text or one
   TwoTexts,      // exactly two texts
   TextAndWholeNumber,  // a text, then a whole number
   Truth,         // "true" or "false"
@@ -151,7 +152,7 @@ const std::vector<OperationRow>& operation_rows() {
       // Developer features, screenshots and the state snapshot (its answer is read directly).
       {"dev_set_feature", Arguments::TextAndTruth,
        [](RunScene& s, const CallArguments& a) { (void)s.dev_set_feature(a.texts[0], a.truth); }},
-      {"dev_capture_screenshot", Arguments::UpToTwoTexts,
+      {"dev_capture_screenshot", Arguments::UpToOneText,
        [](RunScene& s, const CallArguments& a) { (void)s.dev_capture_screenshot(a.texts.empty() ? "manual" : a.texts[0]); }},
       {"dev_state_snapshot", Arguments::None, [](RunScene& s, const CallArguments&) { (void)s.dev_state_snapshot(); }},
       {"developer_mode_enabled", Arguments::None, [](RunScene& s, const CallArguments&) { (void)s.developer_mode_enabled(); }},
@@ -183,6 +184,7 @@ bool count_fits(Arguments kind, std::size_t count) {
     case Arguments::WholeNumber:
     case Arguments::Text: return count == 1;
     case Arguments::UpToTwoTexts: return count <= 2;
+    case Arguments::UpToOneText: return count <= 1;
     case Arguments::TwoTexts: return count == 2;
     case Arguments::TextAndWholeNumber: return count == 2;
     case Arguments::Truth: return count == 1;
@@ -199,6 +201,7 @@ std::string_view expected_arguments(Arguments kind) {
     case Arguments::WholeNumber: return "takes one whole number";
     case Arguments::Text: return "takes one text";
     case Arguments::UpToTwoTexts: return "takes up to two texts";
+    case Arguments::UpToOneText: return "takes up to one text";
     case Arguments::TwoTexts: return "takes two texts";
     case Arguments::TextAndWholeNumber: return "takes a text and a whole number";
     case Arguments::Truth: return "takes true or false";

@@ -306,6 +306,10 @@ TEST_F(DevState, ACaptureWritesItsTaggedFileInTheEvidenceFolder) {
   const std::string status = scene->dev_sandbox_status;
   EXPECT_EQ(scene->dev_capture_screenshot("none"), "");
   EXPECT_EQ(scene->dev_sandbox_status, status);
+  // The driver takes one tag at most.
+  std::string error;
+  EXPECT_EQ(scene->call_operation("dev_capture_screenshot", {"a", "b"}, &error), RunScene::CallStatus::BadArguments);
+  EXPECT_EQ(scene->call_operation("dev_capture_screenshot", {}, &error), RunScene::CallStatus::Ok);
 }
 
 TEST_F(DevState, ThePanelShowsTheSnapshotAndTheCaptureLine) {
