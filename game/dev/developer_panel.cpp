@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <utility>
 
 #include "game/course/encounter_policy.h"
@@ -220,16 +219,17 @@ void DeveloperPanel::build_controls() {
   help_label = help;
 
   // Controls whose operation the scene does not offer yet stay disabled and say so.
-  std::vector<std::pair<Button*, std::string>> missing;  // each control with the operations it lacks
+  std::vector<std::pair<Control*, std::string>> missing;  // each control with the operations it lacks
   for (const ControlOperation& row : control_operations()) {
-    auto* control = dynamic_cast<Button*>(find_descendant(row.control));
+    auto* control = dynamic_cast<Control*>(find_descendant(row.control));
     if (!control || host_offers(row.operation)) continue;
     auto it = std::find_if(missing.begin(), missing.end(), [control](const auto& m) { return m.first == control; });
     if (it == missing.end()) missing.emplace_back(control, std::string(row.operation));
     else it->second += ", " + std::string(row.operation);
   }
   for (const auto& [control, operations] : missing) {
-    control->set_disabled(true);
+    if (auto* button = dynamic_cast<Button*>(control)) button->set_disabled(true);
+    if (auto* spin = dynamic_cast<SpinBox*>(control)) spin->set_editable(false);
     control->set_tooltip_text(format(NOT_BUILT_TOOLTIP, operations));
   }
 }
