@@ -19,6 +19,7 @@ constexpr Color PANEL_BACK{0.06f, 0.07f, 0.09f, 0.94f};
 constexpr Color PANEL_BORDER{1.0f, 0.58f, 0.24f, 1.0f};
 constexpr float ROW_CAPTION_MIN_WIDTH = 66.0f;
 constexpr float STATE_MIN_HEIGHT = 58.0f;
+constexpr float BOTTOM_MARGIN = 10.0f;  // inside the border, below the column
 constexpr const char* NOT_BUILT_TOOLTIP = "Not built yet: the scene offers no %s.";
 
 HBoxContainer* row(Node* column, const char* name, const char* caption = nullptr) {
@@ -108,7 +109,7 @@ void DeveloperPanel::build_controls() {
 
   auto* margin = make_child<MarginContainer>("Margin");
   margin->set_anchors_preset(LayoutPreset::FullRect);
-  margin->set_margins(12.0f, 10.0f, 12.0f, 10.0f);
+  margin->set_margins(12.0f, 10.0f, 12.0f, BOTTOM_MARGIN);
   auto* column = margin->make_child<VBoxContainer>("Column");
   column->set_separation(6.0f);
 
@@ -265,11 +266,25 @@ void DeveloperPanel::capture() {
   if (Label* text = state_label.get(); text && !path.empty()) text->set_text(text->text() + "\n" + format("Capture: %s", path));
 }
 
+void DeveloperPanel::fit_to_content() {
+  // The panel is no container: it grows by its minimum, to what its column
+  // needs. A wrapped line's height follows its width, known once laid out, so
+  // the frame update fits again while the help shows, down to its last line.
+  const auto* margin = dynamic_cast<const Control*>(find_child("Margin"));
+  float want = margin ? margin->minimum_size().y : 0.0f;
+  if (const Label* help = help_label.get(); help && help->is_visible()) {
+    const Rect2 lines = help->global_rect();
+    want = std::max(want, lines.position.y + lines.size.y + BOTTOM_MARGIN - global_rect().position.y);
+  }
+  if (custom_minimum_size().y != want) set_custom_minimum_size({0.0f, want});
+}
+
 void DeveloperPanel::show_help(std::string_view text) {
   if (Label* help = help_label.get()) {
     help->set_text(std::string(text));
     help->show();
   }
+  fit_to_content();
   if (!yielded_to_modal) show();
 }
 
@@ -283,8 +298,10 @@ bool DeveloperPanel::host_modal_open() const {
 void DeveloperPanel::visibility_changed() {
   Panel::visibility_changed();
   // Hidden by the player (or the sandbox), the help goes with the panel.
-  if (!is_visible() && !yielded_to_modal)
+  if (!is_visible() && !yielded_to_modal) {
     if (Label* help = help_label.get()) help->hide();
+    fit_to_content();
+  }
 }
 
 void DeveloperPanel::process(double delta) {
@@ -298,6 +315,7 @@ void DeveloperPanel::process(double delta) {
     const RunScene* h = host.get();
     set_visible(h && h->dev_sandbox_active);
   }
+  if (const Label* help = help_label.get(); help && help->is_visible()) fit_to_content();
   refresh_timer -= delta;
   if (refresh_timer > 0.0) return;
   refresh_timer = REFRESH_SECONDS;

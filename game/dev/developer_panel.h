@@ -83,6 +83,8 @@ class DeveloperPanel : public plat::Panel {
 
  private:
   void build_controls();
+  // Tall enough for the column, help included.
+  void fit_to_content();
   // Calls a host operation by name; its answer is ignored.
   void call_host(std::string_view operation, const std::vector<std::string>& args = {});
 };

@@ -97,8 +97,16 @@ TEST_F(DeveloperScene, F1ShowsTheWholeHelpInThePanel) {
   EXPECT_TRUE(help->is_visible_in_tree());
   EXPECT_EQ(help->text(), game::DEV_SANDBOX_HELP_TEXT);
   EXPECT_GT(std::string_view(game::DEV_SANDBOX_HELP_TEXT).size(), 96u);
+  // Wrapped, every line stands above the panel's bottom edge: it grew to hold them.
+  app.step(10);
+  const Rect2 inside = panel->global_rect(), lines = help->global_rect();
+  EXPECT_GE(help->display_lines().size(), 2u);
+  EXPECT_LE(lines.position.y + lines.size.y, inside.position.y + inside.size.y);
+  const float grown = inside.size.y;
   panel->hide();  // the help goes with the panel
   EXPECT_FALSE(help->is_visible());
+  panel->show();
+  EXPECT_LT(panel->global_rect().size.y, grown);
 }
 
 // The reset dialog's backdrop takes every click outside it: the panel, drawn
