@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "game/course/build_profile.h"
+#include "game/dev/dev_state_snapshot.h"
+#include "game/dev/world_freeze.h"
 #include "game/interface/stage_visual_data.h"
 #include "game/meta/player_levels.h"
 #include "game/meta/starter_kits.h"
@@ -857,6 +859,20 @@ class RunScene : public plat::Node2D {
   // True when the request took effect: a resource, a Holvar Gate, an offer or
   // the named pattern itself laid 900 ahead of the craft.
   bool dev_spawn(std::string_view spawn_id);
+
+  // -- game/dev/run_scene_dev_state.cpp: the developer switches, screenshots and state snapshot
+  bool developer_mode_enabled() const;
+  // "invincible" or "freeze_world"; refuses as above and for any other feature.
+  bool dev_set_feature(std::string_view feature_id, bool enabled);
+  // The absolute path of the PNG written to the developer evidence folder, or
+  // "" without the developer feature or when no frame could be written.
+  std::string dev_capture_screenshot(std::string_view tag = "manual");
+  DevStateSnapshot dev_state_snapshot() const;
+  // Whether the developer freeze holds the world now, and the hold itself.
+  bool _dev_sandbox_world_frozen() const;
+  void _dev_sandbox_hold_world();
+  void _dev_sandbox_release_world();
+  WorldFreeze dev_world_freeze;
 
   // The fields, in the table's order and sections.
 #define VELITH_DECLARE_FIELD(section, kind, type, name, start, life) type name = start;

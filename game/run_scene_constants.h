@@ -198,9 +198,10 @@ inline constexpr int STAGE_PART_MAX_COUNT = 8;
 // == [DEVELOPER] Developer tools ================================================
 inline constexpr bool DEV_SANDBOX_SAVE_GUARD_ENABLED = true;
 inline constexpr std::string_view DEV_SANDBOX_OVERLAY_TEXT = "DEV SANDBOX ACTIVE - saves guarded";
-inline constexpr std::string_view DEV_SANDBOX_HELP_TEXT =
-    "F12 toggles the Developer Panel. F10 toggles sandbox active. F1 help, F2 +Run Sparks, F3 +Holvar Fragments, "
-    "F4 ammo, F5 Holvar Gate, F6 invincible, F7 XP, F8 unlock tree, F9 stage cycle, F11 Heavy Core.";
+// One line, as the panel shows it (longer than a status sentence may be).
+// clang-format off
+inline constexpr std::string_view DEV_SANDBOX_HELP_TEXT = "F12 toggles the Developer Panel. F10 toggles sandbox active. F1 help, F2 +Run Sparks, F3 +Holvar Fragments, F4 ammo, F5 Holvar Gate, F6 invincible, F7 XP, F8 unlock tree, F9 stage cycle, F11 Heavy Core.";
+// clang-format on
 inline constexpr int STAGE_DISTANCE_STEP = 2600;  // scored distance per stage, for jumps
 
 }  // namespace game

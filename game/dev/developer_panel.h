@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/dev/dev_state_snapshot.h"
 #include "platform/node.h"
 #include "platform/ui/ui.h"
 
@@ -31,10 +32,12 @@ class DeveloperPanel : public plat::Panel {
 
   // The state text from the host's snapshot; nothing while the host cannot
   // answer one.
-  void refresh_state();
+  void _refresh_state();
 
-  // Counts the refresh timer down, also while hidden.
+  // Steps aside while a modal dialog is open, and counts the refresh timer
+  // down, also while hidden.
   void process(double delta) override;
+  void visibility_changed() override;
 
   // The spawn list: nineteen course patterns and the three special names.
   static const std::vector<std::string_view>& spawn_names();
@@ -42,9 +45,10 @@ class DeveloperPanel : public plat::Panel {
   static constexpr std::string_view SPAWN_HOLVAR_GATE = "Holvar Gate";
   static constexpr std::string_view SPAWN_UPGRADE_CHOICE = "Upgrade Choice";
 
-  // Which host operation each control calls (a control may need several). A
-  // control whose operation the scene does not offer yet is built disabled,
-  // with a tooltip that says so, so that no control silently does nothing.
+  // Which host operation each control calls (a control may need several;
+  // every action also reads the snapshot for its state refresh). A control
+  // whose operation the scene does not offer is built disabled, with a
+  // tooltip that says so, so that no control silently does nothing.
   struct ControlOperation {
     std::string_view control;    // node name inside the panel
     std::string_view operation;  // the host's operation by name
@@ -53,14 +57,34 @@ class DeveloperPanel : public plat::Panel {
   // Whether the host offers the operation by name (the scene's operation table).
   static bool host_offers(std::string_view operation);
 
+  // The state text: two lines from the host's snapshot.
+  static std::string state_text(const DevStateSnapshot& snapshot);
+
+  // The sandbox's whole key help, word-wrapped under the state text until the
+  // panel is hidden; shows the panel.
+  void show_help(std::string_view text);
+  // Calls the screenshot and adds its "Capture: <path>" line to the state text.
+  void capture();
+
+  // Whether a modal dialog (reset confirmation, score name entry) is open:
+  // the panel then steps aside, hidden, so the dialog's backdrop takes every
+  // click, and comes back when the dialog closes.
+  bool host_modal_open() const;
+  bool yielded_to_modal = false;
+
   plat::NodeRef<RunScene> host;
-  plat::NodeRef<plat::OptionButton> stage_spin, part_spin, upgrade_option, upgrade_level_spin, spawn_option;
-  plat::NodeRef<plat::Label> state_label;
+  plat::NodeRef<plat::SpinBox> stage_spin, part_spin, upgrade_level_spin;
+  plat::NodeRef<plat::OptionButton> upgrade_option, spawn_option;
+  plat::NodeRef<plat::Label> state_label, help_label;
+  // The upgrade id of each Artifact list item, by the item's id.
+  std::vector<std::string> upgrade_item_ids;
   plat::NodeRef<plat::CheckBox> invincible_check, freeze_check;
   double refresh_timer = 0.0;
 
  private:
   void build_controls();
+  // Tall enough for the column, help included.
+  void fit_to_content();
   // Calls a host operation by name; its answer is ignored.
   void call_host(std::string_view operation, const std::vector<std::string>& args = {});
 };

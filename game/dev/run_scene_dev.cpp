@@ -34,9 +34,17 @@ void update_dev_sandbox_overlay(RunScene& s) {
   key.number(s.current_stage).number(s.current_stage_part).number(s.current_stage_part_count);
   key.number(s.current_run_seed).flag(s.dev_sandbox_invincible).text(s.dev_sandbox_status);
   if (s.hud_memos.dev_overlay.unchanged(*label, std::move(key))) return;
+  // A capture's status names its whole path; the one-line overlay shows the file's name.
+  std::string status = s.dev_sandbox_status;
+  constexpr std::string_view kCaptureSaved = "Capture saved: ";
+  if (status.rfind(kCaptureSaved, 0) == 0) {
+    const std::size_t slash = status.find_last_of('/');
+    if (slash != std::string::npos && slash >= kCaptureSaved.size())
+      status = std::string(kCaptureSaved) + status.substr(slash + 1);
+  }
   s.hud_memos.dev_overlay.write(
       *label, plat::format("%s | %s | Stage %d Part %d/%d | Seed %d | Invincible %s", DEV_SANDBOX_OVERLAY_TEXT,
-                           s.dev_sandbox_status, s.current_stage, s.current_stage_part, s.current_stage_part_count,
+                           status, s.current_stage, s.current_stage_part, s.current_stage_part_count,
                            s.current_run_seed, s.dev_sandbox_invincible ? "ON" : "OFF"));
 }
 
@@ -138,6 +146,7 @@ void RunScene::_dev_sandbox_toggle_active() {
   if (!dev_sandbox_active) {
     dev_sandbox_invincible = false;
     dev_sandbox_freeze_world = false;
+    _dev_sandbox_release_world();
   }
   dev_sandbox_status = dev_sandbox_active ? "Active" : "Inactive";
   update_dev_sandbox_overlay(*this);
@@ -149,7 +158,10 @@ void RunScene::_dev_sandbox_toggle_active() {
 void RunScene::_dev_sandbox_show_help() {
   note_operation("_dev_sandbox_show_help");
   if (!developer_build()) return;
+  // The status line cuts every sentence at 96 characters; the panel shows the help whole.
   report(*this, "Help", std::string(DEV_SANDBOX_HELP_TEXT));
+  _ensure_developer_panel_ui();
+  if (auto* panel = dynamic_cast<DeveloperPanel*>(developer_panel.get())) panel->show_help(DEV_SANDBOX_HELP_TEXT);
 }
 
 void RunScene::_dev_sandbox_grant_run_sparks() {

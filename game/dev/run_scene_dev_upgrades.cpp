@@ -32,8 +32,10 @@ bool RunScene::dev_set_upgrade(std::string_view upgrade_id, std::int64_t level) 
   const UpgradeData* row = _upgrade_data(upgrade_id);
   if (!row) return false;
   const std::int64_t clamped = std::clamp<std::int64_t>(level, 0, row->max_level);
-  // The one-of rule of the burst specialisations may leave the level as it was.
+  // The one-of rule of the burst specialisations may leave the level as it
+  // was: then the request did not take effect, and the answer says so.
   _set_upgrade_level(row->id, clamped);
+  if (_upgrade_level(row->id) != clamped) return false;
   _dev_refresh_upgrade_effects(clamped > 0);
   report(*this, plat::format("%s L%d", row->name, clamped));
   return true;

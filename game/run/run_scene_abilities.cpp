@@ -28,7 +28,10 @@ bool portal_active(const RunScene& s) {
   return stage && stage->active;
 }
 
-bool live(const RunScene& s) { return s.running && !s.paused && !s.upgrade_choice_active; }
+// Abilities act only in a live run whose world moves (the developer freeze holds it still).
+bool live(const RunScene& s) {
+  return s.running && !s.paused && !s.upgrade_choice_active && !s._dev_sandbox_world_frozen();
+}
 
 }  // namespace
 

@@ -47,11 +47,13 @@ std::string RunScene::_shield_absorb_status_text(const std::string& absorb_text)
 }
 
 void RunScene::_apply_player_hazard_hit(std::int64_t damage, const std::string& source_label) {
-  if (!running || paused) return;
+  // A frozen world hits nothing.
+  if (!running || paused || _dev_sandbox_world_frozen()) return;
 
   if (plat::has_feature(DEV_SANDBOX_FEATURE) && dev_sandbox_active && dev_sandbox_invincible) {
     _show_juice_feedback("shield", "Dev sandbox absorbed hit", VISUAL_HOLVAR_COLOR, 0.4, 0.08, 0.055);
     dev_sandbox_status = "Hit absorbed";
+    _update_dev_sandbox_overlay();
     return;
   }
 

@@ -19,9 +19,11 @@ enum class Arguments {
   WholeNumber,   // one whole number: a count or an index
   Text,          // one text, as typed
   UpToTwoTexts,  // zero to two texts
+  UpToOneText,   // no text or one
   TwoTexts,      // exactly two texts
   TextAndWholeNumber,  // a text, then a whole number
   Truth,         // "true" or "false"
+  TextAndTruth,  // a text, then "true" or "false"
   OneOrTwoWholeNumbers,  // a whole number, and optionally a second (1 when absent)
   JsonObject,    // one text that holds a JSON object
 };
@@ -149,6 +151,13 @@ const std::vector<OperationRow>& operation_rows() {
       {"dev_set_location", Arguments::OneOrTwoWholeNumbers,
        [](RunScene& s, const CallArguments& a) { (void)s.dev_set_location(a.whole, a.second_whole); }},
       {"dev_spawn", Arguments::Text, [](RunScene& s, const CallArguments& a) { (void)s.dev_spawn(a.texts[0]); }},
+      // Developer features, screenshots and the state snapshot (its answer is read directly).
+      {"dev_set_feature", Arguments::TextAndTruth,
+       [](RunScene& s, const CallArguments& a) { (void)s.dev_set_feature(a.texts[0], a.truth); }},
+      {"dev_capture_screenshot", Arguments::UpToOneText,
+       [](RunScene& s, const CallArguments& a) { (void)s.dev_capture_screenshot(a.texts.empty() ? "manual" : a.texts[0]); }},
+      {"dev_state_snapshot", Arguments::None, [](RunScene& s, const CallArguments&) { (void)s.dev_state_snapshot(); }},
+      {"developer_mode_enabled", Arguments::None, [](RunScene& s, const CallArguments&) { (void)s.developer_mode_enabled(); }},
       // The developer panel fills its Artifact list from the registry.
       {"_upgrade_registry", Arguments::None, [](RunScene&, const CallArguments&) { (void)RunScene::_upgrade_registry(); }},
       // Course reports.
@@ -177,9 +186,11 @@ bool count_fits(Arguments kind, std::size_t count) {
     case Arguments::WholeNumber:
     case Arguments::Text: return count == 1;
     case Arguments::UpToTwoTexts: return count <= 2;
+    case Arguments::UpToOneText: return count <= 1;
     case Arguments::TwoTexts: return count == 2;
     case Arguments::TextAndWholeNumber: return count == 2;
     case Arguments::Truth: return count == 1;
+    case Arguments::TextAndTruth: return count == 2;
     case Arguments::OneOrTwoWholeNumbers: return count == 1 || count == 2;
     case Arguments::JsonObject: return count == 1;
   }
@@ -192,9 +203,11 @@ std::string_view expected_arguments(Arguments kind) {
     case Arguments::WholeNumber: return "takes one whole number";
     case Arguments::Text: return "takes one text";
     case Arguments::UpToTwoTexts: return "takes up to two texts";
+    case Arguments::UpToOneText: return "takes up to one text";
     case Arguments::TwoTexts: return "takes two texts";
     case Arguments::TextAndWholeNumber: return "takes a text and a whole number";
     case Arguments::Truth: return "takes true or false";
+    case Arguments::TextAndTruth: return "takes a text and true or false";
     case Arguments::OneOrTwoWholeNumbers: return "takes one or two whole numbers";
     case Arguments::JsonObject: return "takes one JSON object";
   }
@@ -217,9 +230,10 @@ RunScene::CallStatus RunScene::call_operation(std::string_view name, const std::
     std::int64_t whole = 0;
     std::int64_t second_whole = 1;
     bool truth = false;
-    if (row.arguments == Arguments::Truth) {
-      if (args[0] != "true" && args[0] != "false") return refuse("'" + echo_text(args[0]) + "' is not true or false");
-      truth = args[0] == "true";
+    if (row.arguments == Arguments::Truth || row.arguments == Arguments::TextAndTruth) {
+      const std::string& word = args[row.arguments == Arguments::Truth ? 0 : 1];
+      if (word != "true" && word != "false") return refuse("'" + echo_text(word) + "' is not true or false");
+      truth = word == "true";
     }
     // Reads one whole-number argument, or says why it is not one.
     const auto whole_at = [&](std::size_t index, std::int64_t& value) -> std::optional<std::string> {

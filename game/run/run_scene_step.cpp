@@ -45,9 +45,14 @@ double RunScene::_keyboard_vertical_axis() const {
 }
 
 void RunScene::physics_process(double delta) {
-  // 1-3. Only a live, unpaused, unfrozen run steps.
+  // 1-3. Only a live, unpaused, unfrozen run steps. The developer freeze
+  // holds the world's bodies too (bodies laid since the last step included),
+  // so nothing moves and nothing hits; they run again once it ends.
+  const bool frozen = _dev_sandbox_world_frozen();
+  if (!frozen && dev_world_freeze.holding()) _dev_sandbox_release_world();
   if (!running) return;
-  if (paused || (dev_sandbox_enabled && dev_sandbox_active && dev_sandbox_freeze_world)) {
+  if (frozen) _dev_sandbox_hold_world();
+  if (paused || frozen) {
     _update_run_state();
     return;
   }

@@ -14,7 +14,8 @@
 // (tests/scenarios/scripts/course_determinism.script) through the script driver
 // it exposes, and its answers must be the desktop program's, line for line: the
 // two builds lay the same course for the same seed and play; and the hook
-// refuses a script over its bound without harm to the game.
+// refuses a script over its bound without harm to the game; and a developer
+// screenshot taken there is a PNG file under its tagged, time-stamped name.
 //
 // usage: node browser_test.mjs [BUILD_DIR]     (default: ../../build-web)
 // env:   CHROMIUM=/path/to/chromium            (default: chromium on PATH)
@@ -432,6 +433,34 @@ async function checkRenameHandsTheScoreToThePage(page) {
         "the page received the run's entry under its sanitized name", answer.received.join(" ").slice(0, 300));
 }
 
+// A developer screenshot on the test page: the script driver's scene (a
+// developer build) captures the canvas into its data folder's evidence
+// folder under the tagged, time-stamped name, as a PNG file.
+async function checkDeveloperCapture(page) {
+  const answer = await page.evaluate(() => {
+    const run = JSON.parse(Module.velith_run_script(
+      "call dev_capture_screenshot \"Browser Check!\"\nprint dev_sandbox_status\n", "vuvevuvivod_developer", -1));
+    const line = run.out.trim().split("\n").pop() || "";
+    let status = "";
+    try {
+      status = JSON.parse(line).dev_sandbox_status || "";
+    } catch (e) {
+      status = "";
+    }
+    const path = status.startsWith("Capture saved: ") ? status.slice("Capture saved: ".length) : "";
+    const exists = path !== "" && FS.analyzePath(path).exists;
+    const head = exists ? Array.from(FS.readFile(path).slice(0, 8)) : [];
+    const bytes = exists ? FS.readFile(path).length : 0;
+    return { status: run.status, err: run.err, line, path, exists, head, bytes };
+  });
+  const name = answer.path.split("/").pop();
+  check(answer.status === 0 && /\/developer_evidence\/vuvevuvivod_browsercheck_\d{8}T\d{6}\.png$/.test(answer.path),
+        "a developer capture on the test page names its file by the cleaned tag and the time",
+        `${answer.line} ${answer.err}`.slice(0, 300));
+  check(answer.exists && answer.head.join(",") === "137,80,78,71,13,10,26,10" && answer.bytes > 1000,
+        "the developer capture is a PNG file in the page's data folder", `${name} ${answer.bytes} bytes`);
+}
+
 async function main() {
   for (const name of ["index.html", "index.js", "index.wasm",
                       "test-page/index.html", "test-page/index.js", "test-page/index.wasm"]) {
@@ -587,6 +616,7 @@ async function main() {
     await checkScriptBounds(testPage.opened);
     await checkWebScore(testPage.opened);
     await checkRenameHandsTheScoreToThePage(testPage.opened);
+    await checkDeveloperCapture(testPage.opened);
     check(pageErrors.length === 0, "no script errors on the page", pageErrors.join(" | "));
   } catch (err) {
     if (err.message !== "not running") check(false, "the browser test ran to the end", err.message.split("\n")[0]);

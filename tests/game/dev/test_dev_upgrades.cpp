@@ -61,12 +61,16 @@ TEST_F(DevUpgrades, LevelsAreClampedToEachRowsMaximum) {
     EXPECT_EQ(scene->_upgrade_level(c.id), c.stored) << c.key;
     EXPECT_EQ(scene->dev_sandbox_status, c.status);
   }
-  // The one-of rule still holds: Long Burst is refused while Quick Burst is held.
-  EXPECT_TRUE(scene->dev_set_upgrade("long_burst", 1));
-  EXPECT_EQ(scene->_upgrade_level(UpgradeId::long_burst), 0);
-  // Unknown upgrades and an inactive sandbox are refused and change nothing.
+  // The one-of rule still holds: Long Burst is ignored while Quick Burst is
+  // held, and the answer says so (the status stays as it was).
   const std::string status = scene->dev_sandbox_status;
+  EXPECT_FALSE(scene->dev_set_upgrade("long_burst", 1));
+  EXPECT_EQ(scene->_upgrade_level(UpgradeId::long_burst), 0);
+  EXPECT_EQ(scene->_upgrade_level(UpgradeId::quick_burst), 1);
+  EXPECT_EQ(scene->dev_sandbox_status, status);
+  // Unknown upgrades and an inactive sandbox are refused and change nothing.
   EXPECT_FALSE(scene->dev_set_upgrade("no_such_upgrade", 1));
+  EXPECT_EQ(scene->dev_sandbox_status, status);
   scene->_dev_sandbox_toggle_active();
   ASSERT_FALSE(scene->dev_sandbox_active);
   EXPECT_FALSE(scene->dev_set_upgrade("swift_step", 2));

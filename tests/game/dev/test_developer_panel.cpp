@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 #include <string>
 
 #include "app/game_start.h"
@@ -64,12 +65,15 @@ TEST_F(DeveloperScene, AControlIsEnabledExactlyWhenTheSceneOffersItsOperations) 
   for (const std::string& name : listed) EXPECT_NE(panel->find_descendant(name), nullptr) << name;
 }
 
-TEST_F(DeveloperScene, TheStateTextSaysWhenNoSnapshotIsOffered) {
-  if (DeveloperPanel::host_offers("dev_state_snapshot")) GTEST_SKIP() << "the snapshot exists";
-  ASSERT_TRUE(panel->state_label);
-  EXPECT_EQ(panel->state_label->text(), "Not built yet: the scene offers no state snapshot.");
-  app.step(30);  // the periodic refresh leaves it
-  EXPECT_EQ(panel->state_label->text(), "Not built yet: the scene offers no state snapshot.");
+TEST_F(DeveloperScene, EveryControlIsEnabled) {
+  // Every operation the panel calls is built now, so none waits disabled.
+  for (const auto& row : DeveloperPanel::control_operations())
+    EXPECT_TRUE(DeveloperPanel::host_offers(row.operation)) << row.control << " " << row.operation;
+  std::vector<Button*> buttons;
+  collect_buttons(panel, buttons);
+  for (Button* b : buttons) EXPECT_FALSE(b->is_disabled()) << b->name();
+  for (const char* spin : {"Stage", "Part", "Level"})
+    EXPECT_NE(dynamic_cast<SpinBox*>(panel->find_descendant(spin)), nullptr) << spin;
 }
 
 TEST_F(DeveloperScene, HideClosesThePanelUntilTheSandboxShowsItAgain) {
@@ -81,4 +85,49 @@ TEST_F(DeveloperScene, HideClosesThePanelUntilTheSandboxShowsItAgain) {
   scene->_dev_sandbox_toggle_active();
   scene->_dev_sandbox_toggle_active();
   EXPECT_TRUE(panel->is_visible()) << "switching the sandbox back on shows the panel";
+}
+
+// F1's help is longer than a status sentence may be: the panel shows it whole.
+TEST_F(DeveloperScene, F1ShowsTheWholeHelpInThePanel) {
+  panel->hide();
+  scene->_dev_sandbox_show_help();
+  EXPECT_TRUE(panel->is_visible());
+  auto* help = dynamic_cast<Label*>(panel->find_descendant("HelpText"));
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->is_visible_in_tree());
+  EXPECT_EQ(help->text(), game::DEV_SANDBOX_HELP_TEXT);
+  EXPECT_GT(std::string_view(game::DEV_SANDBOX_HELP_TEXT).size(), 96u);
+  // Wrapped, every line stands above the panel's bottom edge: it grew to hold them.
+  app.step(10);
+  const Rect2 inside = panel->global_rect(), lines = help->global_rect();
+  EXPECT_GE(help->display_lines().size(), 2u);
+  EXPECT_LE(lines.position.y + lines.size.y, inside.position.y + inside.size.y);
+  const float grown = inside.size.y;
+  panel->hide();  // the help goes with the panel
+  EXPECT_FALSE(help->is_visible());
+  panel->show();
+  EXPECT_LT(panel->global_rect().size.y, grown);
+}
+
+// The reset dialog's backdrop takes every click outside it: the panel, drawn
+// above everything, steps aside while a modal dialog is open and comes back.
+TEST_F(DeveloperScene, ThePanelYieldsWhileAModalDialogIsOpen) {
+  ASSERT_TRUE(panel->is_visible());
+  std::string error;
+  ASSERT_EQ(scene->call_operation("_request_progress_reset", {}, &error), RunScene::CallStatus::Ok) << error;
+  ASSERT_TRUE(scene->reset_confirmation_panel->is_visible_in_tree());
+  app.step(1);
+  EXPECT_FALSE(panel->is_visible());
+  // A click where the Jump button stands starts no run behind the dialog.
+  auto* jump = dynamic_cast<Button*>(panel->find_descendant("Jump"));
+  ASSERT_NE(jump, nullptr);
+  const Rect2 r = jump->global_rect();
+  const Vec2 middle{r.position.x + r.size.x / 2, r.position.y + r.size.y / 2};
+  app.tree().dispatch_input(InputEvent::mouse_button(MouseButton::Left, true, middle));
+  app.tree().dispatch_input(InputEvent::mouse_button(MouseButton::Left, false, middle));
+  app.step(1);
+  EXPECT_FALSE(scene->running);
+  scene->_cancel_progress_reset();
+  app.step(1);
+  EXPECT_TRUE(panel->is_visible());
 }
