@@ -28,3 +28,8 @@ Module["velith_run_script"] = function (script, features, seed) {
     if (featuresAt) _free(featuresAt);
   }
 };
+
+// Module.velith_live_state() -> the live game's touch state (app/web_script_bridge.cpp).
+Module["velith_live_state"] = function () {
+  return JSON.parse(UTF8ToString(_velith_live_state_text()));
+};
