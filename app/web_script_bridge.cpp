@@ -29,6 +29,7 @@
 
 #include "app/game_start.h"
 #include "app/script_driver.h"
+#include "game/craft/player_controller.h"
 #include "platform/ui/ui.h"
 #include "platform/json.h"
 

@@ -447,7 +447,7 @@ async function checkTouchControls(browser, url, pageErrors) {
     if (!check(running, "a run shows the touch controls", JSON.stringify(await live()))) return;
 
     // A drag on the playfield: the craft settles at the world height under the finger.
-    const screenY = 440;
+    const screenY = 460;
     await touch("touchStart", [at(400, 300)]);
     await frames(2);
     await touch("touchMove", [at(400, 370)]);
@@ -463,11 +463,14 @@ async function checkTouchControls(browser, url, pageErrors) {
     await touch("touchEnd", []);
     const worldY = Math.min(steered.arena_max_y, Math.max(steered.arena_min_y,
                             steered.camera_y + (screenY - 360) / steered.camera_zoom));
+    // The page hands the finger over in whole CSS pixels: one of them, in world units.
+    const onePixel = 720 / box.height / steered.camera_zoom + 0.05;
     check(steered.touch_active && Math.abs(steered.camera_zoom - 0.9) < 1e-6, "the drag steers under the camera's zoom of 0.9",
           JSON.stringify(steered));
-    check(Math.abs(steered.touch_target_y - worldY) < 0.5 && Math.abs(steered.craft_y - worldY) < 0.5,
+    check(Math.abs(steered.touch_target_y - worldY) < onePixel && Math.abs(steered.craft_y - worldY) < onePixel,
           "a drag steers the craft to the touched world height", `touched view y ${screenY}, world ${worldY.toFixed(2)}: ${JSON.stringify(steered)}`);
-    check(Math.abs(steered.craft_y - screenY) > 5, "the craft's world height is not the screen's", `${steered.craft_y}`);
+    check(Math.abs(steered.craft_y - screenY) > 3 * onePixel, "the craft's world height is not the screen's",
+          `${steered.craft_y} against ${screenY}, a pixel ${onePixel.toFixed(2)}`);
 
     // BURST fires at touch-down.
     const before = await live();
@@ -611,11 +614,13 @@ async function main() {
     await page.mouse.click(...at(0.25, 0.75));
     const click = await page.evaluate(() => Module.velithLastPress || null);
     check(near(click, "mouse", 320, 540), "a click lands at its view position", JSON.stringify(click));
-    await page.touchscreen.tap(...at(0.9, 0.1));
+    // On the playfield: this page has touch events, so the run shows its touch
+    // controls, and a tap on PAUSE (top right) would leave the run paused.
+    await page.touchscreen.tap(...at(0.6, 0.3));
     await page.waitForFunction(() => Module.velithLastPress && Module.velithLastPress.kind === "touch", null,
                                { timeout: timeoutMs }).catch(() => {});
     const tap = await page.evaluate(() => Module.velithLastPress || null);
-    check(near(tap, "touch", 1152, 72), "a tap lands at its view position", JSON.stringify(tap));
+    check(near(tap, "touch", 768, 216), "a tap lands at its view position", JSON.stringify(tap));
 
     await page.screenshot({ path: screenshotPath });
     console.log(`screenshot: ${screenshotPath}`);
