@@ -28,7 +28,17 @@ RunScene* start_run_scene(plat::SceneTree& tree) {
   return scene;
 }
 
-bool game_start(plat::SceneTree& tree) { return start_run_scene(tree) != nullptr; }
+namespace {
+plat::NodeRef<RunScene> g_program_scene;  // the program's scene, for the test page's hook
+}  // namespace
+
+bool game_start(plat::SceneTree& tree) {
+  RunScene* scene = start_run_scene(tree);
+  g_program_scene = scene;
+  return scene != nullptr;
+}
+
+RunScene* program_run_scene() { return g_program_scene.get(); }
 
 namespace {
 

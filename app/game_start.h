@@ -15,4 +15,8 @@ RunScene* start_run_scene(plat::SceneTree& tree);
 // start_run_scene as a plat::StartFn for plat::run_native.
 bool game_start(plat::SceneTree& tree);
 
+// The scene game_start started (the program's own, not a script driver's),
+// or nullptr before start-up and once it is gone.
+RunScene* program_run_scene();
+
 }  // namespace game

@@ -98,7 +98,7 @@ if(VELITH_WEB)
   add_executable(velith_test_page ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/web_script_bridge.cpp)
   target_link_libraries(velith_test_page PRIVATE velith_driver ${VELITH_APP_LIBS})
   target_link_options(velith_test_page PRIVATE
-    "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script_text,_velith_run_script_max_bytes,_velith_show_script_frame_text,_velith_show_live_frame,_malloc,_free"
+    "SHELL:-sEXPORTED_FUNCTIONS=_main,_velith_run_script_text,_velith_run_script_max_bytes,_velith_show_script_frame_text,_velith_show_live_frame,_velith_live_state_text,_malloc,_free"
     "SHELL:--post-js ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js")
   set_property(TARGET velith_test_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web_script_bridge.js)
   set_target_properties(velith_test_page PROPERTIES OUTPUT_NAME index SUFFIX ".js"

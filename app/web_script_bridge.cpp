@@ -12,6 +12,10 @@
 // seed: a whole number, or -1 for none. The answer is one JSON text:
 // {"status": 0 or 2, "out": "...", "err": "..."}.
 //
+// Module.velith_live_state() reads, for the browser's touch test, what the live
+// game shows a touch player: the craft's height, the camera it is seen
+// through, the pause and the touch buttons' captions (velith_live_state_text).
+//
 // The texts never go through emscripten's ccall: it copies a string argument
 // onto the wasm stack (5 MiB here) at four bytes a character, so a script of
 // 1.3 MB ran the stack pointer into the heap and trapped the module. A script
@@ -23,8 +27,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_start.h"
 #include "app/script_driver.h"
+#include "game/craft/player_controller.h"
 #include "platform/app.h"
+#include "platform/ui/ui.h"
 #include "platform/json.h"
 
 namespace {
@@ -121,5 +128,32 @@ const char* velith_show_script_frame_text(const char* prepare, std::size_t prepa
 
 // The live game's picture again after velith_show_script_frame_text.
 void velith_show_live_frame() { plat::clear_still_frame(); }
+
+// The live game's touch state as one JSON object ({} before start-up).
+const char* velith_live_state_text() {
+  static std::string answer;
+  plat::Json state = plat::Json::object();
+  if (game::RunScene* s = game::program_run_scene()) {
+    const auto caption = [](const plat::Button* b) { return b ? b->text() : std::string(); };
+    const auto shown = [](const plat::Control* c) { return c && c->is_visible_in_tree(); };
+    const plat::Camera2D* cam = s->camera.get();
+    state = plat::Json{{"running", s->running},
+                       {"paused", s->paused},
+                       {"touch_controls", shown(s->mobile_controls_root.get())},
+                       {"touch_active", s->touch_active},
+                       {"touch_target_y", s->touch_target_y},
+                       {"craft_y", s->player ? s->player->position().y : 0.0f},
+                       {"camera_y", cam ? cam->global_position().y + cam->offset().y : 0.0f},
+                       {"camera_zoom", cam ? cam->zoom().y : 1.0f},
+                       {"arena_min_y", s->current_arena_min_y},
+                       {"arena_max_y", s->current_arena_max_y},
+                       {"burst_uses", s->run_dash_uses},
+                       {"burst_caption", caption(s->mobile_burst_button.get())},
+                       {"pause_caption", caption(s->mobile_pause_button.get())},
+                       {"burst_shown", shown(s->mobile_burst_button.get())}};
+  }
+  answer = plat::dump_json(state);
+  return answer.c_str();
+}
 
 }  // extern "C"

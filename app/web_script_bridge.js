@@ -52,3 +52,7 @@ Module["velith_show_script_frame"] = function (prepare, screen, features, seed) 
   }
 };
 Module["velith_show_live_frame"] = function () { _velith_show_live_frame(); };
+// Module.velith_live_state() -> the live game's touch state (app/web_script_bridge.cpp).
+Module["velith_live_state"] = function () {
+  return JSON.parse(UTF8ToString(_velith_live_state_text()));
+};

@@ -23,6 +23,7 @@
 #include "game/course/build_profile.h"
 #include "game/dev/dev_state_snapshot.h"
 #include "game/dev/world_freeze.h"
+#include "game/interface/mobile_control_layout.h"
 #include "game/interface/stage_visual_data.h"
 #include "game/meta/player_levels.h"
 #include "game/meta/starter_kits.h"
@@ -278,6 +279,10 @@ class RunScene : public plat::Node2D {
 
   // -- game/run/run_scene_touch.cpp: the touch router, first in line for every event
   void input(plat::InputEvent& event) override;
+  // The router itself; while the scene is paused as a whole an always-running
+  // node of the touch layer hands it the events, so PAUSE can resume.
+  void _route_touch_events(plat::InputEvent& event);
+  void _ensure_paused_touch_router();
   void _clear_mobile_touch_ownership();
   bool _release_mobile_touch_ownership(std::int64_t touch_index);
   bool _mobile_touch_over_interactive_control(plat::Vec2 position) const;
@@ -758,6 +763,12 @@ class RunScene : public plat::Node2D {
   void _ensure_pause_settings_buttons();
   void _ensure_instruction_scroll_surfaces();
   bool _mobile_controls_enabled() const;
+  // The touch layer's rectangles for a viewport; no safe rectangle means the inset viewport.
+  static MobileControlLayout _mobile_control_layout(plat::Vec2 viewport_size, plat::Rect2 requested_safe_rect = {});
+  // The display's safe area in viewport units (phones), else the inset viewport.
+  plat::Rect2 _current_mobile_safe_rect() const;
+  // Places the touch layer along the current safe rectangle (on every viewport size change).
+  void _layout_mobile_controls();
   // Shows, labels and enables the touch controls for the run's state.
   void _update_mobile_controls_state();
   void _update_boss_stage_ui();

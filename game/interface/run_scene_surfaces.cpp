@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/interface/mobile_control_layout.h"
+#include "game/interface/velith_interface.h"
 #include "game/interface/velith_portal_stage.h"
 #include "game/meta/difficulty_tiers.h"
 #include "game/run_scene.h"
@@ -211,68 +213,23 @@ void close_main_menu_leaderboard(RunScene& s) {
 }
 
 
-// Touch actions whose run-core side has not landed yet.
-
-// == Touch layout ==================================================================
-
-struct MobileControlLayout {
-  Rect2 safe_rect, burst, shoot, slow, bank, pause, move_hint;
-};
-
-MobileControlLayout mobile_control_layout(Vec2 viewport, Rect2 requested = {}) {
-  const Rect2 view{{0.0f, 0.0f}, viewport};
-  auto inset = [&](float by) { return Rect2{{by, by}, {viewport.x - 2 * by, viewport.y - 2 * by}}; };
-  Rect2 safe = inset(18.0f);
-  if (requested.size.x > 0.0f && requested.size.y > 0.0f) {
-    const float l = std::max(requested.position.x, view.position.x);
-    const float t = std::max(requested.position.y, view.position.y);
-    const float r = std::min(requested.position.x + requested.size.x, viewport.x);
-    const float b = std::min(requested.position.y + requested.size.y, viewport.y);
-    safe = {{l, t}, {std::max(0.0f, r - l), std::max(0.0f, b - t)}};
+// Every action button that a lane of the current band runs under is faded, so
+// a hazard in that lane stays in sight; the others stand opaque.
+void fade_mobile_controls_over_lanes(RunScene& s) {
+  const Camera2D* cam = s.camera.get();
+  const Transform2D view = cam ? cam->view_transform() : Transform2D{};
+  const std::vector<double> lanes = s._stage_lanes_for(s.current_stage);
+  for (Button* b : {s.mobile_burst_button.get(), s.mobile_slow_button.get(), s.mobile_shoot_button.get(),
+                    s.mobile_bank_button.get(), s.mobile_pause_button.get()}) {
+    if (!b) continue;
+    bool over = false;
+    for (double lane : lanes) {
+      const float top = view.xform({0.0f, static_cast<float>(lane) - MOBILE_LANE_CLEARANCE}).y;
+      const float bottom = view.xform({0.0f, static_cast<float>(lane) + MOBILE_LANE_CLEARANCE}).y;
+      over = over || mobile_button_over_lane(b->rect(), top, bottom);
+    }
+    b->set_modulate({1.0f, 1.0f, 1.0f, over ? MOBILE_FADED_ALPHA : 1.0f});
   }
-  if (safe.size.x < 640.0f || safe.size.y < 360.0f) safe = inset(12.0f);
-  const float s = std::clamp(viewport.y / 720.0f, 1.0f, 1.5f);
-  const float bw = 132.0f * s, bh = 88.0f * s, gap = 12.0f * s, margin = 18.0f * s;
-  const float right_x = safe.position.x + safe.size.x - margin - bw;
-  const float second_x = right_x - gap - bw;
-  const float bottom_y = safe.position.y + safe.size.y - margin - bh;
-  const float upper_y = bottom_y - gap - bh;
-  const float pause_y = safe.position.y + margin;
-  MobileControlLayout out;
-  out.safe_rect = safe;
-  out.burst = {{second_x, bottom_y}, {bw, bh}};
-  out.shoot = {{second_x, upper_y}, {bw, bh}};
-  out.slow = {{right_x, upper_y}, {bw, bh}};
-  out.bank = {{right_x, bottom_y}, {bw, bh}};
-  out.pause = {{right_x, pause_y}, {bw, bh}};
-  const float hint_y = safe.size.y > safe.size.x ? safe.position.y + margin : bottom_y;
-  out.move_hint = {{safe.position.x + margin, hint_y}, {std::min(360.0f * s, 0.38f * safe.size.x), 64.0f * s}};
-  return out;
-}
-
-Rect2 current_mobile_safe_rect() {
-  const DisplayInfo& d = display();
-  const Vec2 view = d.view_size;
-  const Rect2 fallback{{18.0f, 18.0f}, {view.x - 36.0f, view.y - 36.0f}};
-  if (!mobile_device_build()) return fallback;
-  if (d.screen_size.x <= 0.0f || d.screen_size.y <= 0.0f || d.safe_area.size.x <= 0.0f || d.safe_area.size.y <= 0.0f)
-    return fallback;
-  const float sx = view.x / d.screen_size.x, sy = view.y / d.screen_size.y;
-  return {{d.safe_area.position.x * sx, d.safe_area.position.y * sy},
-          {d.safe_area.size.x * sx, d.safe_area.size.y * sy}};
-}
-
-void layout_mobile_controls(RunScene& s) {
-  Control* root = s.mobile_controls_root.get();
-  if (!root) return;
-  root->set_anchors_preset(LayoutPreset::FullRect);
-  const MobileControlLayout l = mobile_control_layout(display().view_size, current_mobile_safe_rect());
-  if (s.mobile_burst_button) s.mobile_burst_button->set_rect(l.burst);
-  if (s.mobile_shoot_button) s.mobile_shoot_button->set_rect(l.shoot);
-  if (s.mobile_slow_button) s.mobile_slow_button->set_rect(l.slow);
-  if (s.mobile_bank_button) s.mobile_bank_button->set_rect(l.bank);
-  if (s.mobile_pause_button) s.mobile_pause_button->set_rect(l.pause);
-  if (s.mobile_move_hint_label) s.mobile_move_hint_label->set_rect(l.move_hint);
 }
 
 }  // namespace
@@ -363,18 +320,15 @@ void RunScene::_update_mobile_controls_state() {
     if (auto* c = get_node_as<Control>(std::string("HUD/") + name)) c->hide();
   // The Holvar line runs along the bottom of the safe area, clear of the action buttons.
   if (Label* hint = extract_hint_label.get()) {
-    constexpr float kHintMargin = 18.0f;
-    constexpr float kHintHeight = 32.0f;
-    constexpr int kHintFontSize = 18;
-    const Rect2 safe = mobile_control_layout(display().view_size, current_mobile_safe_rect()).safe_rect;
-    const float left = safe.position.x + kHintMargin;
-    const float right = mobile_shoot_button ? mobile_shoot_button->rect().position.x - kHintMargin
-                                            : safe.position.x + safe.size.x - kHintMargin;
-    const float bottom = safe.position.y + safe.size.y;
-    hint->set_rect({{left, bottom - kHintHeight}, {std::max(0.0f, right - left), kHintHeight}});
+    constexpr int kBankHintFontSize = 18;
+    const Rect2 safe = _mobile_control_layout(display().view_size, _current_mobile_safe_rect()).safe_rect;
+    const float shoot_left = mobile_shoot_button ? mobile_shoot_button->rect().position.x
+                                                 : safe.position.x + safe.size.x;
+    hint->set_rect(mobile_bank_hint_rect(safe, shoot_left));
     hint->set_horizontal_alignment(HAlign::Left);
-    hint->set_font_size(kHintFontSize);
+    hint->set_font_size(kBankHintFontSize);
   }
+  fade_mobile_controls_over_lanes(*this);
 }
 
 
@@ -712,11 +666,40 @@ bool RunScene::_mobile_controls_enabled() const {
   return has_feature("web") && display().touchscreen;
 }
 
+MobileControlLayout RunScene::_mobile_control_layout(Vec2 viewport_size, Rect2 requested_safe_rect) {
+  return mobile_control_layout(viewport_size, requested_safe_rect);
+}
+
+Rect2 RunScene::_current_mobile_safe_rect() const {
+  const DisplayInfo& d = display();
+  const Vec2 view = d.view_size;
+  const Rect2 fallback{{18.0f, 18.0f}, {view.x - 36.0f, view.y - 36.0f}};
+  if (!mobile_device_build()) return fallback;
+  if (d.screen_size.x <= 0.0f || d.screen_size.y <= 0.0f || d.safe_area.size.x <= 0.0f || d.safe_area.size.y <= 0.0f)
+    return fallback;
+  const float sx = view.x / d.screen_size.x, sy = view.y / d.screen_size.y;
+  return {{d.safe_area.position.x * sx, d.safe_area.position.y * sy}, {d.safe_area.size.x * sx, d.safe_area.size.y * sy}};
+}
+
+void RunScene::_layout_mobile_controls() {
+  Control* root = mobile_controls_root.get();
+  if (!root) return;
+  root->set_anchors_preset(LayoutPreset::FullRect);
+  const MobileControlLayout l = _mobile_control_layout(display().view_size, _current_mobile_safe_rect());
+  if (mobile_burst_button) mobile_burst_button->set_rect(l.burst);
+  if (mobile_shoot_button) mobile_shoot_button->set_rect(l.shoot);
+  if (mobile_slow_button) mobile_slow_button->set_rect(l.slow);
+  if (mobile_bank_button) mobile_bank_button->set_rect(l.bank);
+  if (mobile_pause_button) mobile_pause_button->set_rect(l.pause);
+  if (mobile_move_hint_label) mobile_move_hint_label->set_rect(l.move_hint);
+}
+
 void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
   if (force_preview) mobile_preview_forced = true;
   if (!_mobile_controls_enabled()) return;
   if (mobile_controls_root) {
-    layout_mobile_controls(*this);
+    _ensure_paused_touch_router();
+    _layout_mobile_controls();
     _update_mobile_controls_state();
     return;
   }
@@ -758,6 +741,7 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
     b->set_focus_mode(FocusMode::None);
     b->set_mouse_filter(MouseFilter::Stop);
     b->set_tag("mobile_accent", row.accent);
+    velith_interface::style_mobile_button(b, row.accent);
     // PAUSE answers while the scene is paused, so it can resume.
     if (row.button == MobileButton::Pause) b->set_process_mode(ProcessMode::Always);
     this->*row.press.button = b;
@@ -767,9 +751,10 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
     text->set_text(text->text() + std::string(TOUCH_HELP_LINE));
   if (SceneTree* t = tree(); t && !t->notified.is_connected(this, "_layout_mobile_controls"))
     t->notified.connect(this, "_layout_mobile_controls", [this](Notification what) {
-      if (what == Notification::SizeChanged) layout_mobile_controls(*this);
+      if (what == Notification::SizeChanged) _layout_mobile_controls();
     });
-  layout_mobile_controls(*this);
+  _ensure_paused_touch_router();
+  _layout_mobile_controls();
   _update_mobile_controls_state();
 }
 

@@ -780,12 +780,14 @@ void RunScene::_layout_holvar_categories() {
   _configure_holvar_category_focus();
 }
 
-// The loop: category buttons, shown cards (root first), the shown parent
-// button, the unlock button while enabled, the close button; wrapping.
+// The loop: category buttons, the reset button under them, shown cards (root
+// first), the shown parent button, the unlock button while enabled, the close
+// button; wrapping. A keyboard-only player reaches every button of the board.
 void RunScene::_configure_holvar_category_focus() {
   std::vector<plat::Control*> loop;
   for (const HolvarCategory& c : HOLVAR_CATEGORY_BRANCHES)
     if (auto* b = node_map_get<plat::Button>(holvar_category_buttons, c.name); b && b->is_visible()) loop.push_back(b);
+  if (auto* b = reset_progress_button.get(); b && b->is_visible() && !b->is_disabled()) loop.push_back(b);
   for (const HolvarBoardNodeData& node : HOLVAR_BOARD_NODES)
     if (auto* b = node_map_get<plat::Button>(holvar_tree_node_buttons, node.id); b && b->is_visible())
       loop.push_back(b);

@@ -3,6 +3,7 @@
 // before the interface controls and consumes what it serves, so a finger on
 // SHOOT never steers and a steering finger never presses a button.
 #include <iterator>
+#include <memory>
 
 #include "game/run_scene.h"
 #include "game/interface/velith_portal_stage.h"
@@ -82,10 +83,14 @@ bool RunScene::_mobile_movement_touch_available(plat::Vec2 position) const {
 
 double RunScene::_movement_touch_y(plat::Vec2 position, bool begin) const {
   // In the portal view a horizontal drag becomes a lateral target, anchored
-  // where the drag began; the side view takes the finger's height on screen.
+  // where the drag began; the side view takes the world height under the
+  // finger, seen through the camera (which zooms out at high speed and under
+  // reduced motion), so the craft goes where the player touched.
   if (auto* stage = portal_stage.get(); stage && stage->active)
     return stage->touch_world_y(position, begin);
-  return position.y;
+  const plat::Camera2D* cam = camera.get();
+  if (!cam || !cam->is_current()) return position.y;
+  return cam->view_transform().affine_inverse().xform(position).y;
 }
 
 plat::Button* RunScene::_mobile_action_button_at(plat::Vec2 position) const {
@@ -93,7 +98,37 @@ plat::Button* RunScene::_mobile_action_button_at(plat::Vec2 position) const {
   return row ? (this->*row->field).get() : nullptr;
 }
 
-void RunScene::input(plat::InputEvent& event) {
+void RunScene::input(plat::InputEvent& event) { _route_touch_events(event); }
+
+namespace {
+
+// While the scene is paused as a whole it hears no events, yet PAUSE must
+// resume, and the mouse press a page makes of the finger that paused must not
+// reach the button a second time (the button keeps working while paused and
+// would toggle straight back). This node runs always and hands the router the
+// events the paused scene would not hear.
+class PausedTouchRouter : public plat::Node {
+ public:
+  explicit PausedTouchRouter(RunScene* scene) : plat::Node("MobilePausedTouchRouter"), scene_(scene) {
+    set_process_mode(plat::ProcessMode::Always);
+    set_process_input(true);
+  }
+  void input(plat::InputEvent& event) override {
+    if (RunScene* s = scene_.get(); s && !s->can_process()) s->_route_touch_events(event);
+  }
+
+ private:
+  plat::NodeRef<RunScene> scene_;
+};
+
+}  // namespace
+
+void RunScene::_ensure_paused_touch_router() {
+  if (!mobile_controls_root || find_child("MobilePausedTouchRouter")) return;
+  add_child(std::make_unique<PausedTouchRouter>(this));
+}
+
+void RunScene::_route_touch_events(plat::InputEvent& event) {
   using Type = plat::InputEvent::Type;
   if (!shown(mobile_controls_root.get())) return;
 

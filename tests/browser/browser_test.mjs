@@ -14,8 +14,10 @@
 // (tests/scenarios/scripts/course_determinism.script) through the script driver
 // it exposes, and its answers must be the desktop program's, line for line: the
 // two builds lay the same course for the same seed and play; and the hook
-// refuses a script over its bound without harm to the game; and a developer
-// screenshot taken there is a PNG file under its tagged, time-stamped name.
+// refuses a script over its bound without harm to the game; a developer
+// screenshot taken there is a PNG file under its tagged, time-stamped name. On
+// a phone's viewport with touch events, the touch controls steer, burst and
+// pause (<build>/browser-touch.png).
 //
 // usage: node browser_test.mjs [BUILD_DIR]     (default: ../../build-web)
 // env:   CHROMIUM=/path/to/chromium            (default: chromium on PATH)
@@ -38,6 +40,7 @@ const timeoutMs = Number(process.env.VELITH_BROWSER_TIMEOUT_MS) || 30000;
 const screenshotPath = path.join(buildDir, "browser-test.png");
 const menuShotPath = path.join(buildDir, "browser-menu.png");
 const recoveryShotPath = path.join(buildDir, "browser-recovery.png");
+const touchShotPath = path.join(buildDir, "browser-touch.png");
 const repoRoot = path.join(here, "..", "..");
 const determinismScript = path.join(repoRoot, "tests", "scenarios", "scripts", "course_determinism.script");
 const determinismFeatures = "vuvevuvivod_developer";
@@ -461,6 +464,94 @@ async function checkDeveloperCapture(page) {
         "the developer capture is a PNG file in the page's data folder", `${name} ${answer.bytes} bytes`);
 }
 
+
+// --- Touch controls on a phone ------------------------------------------------------------------
+
+// The test page on a phone's viewport (landscape, three device pixels per CSS
+// pixel, touch events on): the touch controls show during a run, a finger
+// dragged on the playfield steers the craft to the world height under it (the
+// camera zooms out to 0.9 under reduced motion, on by default), BURST and
+// PAUSE act at touch-down, and PAUSE reads RESUME while the run is paused.
+// Leaves <build>/browser-touch.png (the run with its touch controls).
+async function checkTouchControls(browser, url, pageErrors) {
+  const page = await browser.newPage({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  page.on("pageerror", (err) => pageErrors.push(String(err)));
+  try {
+    await page.goto(`${url}test-page/`, { waitUntil: "load", timeout: timeoutMs });
+    const started = await page
+      .waitForFunction(() => window.Module && Module.velithRunning === true, null, { timeout: timeoutMs })
+      .then(() => true, () => false);
+    if (!check(started, "the test page starts on a phone's viewport")) return;
+    const live = () => page.evaluate(() => Module.velith_live_state());
+    const box = await page.locator("#canvas").boundingBox();
+    // A point of the game's 1280 x 720 view, in page pixels.
+    const at = (x, y) => ({ x: box.x + (x / 1280) * box.width, y: box.y + (y / 720) * box.height });
+    const cdp = await page.context().newCDPSession(page);
+    const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    const tap = async (x, y) => {
+      await touch("touchStart", [at(x, y)]);
+      await touch("touchEnd", []);
+    };
+    const frames = (n) => page.evaluate((n) => new Promise((resolve) => {
+      const until = (Module.velithFrames | 0) + n;
+      const wait = () => ((Module.velithFrames | 0) >= until ? resolve() : requestAnimationFrame(wait));
+      wait();
+    }), n);
+
+    await page.keyboard.press("Space");
+    const running = await page
+      .waitForFunction(() => { const s = Module.velith_live_state(); return s.running && s.touch_controls; }, null, { timeout: timeoutMs })
+      .then(() => true, () => false);
+    if (!check(running, "a run shows the touch controls", JSON.stringify(await live()))) return;
+
+    // A drag on the playfield: the craft settles at the world height under the finger.
+    const screenY = 460;
+    await touch("touchStart", [at(400, 300)]);
+    await frames(2);
+    await touch("touchMove", [at(400, 370)]);
+    await frames(2);
+    await touch("touchMove", [at(400, screenY)]);
+    await page
+      .waitForFunction((y) => { const s = Module.velith_live_state(); return Math.abs(s.craft_y - s.touch_target_y) < 0.5; },
+                       screenY, { timeout: timeoutMs })
+      .catch(() => {});
+    const steered = await live();
+    await page.screenshot({ path: touchShotPath });
+    console.log(`screenshot: ${touchShotPath}`);
+    await touch("touchEnd", []);
+    const worldY = Math.min(steered.arena_max_y, Math.max(steered.arena_min_y,
+                            steered.camera_y + (screenY - 360) / steered.camera_zoom));
+    // The page hands the finger over in whole CSS pixels: one of them, in world units.
+    const onePixel = 720 / box.height / steered.camera_zoom + 0.05;
+    check(steered.touch_active && Math.abs(steered.camera_zoom - 0.9) < 1e-6, "the drag steers under the camera's zoom of 0.9",
+          JSON.stringify(steered));
+    check(Math.abs(steered.touch_target_y - worldY) < onePixel && Math.abs(steered.craft_y - worldY) < onePixel,
+          "a drag steers the craft to the touched world height", `touched view y ${screenY}, world ${worldY.toFixed(2)}: ${JSON.stringify(steered)}`);
+    check(Math.abs(steered.craft_y - screenY) > 3 * onePixel, "the craft's world height is not the screen's",
+          `${steered.craft_y} against ${screenY}, a pixel ${onePixel.toFixed(2)}`);
+
+    // BURST fires at touch-down.
+    const before = await live();
+    await tap(968 + 66, 596 + 44);
+    await page.waitForFunction((n) => Module.velith_live_state().burst_uses > n, before.burst_uses, { timeout: timeoutMs }).catch(() => {});
+    const burst = await live();
+    check(burst.burst_uses === before.burst_uses + 1, "a tap on BURST bursts", `${before.burst_uses} -> ${burst.burst_uses}`);
+
+    // PAUSE pauses, reads RESUME, and resumes.
+    await tap(1112 + 66, 36 + 44);
+    await page.waitForFunction(() => Module.velith_live_state().pause_caption === "RESUME", null, { timeout: timeoutMs }).catch(() => {});
+    const paused = await live();
+    check(paused.paused && paused.pause_caption === "RESUME" && !paused.burst_shown, "PAUSE pauses and reads RESUME",
+          JSON.stringify(paused));
+    await tap(1112 + 66, 36 + 44);
+    await page.waitForFunction(() => Module.velith_live_state().pause_caption === "PAUSE", null, { timeout: timeoutMs }).catch(() => {});
+    const resumed = await live();
+    check(!resumed.paused && resumed.pause_caption === "PAUSE", "RESUME resumes and reads PAUSE again", JSON.stringify(resumed));
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   for (const name of ["index.html", "index.js", "index.wasm",
                       "test-page/index.html", "test-page/index.js", "test-page/index.wasm"]) {
@@ -581,11 +672,13 @@ async function main() {
     await page.mouse.click(...at(0.25, 0.75));
     const click = await page.evaluate(() => Module.velithLastPress || null);
     check(near(click, "mouse", 320, 540), "a click lands at its view position", JSON.stringify(click));
-    await page.touchscreen.tap(...at(0.9, 0.1));
+    // On the playfield: this page has touch events, so the run shows its touch
+    // controls, and a tap on PAUSE (top right) would leave the run paused.
+    await page.touchscreen.tap(...at(0.6, 0.3));
     await page.waitForFunction(() => Module.velithLastPress && Module.velithLastPress.kind === "touch", null,
                                { timeout: timeoutMs }).catch(() => {});
     const tap = await page.evaluate(() => Module.velithLastPress || null);
-    check(near(tap, "touch", 1152, 72), "a tap lands at its view position", JSON.stringify(tap));
+    check(near(tap, "touch", 768, 216), "a tap lands at its view position", JSON.stringify(tap));
 
     await page.screenshot({ path: screenshotPath });
     console.log(`screenshot: ${screenshotPath}`);
@@ -617,6 +710,7 @@ async function main() {
     await checkWebScore(testPage.opened);
     await checkRenameHandsTheScoreToThePage(testPage.opened);
     await checkDeveloperCapture(testPage.opened);
+    await checkTouchControls(browser, url, pageErrors);
     check(pageErrors.length === 0, "no script errors on the page", pageErrors.join(" | "));
   } catch (err) {
     if (err.message !== "not running") check(false, "the browser test ran to the end", err.message.split("\n")[0]);

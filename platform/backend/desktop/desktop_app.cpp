@@ -28,6 +28,7 @@
 #include "platform/backend/desktop/frame_pacing.h"
 #include "platform/backend/gles2/renderer.h"
 #include "platform/display.h"
+#include "platform/key_labels.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -55,6 +56,7 @@ struct DesktopApp {
   GLFWwindow* window = nullptr;
   SceneTree* tree = nullptr;
   std::uint32_t buttons = 0;  // mouse buttons held
+  HeldKeyLabels held_keys;    // the key each held key went down as
   Vec2 mouse_view;            // last pointer position in view coordinates
   bool have_mouse = false;
   bool needs_redraw = true;   // the window lost its picture (exposed, restored): draw even an unchanged frame
@@ -88,11 +90,17 @@ struct DesktopApp {
   }
 };
 
-void on_key(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
-  const Key k = key_from_glfw(key);
-  if (k == Key::None) return;
+void on_key(GLFWwindow* w, int key, int scancode, int action, int /*mods*/) {
+  DesktopApp* app = DesktopApp::of(w);
+  if (app == nullptr) return;
+  // The letter keys answer to the label the active layout gives them.
+  const Key labelled = key_from_glfw_labelled(key, glfwGetKeyName(key, scancode));
+  const std::uint32_t physical = scancode > 0 ? static_cast<std::uint32_t>(scancode)
+                                              : 0x80000000u | static_cast<std::uint32_t>(key & 0xffff);
   const bool down = action != GLFW_RELEASE;
-  if (DesktopApp* app = DesktopApp::of(w)) app->tree->dispatch_input(InputEvent::key_event(k, down, action == GLFW_REPEAT));
+  const Key k = down ? app->held_keys.press(physical, labelled) : app->held_keys.release(physical, labelled);
+  if (k == Key::None) return;
+  app->tree->dispatch_input(InputEvent::key_event(k, down, action == GLFW_REPEAT));
 }
 
 void on_char(GLFWwindow* w, unsigned int codepoint) {
@@ -146,7 +154,10 @@ void on_focus(GLFWwindow* w, int focused) {
   DesktopApp* found = DesktopApp::of(w);
   if (found == nullptr) return;
   DesktopApp& app = *found;
-  if (!focused) app.buttons = 0;  // releases happen elsewhere while unfocused
+  if (!focused) {  // releases happen elsewhere while unfocused
+    app.buttons = 0;
+    app.held_keys.clear();
+  }
   app.tree->notify(focused ? Notification::FocusGained : Notification::FocusLost);
 }
 

@@ -2,6 +2,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <string_view>
+
+#include "platform/key_labels.h"
+
 namespace plat {
 
 namespace {
@@ -45,6 +49,12 @@ Key key_from_glfw(int k) {
     case GLFW_KEY_SLASH: return Key::Slash;
     default: return Key::None;
   }
+}
+
+Key key_from_glfw_labelled(int glfw_key, const char* label) {
+  const Key by_position = key_from_glfw(glfw_key);
+  if (glfw_key >= GLFW_KEY_KP_0 && glfw_key <= GLFW_KEY_KP_EQUAL) return by_position;
+  return key_by_label(by_position, label != nullptr ? std::string_view(label) : std::string_view());
 }
 
 MouseButton button_from_glfw(int b) {

@@ -91,6 +91,7 @@ struct WebApp {
   Vec2 mouse_view;
   bool have_mouse = false;
   TouchFingers fingers;
+  HeldKeyLabels held_keys;  // the key each held key went down as
   int primary_finger = -1;  // the finger that also drives the mouse, or -1
 
   bool running() const { return phase == Phase::Running; }
@@ -216,8 +217,10 @@ std::unique_ptr<DrawList>& still_frame() {
 EM_BOOL on_key(int event_type, const EmscriptenKeyboardEvent* e, void* data) {
   WebApp& app = *static_cast<WebApp*>(data);
   web::resume_audio_after_gesture();
-  const Key key = key_from_dom_code(e->code);
   const bool down = event_type == EMSCRIPTEN_EVENT_KEYDOWN;
+  const std::uint32_t physical = physical_id_from_dom_code(e->code);
+  const Key labelled = key_from_dom_event(e->code, e->key);
+  const Key key = down ? app.held_keys.press(physical, labelled) : app.held_keys.release(physical, labelled);
   const bool shortcut = e->ctrlKey || e->metaKey;
   if (key != Key::None) {
     app.dispatch(InputEvent::key_event(key, down, down && e->repeat));
@@ -378,6 +381,7 @@ EM_BOOL on_focus(int event_type, const EmscriptenFocusEvent* /*e*/, void* data) 
   if (event_type == EMSCRIPTEN_EVENT_BLUR) {
     app.buttons = 0;  // releases happen elsewhere while unfocused
     app.cancel_touches();
+    app.held_keys.clear();  // the scene tree lets go of every held key too
     app.tree.notify(Notification::FocusLost);
   } else {
     app.tree.notify(Notification::FocusGained);
@@ -390,6 +394,7 @@ EM_BOOL on_visibility(int /*event_type*/, const EmscriptenVisibilityChangeEvent*
   if (!app.running()) return EM_FALSE;
   if (e->hidden) {
     app.cancel_touches();
+    app.held_keys.clear();
     app.tree.notify(Notification::PageHidden);
     // Frames stop while hidden, and a hidden page may be closed without
     // another word: what was saved goes to the browser's storage now.

@@ -2,7 +2,8 @@
 //
 // Keys come from the DOM's physical `code` names ("KeyW", "ShiftLeft",
 // "NumpadEnter"), which, unlike the legacy key codes GLFW's web port reads,
-// tell keypad Enter from Enter. Touches carry the browser's identifiers, which
+// tell keypad Enter from Enter, together with the `key` the layout prints on
+// the keycap, so the letter keys answer to their labels. Touches carry the browser's identifiers, which
 // grow without bound; the game wants small finger indices, lowest free first,
 // so a finger keeps its index from press to release.
 //
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "platform/input.h"
+#include "platform/key_labels.h"
 
 namespace plat {
 
@@ -55,6 +57,22 @@ inline Key key_from_dom_code(std::string_view code) {
   for (const Named& n : kNamed)
     if (n.code == code) return n.key;
   return Key::None;
+}
+
+// The game's key for a DOM key event: its `code` (the position) and its `key`
+// (the label in the active layout), by the rule of platform/key_labels.h.
+// Keypad keys stay keypad keys whatever they show.
+inline Key key_from_dom_event(std::string_view code, std::string_view key) {
+  const Key by_position = key_from_dom_code(code);
+  if (code.substr(0, 6) == "Numpad") return by_position;
+  return key_by_label(by_position, key);
+}
+
+// A number for a physical key (its `code`), for HeldKeyLabels.
+inline std::uint32_t physical_id_from_dom_code(std::string_view code) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : code) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return h;
 }
 
 // The code point of a DOM `key` value that is one printable character

@@ -289,5 +289,9 @@ TEST_F(PortalTouch, HorizontalDragSteersFromTheAnchor) {
   EXPECT_EQ(stage->help_text().rfind("Portal controls: drag left/right to steer.", 0), 0u);
   stage->on_boss_exit();
   EXPECT_EQ(scene->mobile_move_hint_label->text(), "DRAG PLAYFIELD\nMOVE");
-  EXPECT_DOUBLE_EQ(scene->_movement_touch_y({900, 280}, true), 280.0) << "the side view takes the height";
+  const plat::Camera2D* cam = scene->camera.get();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_NEAR(cam->view_transform().xform({0.0f, static_cast<float>(scene->_movement_touch_y({900, 280}, true))}).y,
+              280.0, 1e-3)
+      << "the side view takes the world height under the finger";
 }

@@ -1,0 +1,46 @@
+// The Holvar Board by keyboard alone: the focus loop reaches every shown,
+// usable button of the board, the progress reset included, and wraps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "game/run_scene.h"
+#include "platform/ui/ui.h"
+#include "tests/game/scene_test.h"
+
+namespace {
+
+using game::testing::SceneTest;
+
+// The buttons met walking `dir` from `start` until the walk comes back (or breaks off).
+std::vector<const plat::Control*> walk(const plat::Control* start, plat::FocusDir dir) {
+  std::vector<const plat::Control*> met;
+  const plat::Control* at = start;
+  for (int i = 0; i < 200 && at; ++i) {
+    met.push_back(at);
+    at = at->focus_neighbor(dir);
+    if (at == start) return met;
+  }
+  return {};  // no loop
+}
+
+TEST_F(SceneTest, TheBoardsFocusLoopReachesTheResetButton) {
+  scene->_open_holvar_board();
+  const plat::Button* reset = scene->reset_progress_button.get();
+  ASSERT_NE(reset, nullptr);
+  ASSERT_TRUE(reset->is_visible_in_tree());
+  for (plat::FocusDir dir : {plat::FocusDir::Next, plat::FocusDir::Previous}) {
+    const std::vector<const plat::Control*> loop = walk(reset, dir);
+    ASSERT_FALSE(loop.empty()) << "the reset button is on a closed loop";
+    const std::set<const plat::Control*> members(loop.begin(), loop.end());
+    EXPECT_TRUE(members.count(scene->close_holvar_board_button.get())) << "the same loop as the close button";
+  }
+  // Next and Previous walk the same loop, the reset button's two sides mirrored.
+  const plat::Control* next = reset->focus_neighbor(plat::FocusDir::Next);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->focus_neighbor(plat::FocusDir::Previous), reset);
+}
+
+}  // namespace
