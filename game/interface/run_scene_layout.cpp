@@ -520,9 +520,12 @@ void RunScene::_apply_ui_visual_hierarchy() {
 }
 
 // While no run is live the menus own the whole screen: the cover hides the
-// world (the craft, the starting hazard, the lane lines) behind them.
+// world (the craft, the starting hazard, the lane lines) behind them. Beside
+// the main menu the chamber's vista does that itself (it draws over the world
+// there), so the cover leaves the vista in sight.
 void RunScene::_sync_menu_world_cover() {
-  if (auto* cover = get_node_as<plat::Control>("HUD/MenuWorldCover")) cover->set_visible(!running);
+  const bool menu = main_menu_panel && main_menu_panel->is_visible();
+  if (auto* cover = get_node_as<plat::Control>("HUD/MenuWorldCover")) cover->set_visible(!running && !menu);
 }
 
 }  // namespace game

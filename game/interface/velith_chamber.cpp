@@ -14,6 +14,9 @@ using plat::Color;
 using plat::Vec2;
 using Shape = VelithChamber::Shape;
 
+// Beside the main menu the vista draws above every world body (below the
+// portal view, which never shows with the menu).
+constexpr int MENU_VISTA_Z = 3000;
 constexpr float kSame = 1e-3f;  // view units: closer than this is the same size or band
 
 bool near(float a, float b) { return std::fabs(a - b) <= kSame; }
@@ -232,6 +235,9 @@ void VelithChamber::configure(const StageVisualData& stage_palette, plat::Vec2 v
   size_ = size;
   arena_ = arena;
   menu_mode_ = menu_mode;
+  // Beside the main menu the vista is the whole picture: it draws over the
+  // world (the last run's craft and course), whose opaque atmosphere hides it.
+  set_z_index(menu_mode ? MENU_VISTA_Z : 0);
   // The typed palette always carries its background and accent.
   ink_ = INK.lerp(stage_palette.background, 0.24f);
   accent_ = ACCENT.lerp(stage_palette.accent.with_alpha(1.0f), 0.32f);

@@ -35,6 +35,7 @@
 
 #include "app/game_start.h"
 #include "game/interface/run_scene_layout.h"
+#include "game/interface/velith_chamber.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "platform/backend/headless/headless_app.h"
@@ -497,14 +498,30 @@ TEST(LayoutPass, CaptionsTooBigForTheirButtonTakeSmallerTypeThenAnEllipsis) {
   EXPECT_EQ(game::screen_layout::fit_button_caption(nullptr, 10.0f, 10.0f, 14, 11), 14) << "a missing button is skipped";
 }
 
+// Beside the main menu the chamber's vista is the picture: it draws over every
+// world body (the last run's craft and course) and the cover stays off, so the
+// vista shows; every other menu-time surface hides the world under the cover.
+bool vista_hides_the_world(RunScene& s) {
+  const plat::CanvasItem* chamber = s.velith_chamber.get();
+  if (!chamber) return false;
+  for (const char* body : {"LaneGuide", "ProceduralSpawner", "Shard", "Hazard", "Player"})
+    if (const auto* item = s.get_node_as<plat::CanvasItem>(body))
+      if (item->z_index() >= chamber->z_index()) return false;
+  return true;
+}
+
 TEST(ScreenOwners, TheWorldIsHiddenWhileAMenuOwnsTheScreen) {
   Screen screen;
   RunScene& s = *screen.scene;
   auto* cover = s.get_node_as<Control>("HUD/MenuWorldCover");
   ASSERT_NE(cover, nullptr);
-  EXPECT_TRUE(cover->is_visible()) << "main menu";
+  screen.app.step(1);
+  EXPECT_FALSE(cover->is_visible()) << "main menu: the vista shows";
+  EXPECT_TRUE(vista_hides_the_world(s)) << "main menu";
   s.start_run();
+  screen.app.step(1);
   EXPECT_FALSE(cover->is_visible()) << "run";
+  EXPECT_FALSE(vista_hides_the_world(s)) << "run: the chamber is the backdrop again";
   s._toggle_pause();
   EXPECT_FALSE(cover->is_visible()) << "paused: the run stays in sight around the pause panel";
   EXPECT_EQ(s.controls_panel->theme_stylebox("panel").bg.a, 1.0f) << "but not through it";
@@ -516,7 +533,8 @@ TEST(ScreenOwners, TheWorldIsHiddenWhileAMenuOwnsTheScreen) {
   EXPECT_TRUE(cover->is_visible()) << "board";
   s._close_holvar_board();
   s._return_to_menu_after_run();
-  EXPECT_TRUE(cover->is_visible()) << "menu after a run";
+  screen.app.step(1);
+  EXPECT_TRUE(vista_hides_the_world(s)) << "menu after a run: the craft is not beside the menu";
 }
 
 TEST(ScreenOwners, TheWorldStaysHiddenFromAFailedRunToTheBoard) {
