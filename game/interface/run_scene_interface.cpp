@@ -356,6 +356,9 @@ void RunScene::_update_hud(const std::string& status_text) {
   _update_health_shield_hud();
   _update_run_state();
   _update_extract_hint();
+  _update_objective_hud();
+  _update_upgrade_progress_hud();
+  _update_encounter_hud();  // a pause, an offer or the run's end hides the record status
 }
 
 std::string RunScene::_compact_status_text(std::string_view text) {
