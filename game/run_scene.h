@@ -800,6 +800,8 @@ class RunScene : public plat::Node2D {
                             double flash_duration, double flash_alpha);
   void _update_hud(const std::string& status_text);
   static std::string _compact_status_text(std::string_view text);
+  // Up to and including the first "." (the one-line live hint's cut).
+  static std::string _first_sentence(std::string_view text);
   void _apply_surface_ownership(std::string_view surface);
   void _setup_generated_feedback_audio();
   void _update_feedback_controls_ui();

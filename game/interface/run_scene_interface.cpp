@@ -365,6 +365,8 @@ std::string RunScene::_compact_status_text(std::string_view text) {
   return compact_text(text, LIVE_HINT_MAX_CHARS);
 }
 
+std::string RunScene::_first_sentence(std::string_view text) { return first_sentence(text); }
+
 void RunScene::_apply_surface_ownership(std::string_view surface) {
   const bool main_menu = surface == "main_menu";
   const bool chrome = main_menu && !_mobile_controls_enabled();

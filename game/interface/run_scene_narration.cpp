@@ -15,9 +15,9 @@ namespace game {
 
 namespace {
 
-constexpr const char* ENCOUNTER_LAYER_TOOLTIP =
-    "Cumulative obstacle layers rise every 50,000 scored distance. Ready means the next safe break will introduce "
-    "the new layer. Starting-tier speed and rewards stay unchanged.";
+// clang-format off
+constexpr const char* ENCOUNTER_LAYER_TOOLTIP = "Cumulative obstacle layers rise every 50,000 scored distance. Ready means the next safe break will introduce the new layer. Starting-tier speed and rewards stay unchanged.";
+// clang-format on
 
 }  // namespace
 

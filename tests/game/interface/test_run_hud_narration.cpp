@@ -282,3 +282,17 @@ TEST_F(HudNarration, MarkerStandsAtTheBestAndAnnouncesApproachAndPassOnce) {
   EXPECT_NE(again, marker);
   EXPECT_EQ(dynamic_cast<plat::Label2D*>(again->get_node("RecordLabel"))->text(), "BEGINNER PERSONAL BEST • 200");
 }
+
+TEST(RunHudLines, FirstSentenceEndsAtTheFirstDot) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"Bank here. Wait to push.", "Bank here."},
+      {"Line one\nline two. Three.", "Line one line two."},
+      {"Slow 0.5s then go. Next.", "Slow 0."},  // a decimal point ends it too
+      {"No dot at all", "No dot at all"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunScene::_first_sentence(c.text), c.expected) << c.text;
+}
