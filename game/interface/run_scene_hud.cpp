@@ -254,12 +254,13 @@ namespace game {
 
 // The narration line under the HUD: during live play the tier's record
 // status, which the player reads there; otherwise the route just met, kept
-// hidden, since the pause, offer, results and menu panels cover its slot.
+// hidden, since the pause, offer, results and menu panels cover its slot (and
+// the boss panel does during a boss stage).
 void RunScene::_update_encounter_hud() {
   plat::Label* label = encounter_label.get();
   if (!label) return;
   const bool live = running && !paused && !upgrade_choice_active;
-  label->set_visible(live);
+  label->set_visible(live && !boss_stage_active);
   // The shown values of the record status (the tier, its best and, once there
   // is a best, the distance) or of the route line.
   HudLineKey key;

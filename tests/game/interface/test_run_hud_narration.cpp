@@ -135,6 +135,14 @@ TEST_F(HudNarration, NarrationLinesFollowTheRunThroughItsMoments) {
   EXPECT_EQ(l.progress.rfind("ARTIFACT 1 • ", 0), 0u) << l.progress;
   EXPECT_EQ(l.objective, "NEXT • EARN ARTIFACT 1");
 
+  // The boss panel covers the record status's slot while a boss stage runs.
+  r.boss_stage_active = true;
+  r._update_encounter_hud();
+  EXPECT_FALSE(shows(r.encounter_label.get()));
+  r.boss_stage_active = false;
+  r._update_encounter_hud();
+  EXPECT_TRUE(shows(r.encounter_label.get()));
+
   // Paused: the pause panel covers the record status; the top band stays.
   r._toggle_pause();
   ASSERT_TRUE(r.paused);
