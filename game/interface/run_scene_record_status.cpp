@@ -51,7 +51,8 @@ void RunScene::_mark_difficulty_record_marker_passed() {
 }
 
 void RunScene::_check_best_distance_marker() {
-  const std::int64_t best = _current_difficulty_best_distance();
+  // The best the run started with: it changes only when the run is settled.
+  const std::int64_t best = difficulty_record_marker_best;
   const BestDistanceAnnouncements now =
       best_distance_announcements(best, distance, difficulty_best_distance_approach_announced,
                                   difficulty_best_distance_marker_announced, BEST_DISTANCE_APPROACH_WINDOW);

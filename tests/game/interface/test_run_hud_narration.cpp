@@ -3,6 +3,7 @@
 // Gate open, and the personal-best marker with its two announcements.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/interface/record_marker.h"
@@ -10,6 +11,7 @@
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "platform/canvas.h"
+#include "platform/flags.h"
 #include "platform/strings.h"
 #include "platform/ui/ui.h"
 
@@ -303,4 +305,39 @@ TEST(RunHudLines, FirstSentenceEndsAtTheFirstDot) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(RunScene::_first_sentence(c.text), c.expected) << c.text;
+}
+
+namespace {
+
+struct DeveloperRun : game::testing::SceneTest {
+  void SetUp() override {
+    plat::clear_runtime_features();
+    plat::set_feature(game::DEV_SANDBOX_FEATURE, true);
+    scene = game::start_run_scene(app.tree());
+  }
+  void TearDown() override { plat::clear_runtime_features(); }
+};
+
+}  // namespace
+
+// A boss route is left out of the score, so the marker moves ahead with it; a
+// location jump starts the score's road afresh and puts the marker back.
+TEST_F(DeveloperRun, LocationJumpPutsTheMarkerBackAfterABossRoute) {
+  RunScene& r = *scene;
+  r.difficulty_records["beginner"].distance = 6000;
+  ASSERT_TRUE(r.dev_set_location(1, 1));
+  auto* marker = dynamic_cast<plat::Node2D*>(r.difficulty_record_marker.get());
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FLOAT_EQ(marker->position().x, 6120.0f);
+  r.unscored_boss_route_distance = 900.0;  // as a finished boss stage leaves it
+  r._place_difficulty_record_marker();
+  EXPECT_FLOAT_EQ(marker->position().x, 7020.0f);
+  ASSERT_TRUE(r.dev_set_location(2, 1));
+  EXPECT_EQ(r.difficulty_record_marker.get(), marker) << "the same run keeps its marker";
+  EXPECT_FLOAT_EQ(marker->position().x, 6120.0f);
+  // A jump past the best announces the pass at once, without the approach.
+  ASSERT_TRUE(r.dev_set_location(3, 4));
+  app.step();
+  EXPECT_TRUE(r.difficulty_best_distance_marker_announced);
+  EXPECT_FALSE(r.difficulty_best_distance_approach_announced);
 }
