@@ -909,6 +909,7 @@ class RunScene : public plat::Node2D {
   struct HudMemos {
     HudLine distance, difficulty, stage, dash, ammo, run_state, encounter, extract_hint, dev_overlay;
     HudLine upgrade_progress, encounter_layer;
+    bool encounter_layer_news = false;  // the layer line's last finding: it takes the shared slot
   };
   HudMemos hud_memos;
 

@@ -47,6 +47,10 @@ void RunScene::_write_encounter_layer_line() {
   const bool clear_pending = _mastery_clear_pending();
   const std::string target = _target_encounter_tier_id();
   const std::int64_t next = _next_encounter_layer_distance();
+  // The news flag of _encounter_layer_has_news, from the values at hand.
+  hud_memos.encounter_layer_news =
+      clear_pending ? extraction_gate_available
+                    : difficulty_tier_index(target) > difficulty_tier_index(active_encounter_tier_id);
   HudLineKey key;
   key.flag(clear_pending).text(active_encounter_tier_id).text(target).number(next);
   if (!hud_memos.encounter_layer.unchanged(*label, std::move(key))) {
@@ -58,10 +62,11 @@ void RunScene::_write_encounter_layer_line() {
 
 // One slot holds the layer line or the Artifact progress: the progress while
 // an offer is open or the layer has nothing new, the layer line when it has
-// news. Neither shows outside a run.
+// news (as the layer line last found it: every step writes it). Neither shows
+// outside a run.
 void RunScene::_update_layer_progress_slot() {
   const bool in_run = (running && !failed) || upgrade_choice_active;
-  const bool layer = in_run && !upgrade_choice_active && _encounter_layer_has_news();
+  const bool layer = in_run && !upgrade_choice_active && hud_memos.encounter_layer_news;
   if (plat::Label* l = encounter_layer_label.get()) l->set_visible(layer);
   if (plat::Label* p = upgrade_progress_label.get()) p->set_visible(in_run && !layer);
 }
