@@ -137,7 +137,11 @@ void RunScene::_reset_world() {
 }
 
 void RunScene::_clear_difficulty_record_marker() {
-  if (plat::Node* marker = difficulty_record_marker.get()) marker->queue_free();
+  if (plat::Node* marker = difficulty_record_marker.get()) {
+    // It lives to the end of the frame: the new run's marker takes its name now.
+    marker->set_name("DifficultyPersonalBestMarkerLeaving");
+    marker->queue_free();
+  }
   difficulty_record_marker = nullptr;
   difficulty_record_marker_best = 0;
 }

@@ -290,6 +290,10 @@ TEST_F(HudNarration, MarkerStandsAtTheBestAndAnnouncesApproachAndPassOnce) {
   auto* again = dynamic_cast<plat::Node2D*>(r.difficulty_record_marker.get());
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again, marker);
+  EXPECT_EQ(again->name(), "DifficultyPersonalBestMarker") << "the leaving marker gives up its name";
+  app.step();
+  EXPECT_EQ(r.tree()->group_members("difficulty_record_marker").size(), 1u)
+      << "the last run's marker is gone from the world";
   EXPECT_EQ(dynamic_cast<plat::Label2D*>(again->get_node("RecordLabel"))->text(), "BEGINNER PERSONAL BEST • 200");
 }
 
