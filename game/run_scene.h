@@ -42,6 +42,7 @@ struct LocalBests;  // game/rewards/run_settlement.h
 
 struct FragmentRunState;    // game/rewards/fragment_rewards.h
 struct FragmentSettlement;
+struct ArtifactProgress;    // game/interface/run_hud_lines.h
 
 struct FieldInfo {
   std::string_view name;
@@ -730,18 +731,42 @@ class RunScene : public plat::Node2D {
   void _update_stage_part_state();
   void _update_dash_hud();
   void _update_ammo_hud();
-  // "HOLVAR • POTENTIAL %dF • FAIL %dF • NEXT GATE: STAGE %d" while a run flies
-  // with no gate open; hidden otherwise.
+  // While a run flies: "HOLVAR • POTENTIAL %dF • FAIL %dF • NEXT GATE: STAGE %d",
+  // or what E banks while a Holvar Gate is open; hidden otherwise.
   void _update_extract_hint();
   void _update_run_state();
   bool _slow_pulse_available() const;
   void _refresh_run_hud();
-  // The narration line: the last route between runs; the record status, hidden, during play.
+  // The narration line: the tier's record status during live play; between
+  // runs it holds the last route, hidden under the panels that cover its slot.
   void _update_encounter_hud();
 
-  // -- game/interface/run_scene_record_status.cpp: the starting tier's best distance and its record status
+  // -- game/interface/run_scene_narration.cpp: the encounter layer line, the Artifact progress and the objective
+  std::string _target_encounter_tier_id() const;
+  std::int64_t _next_encounter_layer_distance() const;
+  std::string _encounter_layer_line() const;
+  bool _encounter_layer_has_news() const;
+  // Written by _update_difficulty_hud, with its tooltip.
+  void _write_encounter_layer_line();
+  // Which of the layer line and the Artifact progress holds their shared slot.
+  void _update_layer_progress_slot();
+  std::int64_t _next_upgrade_goal() const;
+  std::int64_t _next_upgrade_gate_goal() const;
+  ArtifactProgress _artifact_progress() const;
+  std::string _artifact_progress_text() const;
+  void _update_upgrade_progress_hud();
+  void _update_objective_hud();
+
+  // -- game/interface/run_scene_record_status.cpp: the starting tier's best distance, its record status and marker
   std::int64_t _current_difficulty_best_distance() const;
   std::string _difficulty_record_status_text() const;
+  // The gold marker at the best, built at run start and restart (none without a best).
+  void _create_difficulty_record_marker();
+  // Back at the best's place in the world, boss routes travelled included.
+  void _place_difficulty_record_marker();
+  void _mark_difficulty_record_marker_passed();
+  // Every live step: the approach and the pass, each announced once a run.
+  void _check_best_distance_marker();
 
   // -- game/interface/run_scene_pattern_hints.cpp: the one-time hints of newly met patterns
   void _maybe_show_pattern_hint(std::string_view pattern_name);
@@ -795,6 +820,8 @@ class RunScene : public plat::Node2D {
                             double flash_duration, double flash_alpha);
   void _update_hud(const std::string& status_text);
   static std::string _compact_status_text(std::string_view text);
+  // Up to and including the first "." (the one-line live hint's cut).
+  static std::string _first_sentence(std::string_view text);
   void _apply_surface_ownership(std::string_view surface);
   void _setup_generated_feedback_audio();
   void _update_feedback_controls_ui();
@@ -925,6 +952,8 @@ class RunScene : public plat::Node2D {
   // (game/interface/hud_line.h, written in game/interface/run_scene_hud.cpp).
   struct HudMemos {
     HudLine distance, difficulty, stage, dash, ammo, run_state, encounter, extract_hint, dev_overlay;
+    HudLine upgrade_progress, encounter_layer;
+    bool encounter_layer_news = false;  // the layer line's last finding: it takes the shared slot
   };
   HudMemos hud_memos;
 

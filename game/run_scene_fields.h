@@ -544,7 +544,7 @@ enum class FieldLife : std::uint8_t { Program, Run, Countdown, BossStart };
   X("Shield visuals", NodeRef, plat::NodeRef<plat::Line2D>, shield_halo_back,   nullptr, Program) /* built on first use */ \
   X("Shield visuals", NodeRef, plat::NodeRef<plat::Line2D>, shield_halo_front,  nullptr, Program) \
   X("Shield visuals", NodeRef, plat::NodeRef<plat::Node2D>, shield_charge_pips, nullptr, Program) \
-  X("Record marker", NodeRef, plat::NodeRef<plat::Node>, difficulty_record_marker, nullptr, Run) /* built at each run start, cleared by the reset */ \
+  X("Record marker", NodeRef, plat::NodeRef<plat::Node>, difficulty_record_marker, nullptr, Program) /* built at each run start; the reset frees it (its own clear, not the field pass) */ \
   X("Holvar tree extras", NodeRef, plat::NodeRef<plat::Label>,              holvar_category_counts_label,      nullptr, Program) \
   X("Holvar tree extras", NodeRef, plat::NodeRef<plat::Label>,              holvar_parent_label,               nullptr, Program) \
   X("Holvar tree extras", NodeRef, plat::NodeRef<plat::OptionButton>,       holvar_tree_option,                nullptr, Program) \

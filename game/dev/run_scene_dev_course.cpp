@@ -53,6 +53,7 @@ bool RunScene::dev_set_location(std::int64_t stage, std::int64_t part) {
   boss_stage_active = false;
   boss_stage_pending = false;
   unscored_boss_route_distance = 0;
+  _place_difficulty_record_marker();  // boss routes no longer push it ahead
   _update_boss_stage_ui();
   // 3-5. The middle of the part, in run time and in scored distance.
   const std::int64_t s = std::clamp<std::int64_t>(stage, 1, DEV_STAGE_MAX);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/interface/hud_line.h"
+#include "game/interface/run_hud_lines.h"
 #include "game/meta/difficulty_tiers.h"
 #include "game/rewards/fragment_rewards.h"
 #include "game/run_scene.h"
@@ -54,6 +55,7 @@ std::string RunScene::_difficulty_speed_line() const {
 }
 
 void RunScene::_update_difficulty_hud() {
+  _write_encounter_layer_line();
   plat::Label* label = difficulty_label.get();
   if (!label) return;
   // The shown values of _difficulty_speed_line.
@@ -141,14 +143,23 @@ void RunScene::_update_extract_hint() {
     label->hide();
     return;
   }
-  // An open Holvar Gate speaks through its own controls.
-  label->set_visible(!extraction_gate_available);
-  if (!extraction_gate_available) {
+  label->show();
+  if (extraction_gate_available) {
+    // The gate's announcement gives way to the next message within a moment;
+    // this line keeps saying, for as long as the window stays, that it is
+    // open and what banking pays.
+    const std::int64_t bank = _predicted_extract_fragments();
+    const bool touch = _mobile_controls_enabled();
+    HudLineKey key;
+    key.flag(true).number(bank).shown(extraction_gate_timer, 1).flag(touch);
+    if (!hud_memos.extract_hint.unchanged(*label, std::move(key)))
+      hud_memos.extract_hint.write(*label, open_gate_bank_text(bank, extraction_gate_timer, touch));
+  } else {
     // One snapshot of the run for both figures.
     const FragmentRunState run = _fragment_run_state();
     const std::int64_t potential = potential_fragments(run), failed = predicted_failed_fragments(run);
     HudLineKey key;
-    key.number(potential).number(failed).number(current_stage);
+    key.flag(false).number(potential).number(failed).number(current_stage);
     if (!hud_memos.extract_hint.unchanged(*label, std::move(key)))
       hud_memos.extract_hint.write(*label, plat::format("HOLVAR • POTENTIAL %dF • FAIL %dF • NEXT GATE: STAGE %d",
                                                         potential, failed, current_stage));
@@ -241,13 +252,15 @@ void RunScene::_refresh_run_hud() {
 
 namespace game {
 
-// The narration line under the HUD: the route just met, shown between runs;
-// during live play it holds the tier's record status but stays hidden.
+// The narration line under the HUD: during live play the tier's record
+// status, which the player reads there; otherwise the route just met, kept
+// hidden, since the pause, offer, results and menu panels cover its slot (and
+// the boss panel does during a boss stage).
 void RunScene::_update_encounter_hud() {
   plat::Label* label = encounter_label.get();
   if (!label) return;
   const bool live = running && !paused && !upgrade_choice_active;
-  label->set_visible(!running && !upgrade_choice_active);
+  label->set_visible(live && !boss_stage_active);
   // The shown values of the record status (the tier, its best and, once there
   // is a best, the distance) or of the route line.
   HudLineKey key;

@@ -367,11 +367,16 @@ void RunScene::_update_hud(const std::string& status_text) {
   _apply_ui_visual_hierarchy();
   _update_run_state();
   _update_extract_hint();
+  _update_objective_hud();
+  _update_upgrade_progress_hud();
+  _update_encounter_hud();  // a pause, an offer or the run's end hides the record status
 }
 
 std::string RunScene::_compact_status_text(std::string_view text) {
   return compact_text(text, LIVE_HINT_MAX_CHARS);
 }
+
+std::string RunScene::_first_sentence(std::string_view text) { return first_sentence(text); }
 
 void RunScene::_apply_surface_ownership(std::string_view surface) {
   const bool main_menu = surface == "main_menu";

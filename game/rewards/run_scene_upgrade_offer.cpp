@@ -357,6 +357,9 @@ void RunScene::_end_upgrade_offer(const UpgradeData* pick) {
   }
   _update_upgrade_hud();
   _update_run_state();
+  _update_extract_hint();
+  _update_objective_hud();
+  _update_upgrade_progress_hud();
 }
 
 void RunScene::_continue_without_upgrade() {

@@ -130,14 +130,19 @@ void RunScene::_reset_world() {
   _update_difficulty_tier_summary();
   _update_feedback_controls_ui();
   _refresh_run_hud();
+  _update_encounter_hud();
   _update_upgrade_hud();
   _update_boss_stage_ui();
-  _update_hud("Ready. Press Start Run or Space.");
+  _update_hud("Ready. Press Start Run or Space.");  // also the extract hint, objective and Artifact progress
   _set_runtime_hud_visible(false);
 }
 
 void RunScene::_clear_difficulty_record_marker() {
-  if (plat::Node* marker = difficulty_record_marker.get()) marker->queue_free();
+  if (plat::Node* marker = difficulty_record_marker.get()) {
+    // It lives to the end of the frame: the new run's marker takes its name now.
+    marker->set_name("DifficultyPersonalBestMarkerLeaving");
+    marker->queue_free();
+  }
   difficulty_record_marker = nullptr;
   difficulty_record_marker_best = 0;
 }
@@ -171,6 +176,7 @@ void RunScene::_begin_fresh_run() {
   show_control(starter_kit_panel.get(), false);
   show_control(controls_panel.get(), false);
   _set_runtime_hud_visible(true);
+  _create_difficulty_record_marker();
   _apply_surface_ownership("active_run");
   for (plat::Control* c : {static_cast<plat::Control*>(style_index_panel.get()), static_cast<plat::Control*>(local_stats_panel.get()),
                            static_cast<plat::Control*>(main_menu_leaderboard_panel.get()), static_cast<plat::Control*>(start_button.get()),

@@ -140,9 +140,11 @@ void RunScene::physics_process(double delta) {
 
   // 20. HUD.
   _update_distance_hud();
+  _check_best_distance_marker();
   _update_dash_hud();
   _update_ammo_hud();
   _update_encounter_hud();
+  _update_upgrade_progress_hud();
   _update_extract_hint();
   _update_run_state();
 

@@ -145,7 +145,8 @@ void build_hud(Node* scene) {
   label(hud, "ShardLabel", 24, 38, 350, 64);
   label(hud, "StageLabel", 24, 62, 350, 88);
   label(hud, "DifficultyLabel", 24, 86, 350, 112);
-  label(hud, "UpgradeProgressLabel", 24, 110, 350, 138);
+  // The Artifact progress is longer than its column: it ends in "…" at the column's edge.
+  label(hud, "UpgradeProgressLabel", 24, 110, 350, 138)->set_clip_text(true);
   label(hud, "ObjectiveLabel", 380, 16, 748, 44);
   label(hud, "FeedbackLabel", 380, 48, 748, 76);
   label(hud, "UpgradeLabel", 380, 80, 748, 108);

@@ -58,7 +58,7 @@ TEST_F(CourseInRun, TheEncounterLineNamesTheRouteBetweenRuns) {
   plat::Label* line = scene->encounter_label.get();
   ASSERT_NE(line, nullptr);
   app.step(1);
-  EXPECT_FALSE(line->is_visible()) << "hidden during play";
+  EXPECT_TRUE(line->is_visible()) << "the record status is read during play";
   EXPECT_EQ(line->text(), "BEGINNER • FIRST RECORDED RUN");
   scene->difficulty_records["beginner"].distance = 500;
   scene->distance = 600;
@@ -70,7 +70,7 @@ TEST_F(CourseInRun, TheEncounterLineNamesTheRouteBetweenRuns) {
   scene->running = false;
   scene->last_encounter_pattern = "Breather Gap";
   scene->_update_encounter_hud();
-  EXPECT_TRUE(line->is_visible());
+  EXPECT_FALSE(line->is_visible()) << "between runs the menu, offer, pause and results panels cover the slot";
   EXPECT_EQ(line->text(), "Route: Breather Gap");
 }
 

@@ -265,7 +265,8 @@ TEST_F(FragmentScene, BankButtonsAndHintShowTheLiveFigures) {
 
   scene->_activate_extraction_gate(2);
   scene->_update_extract_hint();
-  EXPECT_FALSE(scene->extract_hint_label->is_visible()) << "an open gate speaks through its own controls";
+  EXPECT_TRUE(scene->extract_hint_label->is_visible()) << "the open gate's bank line stays in view";
+  EXPECT_EQ(scene->extract_hint_label->text(), "HOLVAR GATE OPEN • E BANKS +8F • 7.0s");
   ASSERT_TRUE(scene->extract_button);
   EXPECT_EQ(scene->extract_button->text().substr(0, 9), "BANK +8F ");
   scene->paused = true;
