@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build_dir="${1:-build}"
 web_dir="${2:-build-web}"
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # Debian's emscripten needs its node modules
 
 cmake --build "$build_dir" -j4 --target velith velith-looks-compare
 bash tests/looks/looks.sh "$build_dir/velith" "$build_dir/velith-looks-compare" "$build_dir/looks" --update
