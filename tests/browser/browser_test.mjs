@@ -26,13 +26,14 @@
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import process from "node:process";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 
 import { chromium } from "playwright-core";
+
+import { findChromium, serve } from "./page_server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const buildDir = path.resolve(process.argv[2] || path.join(here, "..", "..", "build-web"));
@@ -72,68 +73,6 @@ function check(ok, what, detail = "") {
   return ok;
 }
 
-// --- Static server ------------------------------------------------------------------
-
-const kTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".wasm": "application/wasm",
-  ".png": "image/png",
-  ".json": "application/json",
-  ".data": "application/octet-stream",
-};
-
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    let rel;
-    try {
-      rel = decodeURIComponent(new URL(req.url, "http://127.0.0.1").pathname);
-    } catch {
-      res.writeHead(400).end();
-      return;
-    }
-    if (rel.endsWith("/")) rel += "index.html";
-    const file = path.resolve(root, "." + rel);
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (err, body) => {
-      if (err) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, {
-        "Content-Type": kTypes[path.extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-store",
-      });
-      res.end(body);
-    });
-  });
-  return new Promise((resolve, reject) => {
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => resolve(server));
-  });
-}
-
-// --- Chromium ---------------------------------------------------------------------------
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  const names = ["chromium", "chromium-browser", "google-chrome", "google-chrome-stable"];
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
 
 // --- PNG decoding (8-bit RGB / RGBA, as Chromium writes them) ---------------------------------
 
@@ -649,16 +588,22 @@ async function main() {
       .then(() => true, () => false);
     const lastKey = await page.evaluate(() => Module.velithLastKey || "");
     check(keyArrived && lastKey === "SPACE", "a key press reaches the program", `last key "${lastKey}"`);
-    // A run moves: its frames draw.
+    // A run moves: every frame that ran a step draws (a frame that came
+    // sooner than the next fixed step has nothing new to draw).
     const moving = await page.evaluate(() => new Promise((resolve) => {
-      const frames0 = Module.velithFrames | 0, drawn0 = Module.velithDrawnFrames | 0;
+      const frames0 = Module.velithFrames | 0, stepped0 = Module.velithSteppedFrames | 0, drawn0 = Module.velithDrawnFrames | 0;
       const wait = () => {
-        if ((Module.velithFrames | 0) >= frames0 + 30) resolve({ frames: (Module.velithFrames | 0) - frames0, drawn: (Module.velithDrawnFrames | 0) - drawn0 });
-        else requestAnimationFrame(wait);
+        if ((Module.velithFrames | 0) >= frames0 + 30) {
+          resolve({ frames: (Module.velithFrames | 0) - frames0, stepped: (Module.velithSteppedFrames | 0) - stepped0,
+                    drawn: (Module.velithDrawnFrames | 0) - drawn0 });
+        } else {
+          requestAnimationFrame(wait);
+        }
       };
       wait();
     }));
-    check(moving.drawn >= moving.frames - 2, "a run's changing frames are drawn", `${moving.drawn} of ${moving.frames} run frames drew`);
+    check(moving.stepped >= moving.frames / 2 && moving.drawn >= moving.stepped - 2, "a run's changing frames are drawn",
+          `${moving.drawn} of ${moving.frames} run frames drew, ${moving.stepped} ran a step`);
 
     await page.keyboard.press("NumpadEnter");
     await page.waitForFunction((n) => (Module.velithKeyCount | 0) > n + 1, keysBefore, { timeout: timeoutMs })

@@ -17,6 +17,8 @@ import { fileURLToPath } from "node:url";
 
 import { chromium } from "playwright-core";
 
+import { findChromium } from "./page_server.mjs";
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const buildDir = path.resolve(process.argv[2] || path.join(here, "..", "..", "build-web"));
 const rounds = process.argv[3] || "10";
@@ -53,21 +55,6 @@ function serve(root) {
   });
 }
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser", "google-chrome", "google-chrome-stable"]) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
 
 for (const name of ["certifier_bench.html", "velith_certifier_bench.js"]) {
   if (!fs.existsSync(path.join(buildDir, name))) {

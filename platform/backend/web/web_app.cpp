@@ -75,7 +75,8 @@ struct WebApp {
   double previous_ms = 0.0;
   FrameStepper stepper;  // real time into fixed steps
   unsigned frames = 0;
-  unsigned drawn_frames = 0;  // frames that drew; an unchanged picture is kept on the canvas
+  unsigned stepped_frames = 0;  // frames that ran at least one fixed step
+  unsigned drawn_frames = 0;    // frames that drew; an unchanged picture is kept on the canvas
   bool rendered = false;
   bool storage_dirty = false;  // written since the last copy to the browser's storage
   int storage_problems_reported = 0;  // failed or stalled copies passed on so far
@@ -476,7 +477,7 @@ void WebApp::run_frame() {
   const double now = emscripten_get_now();
   double frame_delta = (now - previous_ms) / 1000.0;
   previous_ms = now;
-  stepper.advance(tree, frame_delta);
+  if (stepper.advance(tree, frame_delta) > 0) ++stepped_frames;
 
   if (still_frame()) {
     list = *still_frame();
@@ -491,7 +492,7 @@ void WebApp::run_frame() {
     ++drawn_frames;
   }
   ++frames;
-  web::report_frame(frames, drawn_frames);
+  web::report_frame(frames, stepped_frames, drawn_frames);
   flush_storage();
 
   if (config.exit_after_frames > 0 && static_cast<int>(frames) >= config.exit_after_frames) {

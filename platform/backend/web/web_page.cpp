@@ -183,8 +183,9 @@ EM_JS(void, velith_js_report_failed, (const char* reason), {
   if (typeof Module.velithOnFailed === "function") Module.velithOnFailed(text);
 });
 
-EM_JS(void, velith_js_report_frame, (unsigned frames, unsigned drawn), {
+EM_JS(void, velith_js_report_frame, (unsigned frames, unsigned stepped, unsigned drawn), {
   Module.velithFrames = frames;
+  Module.velithSteppedFrames = stepped;
   Module.velithDrawnFrames = drawn;
 });
 
@@ -281,7 +282,9 @@ void resume_audio_after_gesture() { velith_js_resume_audio(); }
 
 void report_running() { velith_js_report_running(); }
 void report_failed(const std::string& reason) { velith_js_report_failed(reason.c_str()); }
-void report_frame(unsigned frame_count, unsigned drawn_count) { velith_js_report_frame(frame_count, drawn_count); }
+void report_frame(unsigned frame_count, unsigned stepped_count, unsigned drawn_count) {
+  velith_js_report_frame(frame_count, stepped_count, drawn_count);
+}
 void report_key_press(std::string_view key_name) { velith_js_report_key(std::string(key_name).c_str()); }
 void report_press(const char* kind, float x, float y) { velith_js_report_press(kind, x, y); }
 

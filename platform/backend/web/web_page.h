@@ -7,7 +7,8 @@
 //   Module.velithOnFailed(text)     the game cannot run (show why)
 //   window.velithSafeAreaInsets()   [top, right, bottom, left] in CSS pixels
 // and the backend keeps a few counters on Module for tests and debugging:
-// velithRunning, velithFrames, velithDrawnFrames, velithKeyCount, velithLastKey, velithLastPress.
+// velithRunning, velithFrames, velithSteppedFrames (frames that ran a
+// fixed step), velithDrawnFrames, velithKeyCount, velithLastKey, velithLastPress.
 #pragma once
 
 #include <optional>
@@ -70,7 +71,7 @@ void resume_audio_after_gesture();
 void report_running();
 void report_failed(const std::string& reason);
 // Frames run, and how many of them drew (the rest kept the picture on the canvas).
-void report_frame(unsigned frame_count, unsigned drawn_count);
+void report_frame(unsigned frame_count, unsigned stepped_count, unsigned drawn_count);
 void report_key_press(std::string_view key_name);
 // A mouse button or finger went down at (x, y) in view coordinates; `kind` is
 // "mouse" or "touch". Kept as Module.velithLastPress = {kind, x, y}.
