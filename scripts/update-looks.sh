@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the looks test's reference pictures anew after an intended change of
-# the look: the desktop program's five screens (tests/looks/reference/desktop/)
+# the look: the desktop program's nine screens (tests/looks/reference/desktop/)
 # and, when the web build is there, the browser's (tests/looks/reference/web/).
 # Look at the new pictures before committing them.
 #

@@ -1,6 +1,6 @@
-// The game's looks in the browser: the five screens of the desktop looks test
+// The game's looks in the browser: the nine screens of the desktop looks test
 // (tests/looks/looks.sh: the main menu, a run, the pause panel, the results,
-// the Holvar Board), reached by the same scripts on the test page
+// the Holvar Board and the four panels of the main menu), reached by the same scripts on the test page
 // (<build>/test-page/) and held to the pictures in tests/looks/reference/web/.
 // WebGL in headless Chromium draws through SwiftShader, not Mesa, so the web
 // references are kept apart from the desktop ones.
@@ -34,7 +34,7 @@ const update = process.argv.includes("--update");
 const captureOnly = process.argv.includes("--capture-only");
 const buildDir = path.resolve(positional[0] || path.join(repoRoot, "build-web"));
 const wanted = positional.slice(1);
-const screens = wanted.length > 0 ? wanted : ["menu", "run", "pause", "results", "board"];
+const screens = wanted.length > 0 ? wanted : ["menu", "run", "pause", "results", "board", "style", "stats", "leaderboard", "reset"];
 const timeoutMs = Number(process.env.VELITH_BROWSER_TIMEOUT_MS) || 30000;
 const compareTool = process.env.VELITH_LOOKS_COMPARE || path.join(repoRoot, "build", "velith-looks-compare");
 const references = path.join(repoRoot, "tests", "looks", "reference", "web");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The game's looks on the desktop: five screens (the main menu, a run, the
-# pause panel, the results, the Holvar Board) drawn by the desktop program in a
+# The game's looks on the desktop: nine screens (the main menu, a run, the
+# pause panel, the results, the Holvar Board, the Style Index, Personal Stats,
+# the leaderboard and the reset dialog) drawn by the desktop program in a
 # virtual X display and held to the pictures in tests/looks/reference/desktop/.
 #
 #   tests/looks/looks.sh VELITH COMPARE OUT_DIR [--update | --capture-only] [SCREEN...]
@@ -12,8 +13,7 @@
 # Gate), so the picture is the same at every run. --update copies the new
 # screenshots over the references instead of comparing (scripts/update-looks.sh);
 # --capture-only leaves the screenshots in OUT_DIR and compares nothing (to look
-# at a screen, such as the secondary panels style, stats, leaderboard and reset,
-# which have scripts but no reference).
+# at a screen).
 # Exits 77 (skipped) where xvfb-run is missing.
 set -uo pipefail
 
@@ -29,7 +29,7 @@ mode=compare
 if [[ "${1:-}" == "--update" ]]; then mode=update; shift; fi
 if [[ "${1:-}" == "--capture-only" ]]; then mode=capture; shift; fi
 screens=("$@")
-[[ ${#screens[@]} -eq 0 ]] && screens=(menu run pause results board)
+[[ ${#screens[@]} -eq 0 ]] && screens=(menu run pause results board style stats leaderboard reset)
 references="$here/reference/desktop"
 seed=7
 
