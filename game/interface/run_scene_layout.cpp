@@ -321,6 +321,25 @@ int fit_button_caption(plat::Button* button, float width, float height, int star
   return size;
 }
 
+int fit_caption_lines(plat::Button& button, float width, int start, int floor) {
+  const plat::StyleBoxFlat& box = button.theme_stylebox("normal");
+  const float room = width - box.margin_left - box.margin_right - box.border_left - box.border_right;
+  const auto widest = [&](int size) {
+    const plat::Font& font = plat::Font::get(size);
+    float most = 0.0f;
+    for (std::string_view rest = button.text(); !rest.empty();) {
+      const std::size_t end = std::min(rest.find('\n'), rest.size());
+      most = std::max(most, font.measure(rest.substr(0, end)));
+      rest = end < rest.size() ? rest.substr(end + 1) : std::string_view();
+    }
+    return most;
+  };
+  int size = start;
+  while (size > floor && widest(size) > room) --size;
+  if (button.theme_font_size("font_size") != size) button.add_theme_font_size_override("font_size", size);
+  return size;
+}
+
 }  // namespace screen_layout
 
 using screen_layout::SurfaceRect;

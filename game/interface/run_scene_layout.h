@@ -51,5 +51,9 @@ void set_control_rect(plat::Control* control, float left, float top, float right
 // shrink to what is left (2 px at least) and then the caption ends in an
 // ellipsis. Answers the size chosen.
 int fit_button_caption(plat::Button* button, float width, float height, int start, int floor);
+// The largest type from `start` down to `floor` at which the widest line of
+// the button's caption fits a button `width` wide inside its margins (a touch
+// button's caption runs to three lines); set on the button and answered.
+int fit_caption_lines(plat::Button& button, float width, int start, int floor);
 
 }  // namespace game::screen_layout

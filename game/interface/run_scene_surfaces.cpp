@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "game/interface/mobile_control_layout.h"
+#include "game/interface/run_scene_layout.h"
 #include "game/interface/velith_interface.h"
 #include "game/interface/velith_portal_stage.h"
 #include "game/meta/difficulty_tiers.h"
@@ -30,6 +31,7 @@
 #include "platform/flags.h"
 #include "platform/scene_tree.h"
 #include "platform/strings.h"
+#include "platform/text.h"
 #include "platform/ui/ui.h"
 
 namespace game {
@@ -42,6 +44,13 @@ constexpr std::string_view TOUCH_HELP_MARKER = "Touch controls:";
 constexpr std::string_view TOUCH_HELP_LINE =
     "\nTouch controls: drag the playfield to move; use BURST, PULSE, SHOOT, BANK, and PAUSE buttons on the right.";
 constexpr std::string_view MOVE_HINT_TEXT = "DRAG PLAYFIELD\nMOVE";
+
+// "BANK CLEAR" is wider than the touch BANK button at the theme's type: the
+// caption takes the largest type, down to the smallest the screens bake, at
+// which its widest line fits.
+void fit_touch_caption(Button& b, float width) {
+  screen_layout::fit_caption_lines(b, width, velith_interface::TOUCH_BANK_FONT_SIZE, 11);
+}
 
 constexpr int MOBILE_LAYER_ORDER = 80;          // above the HUD, below the reset confirmation
 constexpr int RESET_CONFIRMATION_ORDER = 90;
@@ -305,9 +314,11 @@ void RunScene::_update_mobile_controls_state() {
     if (extraction_gate_available && extraction_gate_timer > 0.0) {
       b->set_text(format(_mastery_clear_pending() ? "BANK CLEAR\n+%dF\n%.1fs" : "BANK\n+%dF\n%.1fs",
                          _predicted_extract_fragments(), extraction_gate_timer));
+      fit_touch_caption(*b, _mobile_control_layout(display().view_size, _current_mobile_safe_rect()).bank.size.x);
       b->set_self_modulate(_active_gate_effect_color());
     } else {
       b->set_text("BANK");
+      fit_touch_caption(*b, _mobile_control_layout(display().view_size, _current_mobile_safe_rect()).bank.size.x);
       b->set_self_modulate({1, 1, 1, 1});
     }
   }

@@ -63,8 +63,8 @@ constexpr int POPUP_FONT = 17;
 constexpr float TOUCH_BORDER = 2.0f;         // px
 constexpr float TOUCH_MARGIN_X = 10.0f;      // px, left and right
 constexpr float TOUCH_MARGIN_Y = 4.0f;       // px, top and bottom
-constexpr int TOUCH_FONT = 24;
-constexpr int TOUCH_BANK_FONT = 20;
+constexpr int TOUCH_FONT = TOUCH_FONT_SIZE;
+constexpr int TOUCH_BANK_FONT = TOUCH_BANK_FONT_SIZE;
 constexpr std::string_view TOUCH_BANK_BUTTON = "MobileBankButton";
 constexpr std::string_view MOBILE_ACCENT_TAG = "velith_mobile_accent";
 

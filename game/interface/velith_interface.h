@@ -28,6 +28,10 @@ inline constexpr plat::Color WHITE = rgb_hex(0xe9f0ed);
 inline constexpr plat::Color MUTED = rgb_hex(0x9fb6bf);
 inline constexpr plat::Color GOLD = rgb_hex(0xefc37f);
 
+// The touch buttons' type: the BANK button's caption runs to three lines.
+inline constexpr int TOUCH_FONT_SIZE = 24;
+inline constexpr int TOUCH_BANK_FONT_SIZE = 20;
+
 // A flat box: the fill, a 1 px border all round, the corner radius on every
 // corner, inner margins 14 left and right and 7 top and bottom.
 plat::StyleBoxFlat box(plat::Color fill, plat::Color border, float radius = 8.0f);

@@ -36,6 +36,7 @@
 #include "app/game_start.h"
 #include "game/interface/run_scene_layout.h"
 #include "game/interface/velith_chamber.h"
+#include "game/interface/velith_interface.h"
 #include "game/run_scene.h"
 #include "game/run_scene_constants.h"
 #include "platform/backend/headless/headless_app.h"
@@ -496,6 +497,26 @@ TEST(LayoutPass, CaptionsTooBigForTheirButtonTakeSmallerTypeThenAnEllipsis) {
     }
   }
   EXPECT_EQ(game::screen_layout::fit_button_caption(nullptr, 10.0f, 10.0f, 14, 11), 14) << "a missing button is skipped";
+}
+
+// The touch BANK button's three lines: "BANK CLEAR" is wider than the button
+// at the theme's 20, so the caption steps down until its widest line fits;
+// the plain "BANK" caption keeps the theme's type.
+TEST(LayoutPass, ATouchCaptionTakesTheTypeItsWidestLineFits) {
+  plat::SceneTree tree;
+  auto* b = tree.root()->make_child<plat::Button>("MobileBankButton", "BANK CLEAR\n+12F\n6.0s");
+  b->set_rect({{1112, 596}, {132, 88}});
+  game::velith_interface::style_mobile_button(b, {1.0f, 0.58f, 0.24f, 1.0f});
+  const plat::StyleBoxFlat& box = b->theme_stylebox("normal");
+  const float room = 132.0f - box.margin_left - box.margin_right - box.border_left - box.border_right;
+  ASSERT_GT(plat::Font::get(20).measure("BANK CLEAR"), room) << "the caption this mends";
+  const int size = game::screen_layout::fit_caption_lines(*b, 132.0f, 20, 11);
+  EXPECT_LT(size, 20);
+  EXPECT_LE(plat::Font::get(size).measure("BANK CLEAR"), room);
+  EXPECT_GT(plat::Font::get(size + 1).measure("BANK CLEAR"), room) << "the largest type that fits";
+  EXPECT_EQ(b->theme_font_size(), size);
+  b->set_text("BANK\n+12F\n6.0s");
+  EXPECT_EQ(game::screen_layout::fit_caption_lines(*b, 132.0f, 20, 11), 20);
 }
 
 // Beside the main menu the chamber's vista is the picture: it draws over every
