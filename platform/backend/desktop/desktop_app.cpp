@@ -239,6 +239,20 @@ std::string absolute_capture_path(const std::string& path) {
   return ec ? path : abs.string();
 }
 
+// The last frame's capture, when the command line asked for one: false when
+// it was asked for and could not be written.
+bool capture_at_exit(const AppConfig& config, int frames) {
+  if (config.capture_path.empty()) return true;
+  const std::string path = absolute_capture_path(config.capture_path);
+  const CaptureResult result = capture_frame_png(path);
+  if (!result.ok) {
+    std::fprintf(stderr, "velith: capture to %s failed: %s\n", path.c_str(), result.reason.c_str());
+    return false;
+  }
+  log_line("Captured frame " + std::to_string(frames) + " to " + path);
+  return true;
+}
+
 int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start) {
   Gles2Renderer renderer;
   if (!renderer.init()) {
@@ -336,16 +350,7 @@ int run_window(GLFWwindow* window, const AppConfig& config, const StartFn& start
       ++frames;
 
       if (config.exit_after_frames > 0 && frames >= config.exit_after_frames) {
-        if (!config.capture_path.empty()) {
-          const std::string path = absolute_capture_path(config.capture_path);
-          const CaptureResult result = capture_frame_png(path);
-          if (result.ok) {
-            log_line("Captured frame " + std::to_string(frames) + " to " + path);
-          } else {
-            std::fprintf(stderr, "velith: capture to %s failed: %s\n", path.c_str(), result.reason.c_str());
-            status = 1;
-          }
-        }
+        if (!capture_at_exit(config, frames)) status = 1;
         break;
       }
       const double swap_start = glfwGetTime();
@@ -395,16 +400,7 @@ int show_frame(GLFWwindow* window, const AppConfig& config, const DrawList& fram
     renderer.render(frame, fb_width, fb_height);
     ++frames;
     if (config.exit_after_frames > 0 && frames >= config.exit_after_frames) {
-      if (!config.capture_path.empty()) {
-        const std::string path = absolute_capture_path(config.capture_path);
-        const CaptureResult result = capture_frame_png(path);
-        if (result.ok) {
-          log_line("Captured frame " + std::to_string(frames) + " to " + path);
-        } else {
-          std::fprintf(stderr, "velith: capture to %s failed: %s\n", path.c_str(), result.reason.c_str());
-          status = 1;
-        }
-      }
+      if (!capture_at_exit(config, frames)) status = 1;
       break;
     }
     glfwSwapBuffers(window);
