@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/interface/brand_mark.h"
 #include "game/run_scene.h"
 #include "platform/log.h"
 #include "platform/strings.h"
@@ -245,11 +246,22 @@ void left_label(Label* label, float left, float top, float right, float bottom, 
   label->set_modulate(tint);
 }
 
+// The game's mark, drawn whole inside the mark's rectangle.
+void show_brand_mark(plat::TextureRect* mark) {
+  if (!mark) return;
+  const plat::TextureId texture = brand_mark_texture();
+  if (mark->texture() == texture) return;
+  mark->set_ignore_texture_size(true);
+  mark->set_stretch(plat::TextureRect::Stretch::KeepAspectCentered);
+  mark->set_texture(texture);
+}
+
 void lay_out_main_menu(RunScene& run) {
   Panel* menu = run.main_menu_panel.get();
   if (!menu) return warn_missing("main menu panel");
   set_rect(menu, 56, 56, 760, 584);
   set_rect(run.menu_brand_mark.get(), 32, 24, 84, 76);
+  show_brand_mark(run.menu_brand_mark.get());
   Label* eyebrow = ensure_label(menu, EYEBROW, "THE YVARK AWAITS  /  QUENDAR", 13, CYAN);
   set_rect(eyebrow, 104, 34, 648, 64);
   if (Label* title = run.menu_title_label.get()) {
@@ -366,6 +378,7 @@ struct Metric {
 };
 
 void style_results(RunScene& run) {
+  show_brand_mark(run.results_brand_mark.get());
   set_font(run.results_headline_label.get(), 20);
   set_font(run.results_next_action_label.get(), 20);
   set_font(run.results_summary_label.get(), 14);

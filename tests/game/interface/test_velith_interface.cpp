@@ -4,10 +4,12 @@
 // runs and skip a surface it cannot find.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/interface/brand_mark.h"
 #include "game/interface/velith_interface.h"
 #include "game/run_scene.h"
 #include "platform/log.h"
@@ -266,6 +268,37 @@ TEST_F(ThemePass, TheMainMenuAndTheStarterKitSitAtTheirRectangles) {
     EXPECT_EQ(c->offset(plat::Side::Right), p.right) << p.path;
     EXPECT_EQ(c->offset(plat::Side::Bottom), p.bottom) << p.path;
   }
+}
+
+// The game's mark stands beside the menu's and the results' titles, drawn
+// whole inside its square: clear corners, the crystal opaque at its heart and
+// gold on its rim, the same on its left and right edges.
+TEST_F(ThemePass, TheMenuAndTheResultsShowTheGamesMark) {
+  apply();
+  for (plat::TextureRect* mark : {scene->menu_brand_mark.get(), scene->results_brand_mark.get()}) {
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->texture(), game::brand_mark_texture());
+  }
+  const std::vector<std::uint8_t> px = game::brand_mark_pixels();
+  const int n = game::BRAND_MARK_SIZE;
+  ASSERT_EQ(px.size(), static_cast<std::size_t>(n * n * 4));
+  const auto alpha = [&](int x, int y) { return px[static_cast<std::size_t>((y * n + x) * 4 + 3)]; };
+  const auto rgb = [&](int x, int y) {
+    const std::size_t at = static_cast<std::size_t>((y * n + x) * 4);
+    return plat::Color{px[at] / 255.0f, px[at + 1] / 255.0f, px[at + 2] / 255.0f, 1.0f};
+  };
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{n - 1, 0}, std::pair{0, n - 1}, std::pair{n - 1, n - 1}})
+    EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+  EXPECT_EQ(alpha(n / 2 - 8, n / 2 + 6), 255) << "the lower left plane";
+  // Just inside the diamond's left tip (its waist spans 0.4 of the square each way), on the rim.
+  const int rim_x = n / 2 - n * 3 / 8;
+  EXPECT_EQ(alpha(rim_x, n / 2 - 1), 255);
+  const plat::Color rim = rgb(rim_x, n / 2 - 1), gold = game::velith_interface::GOLD;
+  EXPECT_NEAR(rim.r, gold.r, 0.02f);
+  EXPECT_NEAR(rim.g, gold.g, 0.02f);
+  EXPECT_NEAR(rim.b, gold.b, 0.02f);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n / 2; ++x) ASSERT_EQ(alpha(x, y), alpha(n - 1 - x, y)) << x << "," << y;
 }
 
 TEST_F(ThemePass, TheCardsGiveWayToTheDetailsAndTheSummaryFollows) {
