@@ -820,6 +820,9 @@ class RunScene : public plat::Node2D {
                             double flash_duration, double flash_alpha);
   void _update_hud(const std::string& status_text);
   static std::string _compact_status_text(std::string_view text);
+  // The interface theme's button look (plain, primary, destructive) for the
+  // units whose folder does not reach the theme: the Holvar Board's cards.
+  static void _style_theme_button(plat::Button* button, bool primary = false, bool destructive = false);
   // Up to and including the first "." (the one-line live hint's cut).
   static std::string _first_sentence(std::string_view text);
   void _apply_surface_ownership(std::string_view surface);

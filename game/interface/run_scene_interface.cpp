@@ -372,6 +372,10 @@ void RunScene::_update_hud(const std::string& status_text) {
   _update_encounter_hud();  // a pause, an offer or the run's end hides the record status
 }
 
+void RunScene::_style_theme_button(plat::Button* button, bool primary, bool destructive) {
+  velith_interface::style_button(button, primary, destructive);
+}
+
 std::string RunScene::_compact_status_text(std::string_view text) {
   return compact_text(text, LIVE_HINT_MAX_CHARS);
 }

@@ -41,9 +41,7 @@ constexpr std::string_view HOLVAR_PARENT_CAPTION = "Requires · select to inspec
 constexpr std::string_view HOLVAR_ROOT_CARD_CAPTION = "Holvar Core · shared foundation · owned";
 constexpr plat::Color HOLVAR_FEEDBACK_ERROR_COLOR{1.0f, 0.46f, 0.34f, 1.0f};
 constexpr plat::Color HOLVAR_FEEDBACK_OK_COLOR{0.7f, 1.0f, 0.64f, 1.0f};
-constexpr plat::Color HOLVAR_SELECTED_TINT{1.0f, 0.84f, 0.42f, 1.0f};
 constexpr plat::Color HOLVAR_CONNECTOR_COLOR{0.45f, 0.86f, 1.0f, 0.55f};
-constexpr plat::Color WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Node names of the controls the board screen builds.
 constexpr std::string_view HOLVAR_CARD_PREFIX = "HolvarTreeNodeButton_";
@@ -135,8 +133,11 @@ const HolvarCategory* category_row(std::string_view name) {
 
 plat::Vec2 rect_center(const plat::Rect2& r) { return {r.position.x + r.size.x * 0.5f, r.position.y + r.size.y * 0.5f}; }
 
+// The selected card (or category) takes the theme's primary look, every other
+// the plain one; the look sets the caption's type, so a card's own type comes
+// after it.
 void style_card(plat::Button* card, bool selected) {
-  card->set_self_modulate(selected ? HOLVAR_SELECTED_TINT : WHITE);
+  RunScene::_style_theme_button(card, selected);
   card->set_tag("holvar_selected", selected);
 }
 
@@ -627,6 +628,7 @@ void RunScene::_style_holvar_category_nodes() {
     card->set_visible(shown);
     if (!shown) continue;
     card->set_disabled(false);
+    style_card(card, node.id == selected_holvar_tree_node_id);
     if (is_root) {
       card->set_text(std::string(HOLVAR_ROOT_CARD_CAPTION));
       card->add_theme_font_size_override("font_size", 15);
@@ -635,7 +637,6 @@ void RunScene::_style_holvar_category_nodes() {
       card->add_theme_font_size_override("font_size", 17);
     }
     card->set_tooltip_text(_holvar_node_status_text(node.id));
-    style_card(card, node.id == selected_holvar_tree_node_id);
     const plat::Vec2 at = _holvar_tree_node_position(node);
     const plat::Vec2 size = _holvar_category_card_size(node);
     set_control_rect(card, at.x, at.y, size.x, size.y);
