@@ -44,6 +44,12 @@ struct FragmentRunState;    // game/rewards/fragment_rewards.h
 struct FragmentSettlement;
 struct ArtifactProgress;    // game/interface/run_hud_lines.h
 
+// One choice of the local leaderboard's difficulty filter.
+struct LeaderboardFilterRow {
+  std::string id;
+  std::string label;
+};
+
 struct FieldInfo {
   std::string_view name;
   std::string_view section;
@@ -787,6 +793,16 @@ class RunScene : public plat::Node2D {
   void _ensure_mobile_controls_ui(bool force_preview = false);
   void _ensure_pause_settings_buttons();
   void _ensure_instruction_scroll_surfaces();
+  // A hidden button of the pause form in the controls panel; null without the panel.
+  plat::Button* _new_pause_button(std::string_view button_name, std::string_view button_text);
+  // Each reset dialog button's every focus neighbour is the other one.
+  void _configure_reset_confirmation_focus_loop();
+  // "all" first, then one row per difficulty tier in registry order.
+  static std::vector<LeaderboardFilterRow> _leaderboard_filter_registry();
+  // The row's label; "All Difficulties" for an id no row has.
+  static std::string _leaderboard_filter_label(std::string_view filter_id);
+  // Refills the filter list and selects the current filter (the first row when none matches).
+  void _populate_leaderboard_filter();
   bool _mobile_controls_enabled() const;
   // The touch layer's rectangles for a viewport; no safe rectangle means the inset viewport.
   static MobileControlLayout _mobile_control_layout(plat::Vec2 viewport_size, plat::Rect2 requested_safe_rect = {});
@@ -864,6 +880,19 @@ class RunScene : public plat::Node2D {
   // The dialog closes before the reset runs; the reset writes its own outcome.
   void _confirm_progress_reset();
   static std::string _reset_erasure_summary();
+  // The version stamp: player version and build label.
+  static std::string _build_identity_line();
+  static std::string _internal_build_identity_line();
+  // Help texts; the touch variant replaces both while touch controls are on.
+  std::string _menu_help_text() const;
+  std::string _pause_help_text() const;
+  static std::string _mobile_help_text(bool paused_mode);
+  // Keyboard wording of a hint body turned into the touch buttons' names (unchanged without touch).
+  std::string _mobile_hint_body(std::string body) const;
+  // The keys of the pause panel's Resume Run button.
+  static std::vector<plat::Key> _pause_resume_shortcut();
+  // Locks (false) or unlocks the main menu's buttons and option lists.
+  void _set_main_menu_interaction_enabled(bool enabled);
 
   // -- game/dev/run_scene_dev.cpp: developer tools: overlay, panel and the sandbox's commands (developer builds only)
   bool _handle_dev_sandbox_input(const plat::InputEvent& event);

@@ -162,42 +162,6 @@ void flash_feedback(RunScene& s, Color colour, double duration, double alpha) {
 const char* on_off(bool on) { return on ? "On" : "Off"; }
 const char* motion_word(bool reduced) { return reduced ? "Reduced" : "Full"; }
 
-// == Help texts ======================================================================
-
-std::string build_identity_line() {
-  return std::string(PLAYER_VERSION_LABEL) + " | " + std::string(LOCAL_PROTOTYPE_LABEL);
-}
-
-std::string mobile_help_text(bool paused_mode) {
-  std::string text = build_identity_line() + "\n";
-  text += paused_mode ? "Paused. Tap RESUME or Resume Run." : "TOUCH CONTROLS - hold your phone sideways.";
-  text += "\n\n";
-  text += TOUCH_HELP_LINES;
-  text += PERMANENT_LINES;
-  return text;
-}
-
-std::string menu_help_text(const RunScene& s) {
-  if (s._mobile_controls_enabled()) return mobile_help_text(false);
-  return build_identity_line() + "\n\n" + std::string(MENU_HELP_BODY);
-}
-
-std::string pause_help_text(const RunScene& s) {
-  if (s._mobile_controls_enabled()) return mobile_help_text(true);
-  return build_identity_line() + "\n" + std::string(PAUSE_HELP_BODY) + std::string(PERMANENT_LINES);
-}
-
-// Touch wording for hint bodies and HUD lines, applied in this order.
-std::string mobile_hint_body(const RunScene& s, std::string body) {
-  if (!s._mobile_controls_enabled()) return body;
-  constexpr std::pair<std::string_view, std::string_view> swaps[] = {
-      {"D, Right, or Shift", "BURST"}, {"W, Up, or Shift", "BURST"}, {"Press F", "Tap SHOOT"},
-      {"F spends", "SHOOT spends"},    {"Press E", "Tap BANK"},      {"press E", "tap BANK"},
-  };
-  for (const auto& [from, to] : swaps) body = replace_all(body, from, to);
-  return body;
-}
-
 // Line breaks and runs of spaces become single spaces, the ends are trimmed,
 // and a text longer than max_chars keeps max_chars - 3 characters and "...".
 std::string compact_text(std::string_view text, int max_chars) {
@@ -216,20 +180,6 @@ std::string first_sentence(std::string_view text) {
   std::string flat = replace_all(text, "\n", " ");
   const std::size_t dot = flat.find('.');
   return dot == std::string::npos ? flat : flat.substr(0, dot + 1);
-}
-
-void set_main_menu_interaction_enabled(RunScene& s, bool enabled) {
-  for (Button* b : {static_cast<Button*>(s.menu_start_button.get()), s.menu_controls_button.get(),
-                    s.menu_reset_progress_button.get(), s.menu_style_index_button.get(),
-                    s.menu_local_stats_button.get(), s.menu_leaderboard_button.get(),
-                    static_cast<Button*>(s.starter_kit_option.get()),
-                    static_cast<Button*>(s.difficulty_tier_option.get())}) {
-    if (!b) continue;
-    b->set_disabled(!enabled);
-    b->set_focus_mode(enabled ? FocusMode::All : FocusMode::None);
-  }
-  if (enabled && s.main_menu_panel && s.main_menu_panel->is_visible() && s.menu_controls_button)
-    s.menu_controls_button->grab_focus();
 }
 
 bool visible(const Control* c) { return c && c->is_visible(); }
@@ -327,7 +277,7 @@ void RunScene::_toggle_motion_feedback() {
 
 void RunScene::_focus_pause_help_copy() {
   note_operation("_focus_pause_help_copy");
-  if (controls_text_label) controls_text_label->set_text(pause_help_text(*this));
+  if (controls_text_label) controls_text_label->set_text(_pause_help_text());
   if (controls_scroll) controls_scroll->scroll_to_top();
   _update_hud("Pause help shown. Resume, restart, return to menu, or adjust feedback toggles.");
 }
@@ -452,13 +402,13 @@ void RunScene::_toggle_flash_feedback() {
 void RunScene::_update_build_identity_labels() {
   const bool menu = visible(main_menu_panel.get());
   if (Label* stamp = build_stamp_label.get()) {
-    stamp->set_text(build_identity_line());
+    stamp->set_text(_build_identity_line());
     stamp->set_visible(menu || visible(results_panel.get()) || visible(holvar_board_panel.get()) ||
                        visible(style_index_panel.get()) || visible(local_stats_panel.get()) ||
                        visible(arcade_name_panel.get()) || visible(controls_panel.get()) || paused);
   }
   if (Label* l = menu_build_label.get()) {
-    l->set_text(build_identity_line() + "\n" + std::string(EXPORT_STATUS_LABEL));
+    l->set_text(_build_identity_line() + "\n" + std::string(EXPORT_STATUS_LABEL));
     l->hide();
   }
   if (Label* l = menu_style_theme_label.get()) {
@@ -483,12 +433,68 @@ void RunScene::_update_style_index_ui() {
 void RunScene::_update_main_menu_leaderboard_ui() {
   Label* body = main_menu_leaderboard_body_label.get();
   if (!body) return;
-  const std::string label = _arcade_filter_label(selected_leaderboard_filter_id);
+  const std::string label = _leaderboard_filter_label(selected_leaderboard_filter_id);
   const std::string board = _arcade_leaderboard_summary_filtered(selected_leaderboard_filter_id);
   body->set_text(join({format("Showing: %s", label), "Rank | Name | Distance | Stage | Difficulty | Kit | Boss | Bank | Date",
                        "", board, "", "Scoring: distance first, then stage and banked fragments.",
                        "Local-only. No web ranking, sign-in, telemetry, or remote sync."},
                       "\n"));
+}
+
+// == Help texts ======================================================================
+
+std::string RunScene::_build_identity_line() {
+  return std::string(PLAYER_VERSION_LABEL) + " | " + std::string(LOCAL_PROTOTYPE_LABEL);
+}
+
+// The first line of every help text.
+std::string RunScene::_internal_build_identity_line() { return _build_identity_line(); }
+
+std::string RunScene::_mobile_help_text(bool paused_mode) {
+  std::string text = _internal_build_identity_line() + "\n";
+  text += paused_mode ? "Paused. Tap RESUME or Resume Run." : "TOUCH CONTROLS - hold your phone sideways.";
+  text += "\n\n";
+  text += TOUCH_HELP_LINES;
+  text += PERMANENT_LINES;
+  return text;
+}
+
+std::string RunScene::_menu_help_text() const {
+  if (_mobile_controls_enabled()) return _mobile_help_text(false);
+  return _internal_build_identity_line() + "\n\n" + std::string(MENU_HELP_BODY);
+}
+
+std::string RunScene::_pause_help_text() const {
+  if (_mobile_controls_enabled()) return _mobile_help_text(true);
+  return _internal_build_identity_line() + "\n" + std::string(PAUSE_HELP_BODY) + std::string(PERMANENT_LINES);
+}
+
+// Touch wording for hint bodies and HUD lines, applied in this order.
+std::string RunScene::_mobile_hint_body(std::string body) const {
+  if (!_mobile_controls_enabled()) return body;
+  constexpr std::pair<std::string_view, std::string_view> swaps[] = {
+      {"D, Right, or Shift", "BURST"}, {"W, Up, or Shift", "BURST"}, {"Press F", "Tap SHOOT"},
+      {"F spends", "SHOOT spends"},    {"Press E", "Tap BANK"},      {"press E", "tap BANK"},
+  };
+  for (const auto& [from, to] : swaps) body = replace_all(body, from, to);
+  return body;
+}
+
+std::vector<plat::Key> RunScene::_pause_resume_shortcut() { return {Key::P, Key::Escape}; }
+
+// Locked while the help panel shows over the menu; unlocking hands focus back to Controls.
+void RunScene::_set_main_menu_interaction_enabled(bool enabled) {
+  for (Button* b : {static_cast<Button*>(menu_start_button.get()), menu_controls_button.get(),
+                    menu_reset_progress_button.get(), menu_style_index_button.get(),
+                    menu_local_stats_button.get(), menu_leaderboard_button.get(),
+                    static_cast<Button*>(starter_kit_option.get()),
+                    static_cast<Button*>(difficulty_tier_option.get())}) {
+    if (!b) continue;
+    b->set_disabled(!enabled);
+    b->set_focus_mode(enabled ? FocusMode::All : FocusMode::None);
+  }
+  if (enabled && main_menu_panel && main_menu_panel->is_visible() && menu_controls_button)
+    menu_controls_button->grab_focus();
 }
 
 // == Help / pause panel and reset confirmation =======================================
@@ -498,7 +504,7 @@ void RunScene::_configure_controls_panel(bool paused_mode) {
   if (controls_title_label) controls_title_label->set_text(paused_mode ? "Paused / Help" : "Tutorial / Controls");
   if (controls_text_label) {
     // Inside the portal its controls paragraph comes first.
-    std::string text = paused_mode ? pause_help_text(*this) : menu_help_text(*this);
+    std::string text = paused_mode ? _pause_help_text() : _menu_help_text();
     if (const auto* stage = portal_stage.get(); stage && stage->active)
       text = stage->help_text() + text;
     controls_text_label->set_text(text);
@@ -507,8 +513,7 @@ void RunScene::_configure_controls_panel(bool paused_mode) {
     close->clear_shortcuts();
     if (paused_mode) {
       close->set_text("Resume Run");
-      close->add_shortcut(Key::P);
-      close->add_shortcut(Key::Escape);
+      for (Key key : _pause_resume_shortcut()) close->add_shortcut(key);
     } else {
       close->set_text("Close");
     }
@@ -528,7 +533,7 @@ void RunScene::_open_controls_panel() {
     _configure_controls_panel(true);
   } else {
     _configure_controls_panel(false);
-    set_main_menu_interaction_enabled(*this, false);
+    _set_main_menu_interaction_enabled(false);
   }
   if (controls_panel) controls_panel->show();
   _apply_surface_ownership("secondary");
@@ -547,7 +552,7 @@ void RunScene::_close_controls_panel() {
     if (pause_button) pause_button->set_text("Pause (P)");
     _update_hud("Run resumed. Push toward the next Holvar Gate.");
   } else {
-    set_main_menu_interaction_enabled(*this, true);
+    _set_main_menu_interaction_enabled(true);
     _update_hud("Help closed. Start when ready.");
   }
   _configure_controls_panel(false);
@@ -627,7 +632,7 @@ void RunScene::_show_help_tutorial_hint() {
 
 void RunScene::_show_tutorial_hint(const std::string& topic, const std::string& title, const std::string& body,
                                    double duration, bool force) {
-  const std::string text = mobile_hint_body(*this, body);
+  const std::string text = _mobile_hint_body(body);
   if (!tutorial_panel || !tutorial_title_label || !tutorial_body_label) return;
   if (!force) {
     if (!_tutorial_hints_enabled()) return;

@@ -169,33 +169,9 @@ void close_local_stats(RunScene& s) {
   close_menu_panel(s, s.local_stats_panel.get(), LOCAL_STATS_TEXTS);
 }
 
-// The filter rows: "all", then one per difficulty tier in registry order.
-struct FilterRow {
-  std::string id, label;
-};
-std::vector<FilterRow> leaderboard_filter_registry() {
-  std::vector<FilterRow> rows{{"all", "All Difficulties"}};
-  for (const DifficultyTierData& tier : difficulty_tier_registry())
-    rows.push_back({std::string(tier.id), std::string(tier.name)});
-  return rows;
-}
-
-void populate_leaderboard_filter(RunScene& s) {
-  OptionButton* option = s.main_menu_leaderboard_filter_option.get();
-  if (!option) return;
-  option->clear_items();
-  const auto rows = leaderboard_filter_registry();
-  int chosen = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    option->add_item(rows[i].label, static_cast<int>(i));
-    if (rows[i].id == s.selected_leaderboard_filter_id) chosen = static_cast<int>(i);
-  }
-  option->select(chosen);
-}
-
 void on_leaderboard_filter_selected(RunScene& s, int index) {
   s.note_operation("_on_leaderboard_filter_selected");
-  const auto rows = leaderboard_filter_registry();
+  const auto rows = RunScene::_leaderboard_filter_registry();
   if (index < 0 || index >= static_cast<int>(rows.size())) return;
   s.selected_leaderboard_filter_id = rows[static_cast<std::size_t>(index)].id;
   s._update_main_menu_leaderboard_ui();
@@ -209,7 +185,7 @@ void open_main_menu_leaderboard(RunScene& s) {
     return;
   }
   s.selected_leaderboard_filter_id = s.results_awarded ? s.active_difficulty_tier_id : s.selected_difficulty_tier_id;
-  populate_leaderboard_filter(s);
+  s._populate_leaderboard_filter();
   open_menu_panel(s, s.main_menu_leaderboard_panel.get(), LEADERBOARD_TEXTS);
   s._update_main_menu_leaderboard_ui();
   s._update_build_identity_labels();
@@ -442,6 +418,32 @@ void RunScene::_ensure_local_stats_ui() {
   connect_pressed_once(close_local_stats_button.get(), *this, "_close_local_stats", [this] { close_local_stats(*this); });
 }
 
+std::vector<LeaderboardFilterRow> RunScene::_leaderboard_filter_registry() {
+  std::vector<LeaderboardFilterRow> rows{{"all", "All Difficulties"}};
+  for (const DifficultyTierData& tier : difficulty_tier_registry())
+    rows.push_back({std::string(tier.id), std::string(tier.name)});
+  return rows;
+}
+
+void RunScene::_populate_leaderboard_filter() {
+  OptionButton* option = main_menu_leaderboard_filter_option.get();
+  if (!option) return;
+  option->clear_items();
+  const auto rows = _leaderboard_filter_registry();
+  int chosen = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    option->add_item(rows[i].label, static_cast<int>(i));
+    if (rows[i].id == selected_leaderboard_filter_id) chosen = static_cast<int>(i);
+  }
+  option->select(chosen);
+}
+
+std::string RunScene::_leaderboard_filter_label(std::string_view filter_id) {
+  for (const LeaderboardFilterRow& row : _leaderboard_filter_registry())
+    if (row.id == filter_id) return row.label;
+  return "All Difficulties";
+}
+
 void RunScene::_ensure_main_menu_leaderboard_ui() {
   Node* hud = hud_of(*this);
   if (!hud) return;
@@ -479,7 +481,7 @@ void RunScene::_ensure_main_menu_leaderboard_ui() {
   }
   connect_pressed_once(close_main_menu_leaderboard_button.get(), *this, "_close_main_menu_leaderboard",
        [this] { close_main_menu_leaderboard(*this); });
-  populate_leaderboard_filter(*this);
+  _populate_leaderboard_filter();
   _update_main_menu_leaderboard_ui();
 }
 
@@ -632,15 +634,22 @@ void RunScene::_ensure_reset_confirmation_ui() {
   reset_cancel_button = cancel;
   connect_pressed_once(confirm, *this, "_confirm_progress_reset", [this] { _confirm_progress_reset(); });
   connect_pressed_once(cancel, *this, "_cancel_progress_reset", [this] { _cancel_progress_reset(); });
-  // Keyboard navigation never leaves the dialog: each button's every neighbour is the other.
+  _configure_reset_confirmation_focus_loop();
+  panel->hide();
+  backdrop->hide();
+}
+
+// Keyboard navigation never leaves the dialog: each button's every neighbour is the other.
+void RunScene::_configure_reset_confirmation_focus_loop() {
+  Button* confirm = reset_confirm_button.get();
+  Button* cancel = reset_cancel_button.get();
+  if (!confirm || !cancel) return;
   for (auto [from, to] : {std::pair<Button*, Button*>{confirm, cancel}, std::pair<Button*, Button*>{cancel, confirm}}) {
     from->set_focus_mode(FocusMode::All);
     for (FocusDir dir : {FocusDir::Next, FocusDir::Previous, FocusDir::Left, FocusDir::Right, FocusDir::Top,
                          FocusDir::Bottom})
       from->set_focus_neighbor(dir, to);
   }
-  panel->hide();
-  backdrop->hide();
 }
 
 void RunScene::_ensure_feedback_settings_buttons() {
@@ -769,6 +778,14 @@ void RunScene::_ensure_mobile_controls_ui(bool force_preview) {
   _update_mobile_controls_state();
 }
 
+Button* RunScene::_new_pause_button(std::string_view button_name, std::string_view button_text) {
+  Panel* panel = controls_panel.get();
+  if (!panel) return nullptr;
+  auto* b = panel->make_child<Button>(std::string(button_name), std::string(button_text));
+  b->hide();
+  return b;
+}
+
 void RunScene::_ensure_pause_settings_buttons() {
   Panel* panel = controls_panel.get();
   if (!panel) return;
@@ -803,10 +820,9 @@ void RunScene::_ensure_pause_settings_buttons() {
     NodeRef<Button>& field = this->*row.press.button;
     if (!field) {
       // A hidden button of the pause form; the configure step shows it.
-      auto* b = panel->make_child<Button>(row.name, row.caption);
+      Button* b = _new_pause_button(row.name, row.caption);
       rect(b, row.left, row.top, row.left + kPauseButtonWidth, row.bottom);
       b->add_theme_font_size_override("font_size", 13);
-      b->hide();
       field = b;
     }
     wire_controls(*this, {&row.press, 1});

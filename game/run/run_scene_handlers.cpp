@@ -58,7 +58,7 @@ void RunScene::_on_ammo_collected(std::int64_t amount) {
   ammo_rounds_discarded = add_saturating(ammo_rounds_discarded, amount - gained);
   if (gained > 0) {
     _show_juice_feedback("ammo", plat::format("%s +%d", BLUE_AMMO_NAME, gained), VISUAL_AMMO_COLOR, 0.45, 0.09, 0.075);
-    _update_hud(_mobile_controls_enabled() ? "Blue Ammo loaded. Tap SHOOT to shoot." : "Blue Ammo loaded. Press F to shoot.");
+    _update_hud(_mobile_hint_body("Blue Ammo loaded. Press F to shoot."));
     _show_tutorial_hint("ammo_pickups", "Blue Ammo",
                         "Press F to shoot. Blue capsules refill limited ammo. Shoot teal blockers and cracked movers; dodge red spikes and rotating hazards.",
                         TUTORIAL_HINT_DEFAULT_DURATION, false);
