@@ -318,6 +318,48 @@ TEST(RunSceneInterface, TouchControlsRewordHints) {
   EXPECT_EQ(r.tutorial_body_label->text(), "Tap SHOOT to shoot. Tap BANK to bank.");
 }
 
+// Every touch swap, in its order; without touch controls a body stays as written.
+TEST(RunSceneInterface, TouchWordingSwapsEachKeyPhrase) {
+  struct Case {
+    std::string body, touch;
+  };
+  const Case cases[] = {
+      {"Burst with D, Right, or Shift.", "Burst with BURST."},
+      {"Burst with W, Up, or Shift.", "Burst with BURST."},
+      {"Press F to shoot. Press F again.", "Tap SHOOT to shoot. Tap SHOOT again."},
+      {"F spends Blue Ammo.", "SHOOT spends Blue Ammo."},
+      {"Press E to bank, or press E later.", "Tap BANK to bank, or tap BANK later."},
+      {"Dodge red shards.", "Dodge red shards."},
+      {"", ""},
+  };
+  {
+    InterfaceScene keys;
+    for (const Case& c : cases) EXPECT_EQ(keys.scene->_mobile_hint_body(c.body), c.body);
+  }
+  InterfaceScene touch({"vuvevuvivod_mobile_preview"});
+  for (const Case& c : cases) EXPECT_EQ(touch.scene->_mobile_hint_body(c.body), c.touch) << c.body;
+}
+
+// Both help texts open with the version stamp; with touch controls on they
+// take the touch variant with the mode's own heading.
+TEST(RunSceneInterface, HelpTextsStartWithTheStampAndFollowTheControls) {
+  const std::string stamp = "Velith Yvark v0.4.2-alpha | Quendar 20 · Local Candidate";
+  EXPECT_EQ(RunScene::_build_identity_line(), stamp);
+  EXPECT_EQ(RunScene::_internal_build_identity_line(), stamp);
+  EXPECT_EQ(RunScene::_pause_resume_shortcut(), (std::vector<Key>{Key::P, Key::Escape}));
+  {
+    InterfaceScene keys;
+    EXPECT_EQ(keys.scene->_menu_help_text().rfind(stamp + "\n\nMOVE / DODGE", 0), 0u);
+    EXPECT_EQ(keys.scene->_pause_help_text().rfind(stamp + "\nPaused.\n\n", 0), 0u);
+  }
+  InterfaceScene touch({"vuvevuvivod_mobile_preview"});
+  EXPECT_EQ(touch.scene->_menu_help_text(), RunScene::_mobile_help_text(false));
+  EXPECT_EQ(touch.scene->_pause_help_text(), RunScene::_mobile_help_text(true));
+  EXPECT_EQ(RunScene::_mobile_help_text(true).rfind(stamp + "\nPaused. Tap RESUME or Resume Run.\n\n", 0), 0u);
+  EXPECT_EQ(RunScene::_mobile_help_text(false).rfind(stamp + "\nTOUCH CONTROLS - hold your phone sideways.\n\n", 0),
+            0u);
+}
+
 // The menu's leaderboard reads the board's entries: their tier, tier name and
 // kit name, filtered by the tier id.
 TEST(RunSceneInterface, TheMenuLeaderboardListsTheEntriesOfTheChosenTier) {

@@ -254,3 +254,36 @@ TEST(RunSceneSurfaces, ResetConfirmationKeepsFocusInsideTheDialog) {
   EXPECT_EQ(s.scene->reset_confirmation_backdrop->color(), game::velith_interface::PANEL) << "the theme fills every backdrop";
   EXPECT_EQ(s.scene->reset_confirmation_backdrop->z_index(), 90);
 }
+
+// The leaderboard's difficulty filter: "all" first, then every tier in its
+// registry order; an id no row has reads and selects as "all".
+TEST(RunSceneSurfaces, LeaderboardFilterRowsLabelsAndSelection) {
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"all", "All Difficulties"}, {"beginner", "Beginner"}, {"easy", "Easy"},     {"normal", "Normal"},
+      {"hard", "Hard"},            {"expert", "Expert"},     {"master", "Master"}, {"impossible", "Impossible"},
+  };
+  const std::vector<game::LeaderboardFilterRow> rows = RunScene::_leaderboard_filter_registry();
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].id, expected[i].first) << i;
+    EXPECT_EQ(rows[i].label, expected[i].second) << i;
+    EXPECT_EQ(RunScene::_leaderboard_filter_label(expected[i].first), expected[i].second);
+  }
+  EXPECT_EQ(RunScene::_leaderboard_filter_label("nightmare"), "All Difficulties");
+  EXPECT_EQ(RunScene::_leaderboard_filter_label(""), "All Difficulties");
+
+  SurfaceScene s;
+  RunScene& r = *s.scene;
+  OptionButton& option = *r.main_menu_leaderboard_filter_option.get();
+  r.selected_leaderboard_filter_id = "hard";
+  r._populate_leaderboard_filter();
+  r._populate_leaderboard_filter();  // a refill replaces the list, never appends to it
+  ASSERT_EQ(option.item_count(), 8);
+  EXPECT_EQ(option.selected(), 4);
+  EXPECT_EQ(option.item_text(4), "Hard");
+  r.selected_leaderboard_filter_id = "nightmare";
+  r._populate_leaderboard_filter();
+  EXPECT_EQ(option.selected(), 0);
+  r._update_main_menu_leaderboard_ui();
+  EXPECT_EQ(r.main_menu_leaderboard_body_label->text().rfind("Showing: All Difficulties\n", 0), 0u);
+}
