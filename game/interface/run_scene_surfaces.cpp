@@ -263,6 +263,7 @@ void RunScene::_update_mobile_controls_state() {
     return;
   }
   const bool actions = !paused;
+  const MobileControlLayout layout = _mobile_control_layout(display().view_size, _current_mobile_safe_rect());
   if (mobile_move_hint_label)
     mobile_move_hint_label->set_visible(actions && current_stage == 1 && run_elapsed_seconds < 8.0);
   for (Button* b : {mobile_burst_button.get(), mobile_slow_button.get(), mobile_shoot_button.get()})
@@ -290,13 +291,12 @@ void RunScene::_update_mobile_controls_state() {
     if (extraction_gate_available && extraction_gate_timer > 0.0) {
       b->set_text(format(_mastery_clear_pending() ? "BANK CLEAR\n+%dF\n%.1fs" : "BANK\n+%dF\n%.1fs",
                          _predicted_extract_fragments(), extraction_gate_timer));
-      fit_touch_caption(*b, _mobile_control_layout(display().view_size, _current_mobile_safe_rect()).bank.size.x);
       b->set_self_modulate(_active_gate_effect_color());
     } else {
       b->set_text("BANK");
-      fit_touch_caption(*b, _mobile_control_layout(display().view_size, _current_mobile_safe_rect()).bank.size.x);
       b->set_self_modulate({1, 1, 1, 1});
     }
+    fit_touch_caption(*b, layout.bank.size.x);
   }
   if (mobile_pause_button) {
     mobile_pause_button->show();
@@ -308,7 +308,7 @@ void RunScene::_update_mobile_controls_state() {
   // The Holvar line runs along the bottom of the safe area, clear of the action buttons.
   if (Label* hint = extract_hint_label.get()) {
     constexpr int kBankHintFontSize = 18;
-    const Rect2 safe = _mobile_control_layout(display().view_size, _current_mobile_safe_rect()).safe_rect;
+    const Rect2 safe = layout.safe_rect;
     const float shoot_left = mobile_shoot_button ? mobile_shoot_button->rect().position.x
                                                  : safe.position.x + safe.size.x;
     hint->set_rect(mobile_bank_hint_rect(safe, shoot_left));
